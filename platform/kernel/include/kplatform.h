@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <ctime>
 
 namespace kplat {
@@ -31,6 +32,11 @@ int64_t realMicros(int64_t scaledMicros);
 // Scaled time() and a real struct timespec deadline for a scaled interval.
 std::time_t nowSeconds();
 void sleepMillis(uint32_t scaledMs);
+
+// A command line split into arguments by the platform's rules: blanks
+// separate, double quotes group, 2n backslashes before a quote give n and
+// the quote groups, 2n+1 give n and a literal quote.
+std::vector<std::string> splitCommandLine(const std::string &line);
 
 // errno -> platform error code.
 uint32_t errnoToWin(int err);

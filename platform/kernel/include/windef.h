@@ -35,6 +35,7 @@ typedef uintptr_t UINT_PTR;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef uintptr_t DWORD_PTR;
+typedef size_t SIZE_T;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
@@ -61,7 +62,8 @@ typedef HINSTANCE HMODULE;
 DECLARE_K_HANDLE(HKEY);
 typedef HKEY *PHKEY;
 DECLARE_K_HANDLE(HWND);
-typedef intptr_t (*FARPROC)();
+// A bound entry point; callers cast it to its real type (void (*)() casts without warnings).
+typedef void (*FARPROC)();
 
 #ifndef TRUE
 #define TRUE 1

@@ -3,6 +3,7 @@
 #include "windef.h"
 #include "winerror.h"
 #include "winbase.h"
+#include "winnetwk.h"
 #if __has_include("winreg.h")
 #include "winreg.h"
 #endif

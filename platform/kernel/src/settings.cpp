@@ -70,6 +70,10 @@ uint32_t errnoToWin(int err) {
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case EAGAIN: return ERROR_SHARING_VIOLATION;
     case EPIPE: return ERROR_BROKEN_PIPE;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
+    case ETXTBSY: return ERROR_SHARING_VIOLATION;
+    case EBUSY: return ERROR_BUSY;
     default: return ERROR_INVALID_FUNCTION;
   }
 }

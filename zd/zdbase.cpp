@@ -1,0 +1,378 @@
+#include "zdbase.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+const char *const kLocalCodes[] = {
+    "success",
+    "loading/Unloading WinSock",
+    "calling socket()",
+    "calling setsockopt()",
+    "calling gethostname()",
+    "calling connect()",
+    "calling getsockname()",
+    "calling send()",
+    "calling closesocket()",
+    "calling bind()",
+    "calling ioctlsocket()",
+    "calling listen()",
+    "calling select()",
+    "calling accept()",
+    "calling recv()",
+    "uninitialized node",
+    "initializing as Slave",
+    "initializing as Master",
+    "invalid args passed",
+    "no data items available",
+    "other end hung up",
+    "unsupported function",
+    "getting MAC address",
+    "allocating memory",
+    "unknown error",
+    "message fully processed by handler",
+    "couldn't dynalink WinSock functions",
+    "finding local address",
+    "invalid Client Data Path",
+    "process already running",
+    "master node not found",
+    "couldn't init network comms",
+    "couldn't get MAC address",
+    "writing to file",
+    "reading from file",
+    "couldn't become a master",
+    "couldn't initialize PC collector cache object",
+    "couldn't initialize PC collector trends object",
+    "couldn't initialize PC collector WAN manager",
+    "invalid operation because I am not the segment master",
+    "auto-reset Client Data Path",
+    "no Computer Name specified",
+    "couldn't connect to database",
+    "couldn't allocate cursor variable",
+    "couldn't open a list",
+    "couldn't fetch next items for list",
+    "couldn't release cursor variable",
+    "error formatting SQL text",
+};
+
+const char *const kRemoteCodes[] = {
+    nullptr,
+    "bad PID",
+    "function unavailable",
+    "no answer to request",
+    "function terminated",
+    "no handler for function",
+    "function denied",
+    "file access error",
+    "Oracle database error",
+    "cannot set Client Data Path to itself",
+    "couldn't WRITE to passed Client Data Path",
+};
+
+const char *const kLoci[] = {
+    "<ERROR - nested too deeply>", "<user_func>", "init()", "locateMaster()", "shutdown()",
+    "destructor()", "udpBroadcast()", "waitServer()", "initMaster()", "createListen()",
+    "poll()", "recvBuffer()", "receiveMsg()", "receiveMsgs()", "handleUdp()",
+    "handleStream()", "beginConn()", "endConn()", "sendMsg()", "sendMsgs()",
+    "sendBuffer()", "getMacAddress()", "ping()",
+};
+
+const char *const kRoles[] = {"init only", "slave", "master", "console"};
+
+template <class T, size_t N>
+constexpr int countOf(T (&)[N]) {
+  return int(N);
+}
+
+// Live CZdBase objects of the process, kept by constructor and destructor.
+struct LiveObjects {
+  std::mutex mutex;
+  std::unordered_set<const void *> objects;
+};
+LiveObjects &live() {
+  static auto *l = new LiveObjects;  // outlives static objects
+  return *l;
+}
+
+char g_dateFileBuffer[64];
+
+}  // namespace
+
+CRITICAL_SECTION CZdBase::m_CriticalSection;
+CRITICAL_SECTION CZdBase::m_UserCriticalSection;
+int CZdBase::m_nRefCount = 0;
+
+// ---- CZdIO ----
+
+int CZdIO::debug(CZdBase *, int, const char *, int, const char *) { return 0; }
+
+int CZdIO::shutdown(CZdBase *) { return 1; }
+
+const char *CZdIO::rc(short code) {
+  if (code <= 0 && -code < countOf(kLocalCodes)) return kLocalCodes[-code];
+  if (code > 0 && code < countOf(kRemoteCodes)) return kRemoteCodes[code];
+  return kLocalCodes[0];
+}
+
+const char *CZdIO::locus(int index) {
+  if (index < 0 || index >= countOf(kLoci)) index = 0;
+  return kLoci[index];
+}
+
+const char *CZdIO::role(int index) {
+  if (index < 0 || index >= countOf(kRoles)) index = 0;
+  return kRoles[index];
+}
+
+const char *CZdIO::formatDateFile(const char *file, int line) {
+  static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  SYSTEMTIME st;
+  GetSystemTime(&st);
+  // The C run-time's text form of the time, without its year and newline.
+  char when[32];
+  snprintf(when, sizeof when, "%.3s %.3s%3d %.2d:%.2d:%.2d", days[st.wDayOfWeek % 7],
+           months[(st.wMonth + 11) % 12], int(st.wDay), int(st.wHour), int(st.wMinute), int(st.wSecond));
+  when[19] = '\0';
+
+  const char *name = file ? file : "";
+  if (const char *p = strrchr(name, '\\'))
+    name = p + 1;
+  else if (const char *q = strrchr(name, '/'))
+    name = q + 1;
+  size_t len = strlen(name);
+  if (len >= 13) name += len - 12;
+
+  snprintf(g_dateFileBuffer, sizeof g_dateFileBuffer, "%s - %12s:%04d - ", when, name, line);
+  return g_dateFileBuffer;
+}
+
+// ---- CZdBase ----
+
+CZdBase::CZdBase(CZdIO *sink)
+    : m_pIO(sink),
+      m_nRole(ZD_ROLE_NONE),
+      m_sLastError(0),
+      m_lExtError(0),
+      m_nLocusDepth(0),
+      m_nLocus{},
+      m_pTraceBuffer(nullptr),
+      m_nQuit(0),
+      m_fIsInit(0),
+      m_fIsCopy(0),
+      m_pMaster(nullptr),
+      m_nLiveCopies(0) {
+  LiveObjects &l = live();
+  std::lock_guard<std::mutex> g(l.mutex);
+  if (m_nRefCount++ == 0) {
+    InitializeCriticalSection(&m_CriticalSection);
+    InitializeCriticalSection(&m_UserCriticalSection);
+  }
+  l.objects.insert(this);
+}
+
+CZdBase::~CZdBase() {
+  EnterCriticalSection(&m_CriticalSection);
+  if (m_fIsCopy) {
+    leaveMaster();
+    m_MsgHandlers.RemoveAll();
+  } else {
+    while (!m_MsgHandlers.IsEmpty()) {
+      int before = m_MsgHandlers.GetCount();
+      CZdMsgIO *handler = static_cast<CZdMsgIO *>(m_MsgHandlers.GetHead());
+      remove(handler);
+      if (m_MsgHandlers.GetCount() == before) m_MsgHandlers.RemoveHead();
+      if (handler != m_pIO) delete handler;
+    }
+  }
+  // Copies that outlive their master object stand alone from now on.
+  void *pos = m_Copies.GetHeadPosition();
+  while (pos) {
+    CZdBase *copy = static_cast<CZdBase *>(m_Copies.GetNext(pos));
+    if (isLiveObject(copy) && copy->m_pMaster == this) copy->m_pMaster = nullptr;
+  }
+  m_Copies.RemoveAll();
+  m_nLiveCopies = 0;
+  delete[] m_pTraceBuffer;
+  m_pTraceBuffer = nullptr;
+  LeaveCriticalSection(&m_CriticalSection);
+
+  LiveObjects &l = live();
+  std::lock_guard<std::mutex> g(l.mutex);
+  l.objects.erase(this);
+  if (--m_nRefCount == 0) {
+    DeleteCriticalSection(&m_UserCriticalSection);
+    DeleteCriticalSection(&m_CriticalSection);
+  }
+}
+
+int CZdBase::isLiveObject(const void *object) {
+  if (!object) return 0;
+  LiveObjects &l = live();
+  std::lock_guard<std::mutex> g(l.mutex);
+  return l.objects.count(object) ? 1 : 0;
+}
+
+CZdBase *CZdBase::masterObject() {
+  LiveObjects &l = live();
+  std::lock_guard<std::mutex> g(l.mutex);
+  CZdBase *object = this;
+  // Bounded walk: a chain longer than the number of live objects is a loop.
+  for (size_t hops = 0; object->m_pMaster && hops <= l.objects.size(); ++hops) {
+    if (!l.objects.count(object->m_pMaster)) break;
+    object = object->m_pMaster;
+  }
+  return object;
+}
+
+void CZdBase::joinMaster(CZdBase *master) {
+  if (!master || master == this) return;
+  EnterCriticalSection(&m_CriticalSection);
+  CZdBase *root = master->masterObject();
+  if (root != this) {
+    m_fIsCopy = 1;
+    m_pMaster = root;
+    m_MsgHandlers.RemoveAll();
+    void *pos = root->m_MsgHandlers.GetHeadPosition();
+    while (pos) m_MsgHandlers.AddTail(root->m_MsgHandlers.GetNext(pos));
+    if (!root->m_Copies.Find(this)) {
+      root->m_Copies.AddTail(this);
+      ++root->m_nLiveCopies;
+    }
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+}
+
+void CZdBase::leaveMaster() {
+  EnterCriticalSection(&m_CriticalSection);
+  CZdBase *root = m_pMaster;
+  if (root && isLiveObject(root)) {
+    if (void *pos = root->m_Copies.Find(this)) {
+      root->m_Copies.RemoveAt(pos);
+      if (root->m_nLiveCopies > 0) --root->m_nLiveCopies;
+    }
+  }
+  m_pMaster = nullptr;
+  m_MsgHandlers.RemoveAll();
+  LeaveCriticalSection(&m_CriticalSection);
+}
+
+short CZdBase::init(int role) {
+  m_nRole = role;
+  return 0;
+}
+
+void CZdBase::setQuit(int quit) {
+  EnterCriticalSection(&m_CriticalSection);
+  m_nQuit = quit;
+  LeaveCriticalSection(&m_CriticalSection);
+}
+
+int CZdBase::locus(int position) const {
+  if (position < 0 || position >= m_nLocusDepth) position = 0;
+  if (position >= ZD_MAX_LOCUS) return 0;
+  return m_nLocus[position];
+}
+
+void CZdBase::pushLocus(int locus, const char *file, int line) {
+  if (m_pIO) debug(ZD_TRACE_SOCKET, file, line, "Entering %s", CZdIO::locus(locus));
+  pushLocus(locus);
+}
+
+void CZdBase::debug(int level, const char *file, int line, const char *format, ...) {
+  if (!m_pIO) return;
+  EnterCriticalSection(&m_CriticalSection);
+  if (!m_pTraceBuffer) m_pTraceBuffer = new (std::nothrow) char[ZD_TRACE_BUFFER_SIZE];
+  if (m_pTraceBuffer) {
+    char suffix[32];
+    int n = snprintf(suffix, sizeof suffix, " (0x%08lX)", (unsigned long)GetCurrentThreadId());
+    va_list args;
+    va_start(args, format);
+    vsnprintf(m_pTraceBuffer, ZD_TRACE_BUFFER_SIZE - n, format ? format : "", args);
+    va_end(args);
+    memcpy(m_pTraceBuffer + strlen(m_pTraceBuffer), suffix, size_t(n) + 1);
+    m_pIO->debug(this, level, file, line, m_pTraceBuffer);
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+}
+
+CZdMsgIO *CZdBase::add(CZdMsgIO *handler) {
+  if (m_pMaster) {
+    debug(ZD_TRACE_DISCOVERY, __FILE__, __LINE__, "Object 0x%08lX adding msg handler 0x%08lX",
+          (unsigned long)(UINT_PTR)this, (unsigned long)(UINT_PTR)handler);
+    EnterCriticalSection(&m_CriticalSection);
+    CZdBase *root = masterObject();
+    LeaveCriticalSection(&m_CriticalSection);
+    if (root != this) return root->add(handler);
+  }
+  debug(ZD_TRACE_DISCOVERY, __FILE__, __LINE__, "Master Object 0x%08lX adding msg handler 0x%08lX",
+        (unsigned long)(UINT_PTR)this, (unsigned long)(UINT_PTR)handler);
+  if (!handler) return nullptr;
+  EnterCriticalSection(&m_CriticalSection);
+  if (!m_MsgHandlers.Find(handler)) {
+    m_MsgHandlers.AddHead(handler);
+    void *pos = m_Copies.GetHeadPosition();
+    while (pos) {
+      CZdBase *copy = static_cast<CZdBase *>(m_Copies.GetNext(pos));
+      if (isLiveObject(copy) && !copy->m_MsgHandlers.Find(handler)) copy->m_MsgHandlers.AddHead(handler);
+    }
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+  return handler;
+}
+
+short CZdBase::remove(CZdMsgIO *handler) {
+  if (m_pMaster) {
+    debug(ZD_TRACE_DISCOVERY, __FILE__, __LINE__, "Object 0x%08lX removing msg handler 0x%08lX",
+          (unsigned long)(UINT_PTR)this, (unsigned long)(UINT_PTR)handler);
+    EnterCriticalSection(&m_CriticalSection);
+    CZdBase *root = masterObject();
+    LeaveCriticalSection(&m_CriticalSection);
+    if (root != this) return root->remove(handler);
+  }
+  debug(ZD_TRACE_DISCOVERY, __FILE__, __LINE__, "Master Object 0x%08lX removing msg handler 0x%08lX",
+        (unsigned long)(UINT_PTR)this, (unsigned long)(UINT_PTR)handler);
+  EnterCriticalSection(&m_CriticalSection);
+  removeInternal(handler);
+  void *pos = m_Copies.GetHeadPosition();
+  while (pos) {
+    CZdBase *copy = static_cast<CZdBase *>(m_Copies.GetNext(pos));
+    if (!isLiveObject(copy)) {
+      debug(ZD_TRACE_DISCOVERY, __FILE__, __LINE__, "Found a bad object copy 0x%08lX",
+            (unsigned long)(UINT_PTR)copy);
+      continue;
+    }
+    copy->removeInternal(handler);
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+  return 0;
+}
+
+short CZdBase::removeInternal(CZdMsgIO *handler) {
+  EnterCriticalSection(&m_CriticalSection);
+  short status = ZD_ERR_UNKNOWN;
+  if (!m_MsgHandlers.IsEmpty()) {
+    if (void *pos = m_MsgHandlers.Find(handler)) {
+      m_MsgHandlers.RemoveAt(pos);
+      status = 0;
+    }
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+  return status;
+}
+
+short CZdBase::enterCritical() {
+  EnterCriticalSection(&m_UserCriticalSection);
+  return 0;
+}
+
+short CZdBase::leaveCritical() {
+  LeaveCriticalSection(&m_UserCriticalSection);
+  return 0;
+}
