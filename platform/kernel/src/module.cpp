@@ -99,6 +99,15 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   void *h = module ? reinterpret_cast<void *>(module) : mainProgram();
   dlerror();
   void *p = dlsym(h, name);
+  if (p && module) {
+    // dlsym also searches the module's dependencies; an entry point must be
+    // the module's own.
+    struct link_map *own = nullptr, *def = nullptr;
+    Dl_info info;
+    if (dlinfo(h, RTLD_DI_LINKMAP, &own) != 0 ||
+        !dladdr1(p, &info, reinterpret_cast<void **>(&def), RTLD_DL_LINKMAP) || def != own)
+      p = nullptr;
+  }
   if (!p) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

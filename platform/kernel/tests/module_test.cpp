@@ -81,6 +81,8 @@ TEST(KernelModulesHere, LoadByPathHandlesAndEntryPoints) {
   EXPECT_EQ(fn(), 2);
   EXPECT_EQ(GetProcAddress(h, "noSuchEntry"), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
+  // A name that only a dependency defines is not the module's entry point.
+  EXPECT_EQ(GetProcAddress(h, "malloc"), nullptr);
   EXPECT_TRUE(FreeLibrary(h));
 
   // The kernel itself is a module of the program's folder, already loaded.

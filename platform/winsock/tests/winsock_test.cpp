@@ -1,0 +1,205 @@
+// The sockets module, bound by name as the system binds it.
+#include "wsload.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WinSock : public ::testing::Test {
+ protected:
+  static Ws ws;
+  static void SetUpTestSuite() {
+    ws.load();
+    WSADATA d;
+    ASSERT_EQ(ws.WSAStartup(MAKEWORD(1, 1), &d), 0);
+    EXPECT_EQ(d.wVersion, 0x0101);
+    EXPECT_GT(d.iMaxUdpDg, 1208);
+  }
+  static void TearDownTestSuite() { ws.WSACleanup(); }
+
+  sockaddr_in loop(u_short port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = ws.htons(port);
+    a.sin_addr.s_addr = ws.htonl(INADDR_LOOPBACK);
+    return a;
+  }
+  void nonblock(SOCKET s) {
+    u_long on = 1;
+    ASSERT_EQ(ws.ioctlsocket(s, FIONBIO, &on), 0);
+  }
+  // A non-blocking listening socket on an ephemeral loopback port.
+  SOCKET listener(u_short &port) {
+    SOCKET l = ws.socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_NE(l, INVALID_SOCKET);
+    sockaddr_in a = loop(0);
+    EXPECT_EQ(ws.bind(l, (sockaddr *)&a, sizeof a), 0);
+    int len = sizeof a;
+    EXPECT_EQ(ws.getsockname(l, (sockaddr *)&a, &len), 0);
+    port = ws.htons(a.sin_port);
+    EXPECT_EQ(ws.listen(l, 1), 0);
+    nonblock(l);
+    return l;
+  }
+  int waitFor(SOCKET s, int which, int ms) {
+    fd_set sets[3];
+    for (auto &f : sets) FD_ZERO(&f);
+    FD_SET(s, &sets[which]);
+    if (which == 1) FD_SET(s, &sets[2]);
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    int n = ws.select(0, &sets[0], &sets[1], &sets[2], &tv);
+    if (n <= 0) return n;
+    if (which == 1 && FD_ISSET_(s, &sets[2])) return -2;  // failed connect
+    return FD_ISSET_(s, &sets[which]) ? 1 : 0;
+  }
+  static bool FD_ISSET_(SOCKET s, fd_set *f) { return ws.isSet(s, f) != 0; }
+};
+Ws WinSock::ws;
+
+TEST_F(WinSock, NonBlockingConnectAcceptAndTransfer) {
+  u_short port;
+  SOCKET l = listener(port);
+  SOCKET c = ws.socket(AF_INET, SOCK_STREAM, 0);
+  nonblock(c);
+  sockaddr_in a = loop(port);
+  int rc = ws.connect(c, (sockaddr *)&a, sizeof a);
+  if (rc != 0) {
+    EXPECT_EQ(ws.WSAGetLastError(), WSAEWOULDBLOCK);
+  }
+  ASSERT_EQ(waitFor(c, 1, 5000), 1);
+  int err = -1, len = sizeof err;
+  ASSERT_EQ(ws.getsockopt(c, SOL_SOCKET, SO_ERROR, (char *)&err, &len), 0);
+  EXPECT_EQ(err, 0);
+
+  ASSERT_EQ(waitFor(l, 0, 5000), 1);
+  sockaddr_in peer{};
+  int plen = sizeof peer;
+  SOCKET s = ws.accept(l, (sockaddr *)&peer, &plen);
+  ASSERT_NE(s, INVALID_SOCKET);
+  EXPECT_EQ(peer.sin_addr.s_addr, ws.htonl(INADDR_LOOPBACK));
+  // The accepted socket is non-blocking like the listener: nothing to read yet.
+  char buf[64];
+  EXPECT_EQ(ws.recv(s, buf, sizeof buf, 0), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAEWOULDBLOCK);
+
+  ASSERT_EQ(ws.send(c, "hello", 5, 0), 5);
+  ASSERT_EQ(waitFor(s, 0, 5000), 1);
+  u_long pending = 0;
+  ASSERT_EQ(ws.ioctlsocket(s, FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 5u);
+  ASSERT_EQ(ws.recv(s, buf, sizeof buf, 0), 5);
+  EXPECT_EQ(std::string(buf, 5), "hello");
+
+  // The peer closes: end of stream reads as 0 and sending fails without a signal.
+  ASSERT_EQ(ws.shutdown(c, SD_SEND), 0);
+  ASSERT_EQ(waitFor(s, 0, 5000), 1);
+  EXPECT_EQ(ws.recv(s, buf, sizeof buf, 0), 0);
+  ws.closesocket(c);
+  int sent = 0;
+  for (int i = 0; i < 50 && sent != SOCKET_ERROR; ++i) {
+    sent = ws.send(s, "x", 1, 0);
+    usleep(2000);
+  }
+  EXPECT_EQ(sent, SOCKET_ERROR);
+  int e = ws.WSAGetLastError();
+  EXPECT_TRUE(e == WSAECONNRESET || e == WSAESHUTDOWN) << e;
+  ws.closesocket(s);
+  ws.closesocket(l);
+}
+
+TEST_F(WinSock, RefusedConnectReadsBackItsError) {
+  u_short port;
+  SOCKET l = listener(port);
+  ws.closesocket(l);  // nothing listens on the port now
+  SOCKET c = ws.socket(AF_INET, SOCK_STREAM, 0);
+  nonblock(c);
+  sockaddr_in a = loop(port);
+  if (ws.connect(c, (sockaddr *)&a, sizeof a) != 0) {
+    EXPECT_EQ(ws.WSAGetLastError(), WSAEWOULDBLOCK);
+    EXPECT_EQ(waitFor(c, 1, 5000), -2);
+  }
+  int err = 0, len = sizeof err;
+  ASSERT_EQ(ws.getsockopt(c, SOL_SOCKET, SO_ERROR, (char *)&err, &len), 0);
+  EXPECT_EQ(err, WSAECONNREFUSED);
+  ws.closesocket(c);
+}
+
+TEST_F(WinSock, SelectTakesAnyDescriptorNumber) {
+  u_short port;
+  SOCKET l = listener(port);
+  // A socket numbered far beyond the C library's bit set.
+  int high = fcntl(int(l), F_DUPFD_CLOEXEC, 3000);
+  ASSERT_GE(high, 3000);
+  SOCKET c = ws.socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = loop(port);
+  ASSERT_EQ(ws.connect(c, (sockaddr *)&a, sizeof a), 0);
+  EXPECT_EQ(waitFor(SOCKET(high), 0, 5000), 1);
+  // A set of a live and an idle socket reports only the live one.
+  fd_set r;
+  FD_ZERO(&r);
+  FD_SET(c, &r);
+  FD_SET(SOCKET(high), &r);
+  FD_SET(SOCKET(high), &r);  // added once only
+  EXPECT_EQ(r.fd_count, 2u);
+  timeval tv{0, 0};
+  EXPECT_EQ(ws.select(0, &r, nullptr, nullptr, &tv), 1);
+  EXPECT_TRUE(FD_ISSET_(SOCKET(high), &r));
+  EXPECT_FALSE(FD_ISSET_(c, &r));
+  // Bad handles and empty sets are errors.
+  fd_set bad;
+  FD_ZERO(&bad);
+  EXPECT_EQ(ws.select(0, &bad, nullptr, nullptr, &tv), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAEINVAL);
+  FD_SET(SOCKET(999999), &bad);
+  EXPECT_EQ(ws.select(0, &bad, nullptr, nullptr, &tv), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAENOTSOCK);
+  close(high);
+  ws.closesocket(c);
+  ws.closesocket(l);
+}
+
+TEST_F(WinSock, ErrorsAndNames) {
+  EXPECT_EQ(ws.socket(AF_IPX, SOCK_DGRAM, 1000), INVALID_SOCKET);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAEAFNOSUPPORT);
+  EXPECT_EQ(ws.closesocket(INVALID_SOCKET), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAENOTSOCK);
+  int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);  // a descriptor that is no socket
+  EXPECT_EQ(ws.closesocket(SOCKET(fd)), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAENOTSOCK);
+  close(fd);
+
+  struct { const char *text; unsigned long net; } cases[] = {
+      {"10.1.2.3", 0x0302010aUL}, {"192.0.2.1", 0x010200c0UL}, {"127.1", 0x0100007fUL},
+      {"255.255.255.255", INADDR_NONE}, {"1.2.3.256", INADDR_NONE}, {"abc", INADDR_NONE}, {"", INADDR_NONE}};
+  for (auto &c : cases) EXPECT_EQ(ws.inet_addr(c.text), c.net) << c.text;
+  in_addr ia;
+  ia.s_addr = ws.inet_addr("172.16.5.4");
+  EXPECT_STREQ(ws.inet_ntoa(ia), "172.16.5.4");
+
+  char name[256];
+  ASSERT_EQ(ws.gethostname(name, sizeof name), 0);
+  char host[256];
+  gethostname(host, sizeof host);  // the C library's, for comparison
+  EXPECT_STREQ(name, host);
+  EXPECT_EQ(ws.gethostname(name, 1), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAEFAULT);
+
+  hostent *he = ws.gethostbyname("localhost");
+  ASSERT_NE(he, nullptr);
+  EXPECT_EQ(he->h_addrtype, AF_INET);
+  EXPECT_EQ(he->h_length, 4);
+  ASSERT_NE(he->h_addr_list[0], nullptr);
+  EXPECT_EQ(((unsigned char *)he->h_addr_list[0])[0], 127);
+
+  WSADATA d;
+  EXPECT_EQ(ws.WSAStartup(MAKEWORD(1, 0), &d), WSAVERNOTSUPPORTED);
+}
+
+}  // namespace

@@ -1,0 +1,634 @@
+// The receive path, the listener and worker threads, dispatch to the
+// handlers, the default handler, the sender check and discovery.
+#include <windows.h>
+#include <winsock.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "zdcomms.h"
+
+#define TRACE(level, ...) debug(level, __FILE__, __LINE__, __VA_ARGS__)
+
+namespace {
+
+// Handler calls in flight, so that a handler is not removed (and deleted)
+// while another thread is inside it.
+struct InFlight {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::map<CZdMsgIO *, int> calls;
+};
+InFlight &inFlight() {
+  static InFlight f;
+  return f;
+}
+thread_local std::vector<CZdMsgIO *> t_calling;
+
+void enterCall(CZdMsgIO *h) {
+  InFlight &f = inFlight();
+  std::lock_guard<std::mutex> g(f.mutex);
+  ++f.calls[h];
+}
+void leaveCall(CZdMsgIO *h) {
+  InFlight &f = inFlight();
+  std::lock_guard<std::mutex> g(f.mutex);
+  auto it = f.calls.find(h);
+  if (it != f.calls.end() && --it->second <= 0) f.calls.erase(it);
+  f.done.notify_all();
+}
+short callHandler(CZdMsgIO *h, CZdComms *comms, void *&conn, CZdCommsMsgs *msgs) {
+  t_calling.push_back(h);
+  short rc;
+  try {
+    rc = h->notify(comms, conn, msgs);
+  } catch (...) {
+    t_calling.pop_back();
+    leaveCall(h);
+    throw;
+  }
+  t_calling.pop_back();
+  leaveCall(h);
+  return rc;
+}
+
+unsigned char answerType(unsigned char msgType) {
+  switch (msgType) {
+    case ZD_MSG_DATA:
+    case ZD_MSG_COMMAND:
+    case ZD_MSG_CANCEL: return ZD_MSG_ACK;
+    case ZD_MSG_REQUEST: return ZD_MSG_REPLY;
+    default: return msgType;
+  }
+}
+
+struct WorkItem {
+  CZdListener *listener;
+  CZdComms *copy;
+  void *connection;
+  CZdCommsMsgs *msgs;
+  int datagram;
+};
+
+// "a.b.c.d" or "a.b.c.d/bits" or "a.b.c.d/m.m.m.m" -> address and mask (host order).
+bool parseEntry(const std::string &text, ULONG &addr, ULONG &mask) {
+  std::string a = text, m;
+  size_t slash = text.find('/');
+  if (slash != std::string::npos) {
+    a = text.substr(0, slash);
+    m = text.substr(slash + 1);
+  }
+  unsigned long net = inet_addr(a.c_str());
+  if (net == INADDR_NONE) return false;
+  addr = ULONG(ntohl(net));
+  mask = 0xffffffffUL;
+  if (!m.empty()) {
+    if (m.find('.') != std::string::npos) {
+      unsigned long mn = inet_addr(m.c_str());
+      if (mn == INADDR_NONE && m != "255.255.255.255") return false;
+      mask = ULONG(ntohl(mn));
+    } else {
+      char *end = nullptr;
+      long bits = strtol(m.c_str(), &end, 10);
+      if (!end || *end || bits < 0 || bits > 32) return false;
+      mask = bits == 0 ? 0 : ULONG(0xffffffffUL << (32 - bits));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CZdMsgIO *CZdComms::add(CZdMsgIO *handler) { return CZdBase::add(handler); }
+
+short CZdComms::remove(CZdMsgIO *handler) {
+  short rc = CZdBase::remove(handler);
+  if (isCopy() && master()) return rc;  // the master object waited
+  // Wait, outside the section, for calls of the handler on other threads.
+  int mine = 0;
+  for (CZdMsgIO *h : t_calling) mine += (h == handler);
+  InFlight &f = inFlight();
+  std::unique_lock<std::mutex> g(f.mutex);
+  f.done.wait(g, [&] {
+    auto it = f.calls.find(handler);
+    return it == f.calls.end() || it->second <= mine;
+  });
+  return rc;
+}
+
+int CZdComms::needsAdmission(unsigned char msgType, unsigned char dataType) {
+  static const unsigned char checked[][2] = {{1, 4},  {1, 37}, {3, 34}, {3, 35}, {3, 36}, {1, 59},
+                                             {3, 116}, {1, 61}, {3, 61}, {5, 61}, {1, 62}, {3, 1}};
+  for (const auto &c : checked)
+    if (c[0] == msgType && c[1] == dataType) return 1;
+  return 0;
+}
+
+int CZdComms::isAdmitted(const tagZDNODEID *sender) {
+  if (!sender) return 0;
+  ULONG ip = sender->ipAddress, own = m_NodeInfo.ipAddress(), mask = m_NodeInfo.subnetMask();
+  if (own && mask && (ip & mask) == (own & mask)) return 1;
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
+  char list[4096];
+  DWORD type = 0, n = sizeof list - 2;
+  LONG rc = RegQueryValueExA(k, "Admitted Senders", nullptr, &type, reinterpret_cast<BYTE *>(list), &n);
+  RegCloseKey(k);
+  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_MULTI_SZ)) return 0;
+  list[n] = 0;
+  list[n + 1] = 0;
+  for (DWORD i = 0; i < n; ++i)
+    if (list[i] == 0 || list[i] == ';' || list[i] == ',' || list[i] == ' ' || list[i] == '\t') list[i] = '\n';
+  std::string all(list, n);
+  size_t pos = 0;
+  while (pos <= all.size()) {
+    size_t end = all.find('\n', pos);
+    if (end == std::string::npos) end = all.size();
+    std::string entry = all.substr(pos, end - pos);
+    ULONG a, m;
+    if (!entry.empty() && parseEntry(entry, a, m) && (ip & m) == (a & m)) return 1;
+    pos = end + 1;
+  }
+  return 0;
+}
+
+// --- receive path
+
+short CZdComms::pollInternal(LONG microseconds) {
+  EnterCriticalSection(&m_CriticalSection);
+  int paused = m_fStopListen > 0;
+  int inUdp = m_fIsInUdp;
+  LeaveCriticalSection(&m_CriticalSection);
+  if (paused) {
+    Sleep(DWORD(microseconds > 0 ? microseconds / 1000 : 0));
+    return 0;
+  }
+  m_sLastError = 0;
+  m_lExtError = 0;
+  pushLocus(ZD_LOCUS_POLL, __FILE__, __LINE__);
+  if (m_sListen == INVALID_SOCKET) {
+    fail(ZD_ERR_UNINITIALIZED, false);
+  } else {
+    fd_set r;
+    FD_ZERO(&r);
+    FD_SET(m_sListen, &r);
+    bool udp = m_sUdp != INVALID_SOCKET && !inUdp;
+    if (udp) FD_SET(m_sUdp, &r);
+    timeval tv;
+    tv.tv_sec = microseconds > 0 ? microseconds / 1000000 : 0;
+    tv.tv_usec = microseconds > 0 ? microseconds % 1000000 : 0;
+    int n = select(0, &r, nullptr, nullptr, microseconds < 0 ? nullptr : &tv);
+    if (n == SOCKET_ERROR) {
+      fail(ZD_ERR_SELECT);
+    } else if (n > 0) {
+      TRACE(ZD_TRACE_SOCKET, "select returned %d sockets", n);
+      TRACE(ZD_TRACE_SOCKET, "Received notification that we have data.");
+      if (udp && FD_ISSET(m_sUdp, &r)) {
+        TRACE(ZD_TRACE_SOCKET, "Received readable data on UDP.");
+        u_long pending = 0;
+        int rc = ioctlsocket(m_sUdp, FIONREAD, &pending);
+        if (rc == 0 && pending == 0) {
+          // An empty datagram would stay first in the queue: drop it.
+          char none[1];
+          recv(m_sUdp, none, sizeof none, 0);
+        } else if (rc == 0) {
+          EnterCriticalSection(&m_CriticalSection);
+          m_fIsInUdp = 1;
+          LeaveCriticalSection(&m_CriticalSection);
+          TRACE(ZD_TRACE_EVENT, "Turned off UDP");
+          handleUdp();
+        }
+      }
+      if (FD_ISSET(m_sListen, &r)) handleStream();
+    }
+  }
+  popLocus();
+  return m_sLastError;
+}
+
+short CZdComms::handleUdp() {
+  pushLocus(ZD_LOCUS_HANDLE_UDP, __FILE__, __LINE__);
+  short rc = handleSocketRead(m_sUdp, 1);
+  popLocus();
+  return rc;
+}
+
+short CZdComms::handleStream() {
+  pushLocus(ZD_LOCUS_HANDLE_STREAM, __FILE__, __LINE__);
+  short rc = handleSocketRead(m_sListen, 0);
+  popLocus();
+  return rc;
+}
+
+short CZdComms::handleSocketRead(SOCKET s, int datagram) {
+  CZdCommsMsgs *msgs = new CZdCommsMsgs;
+  PZDCONN conn = nullptr;
+  if (!datagram) {
+    conn = static_cast<PZDCONN>(calloc(1, sizeof(ZDCONN)));
+    if (!conn) {
+      delete msgs;
+      return m_sLastError = ZD_ERR_MEMORY;
+    }
+    conn->socket = INVALID_SOCKET;
+  }
+  short rc = receiveMsgs(s, msgs, conn, datagram, 30);
+  bool dispatched = false;
+  if (rc == 0 && msgs->count() > 0) {
+    PZDMSGHDR first = (*msgs)[0]->msgHdr();
+    if (first->sender.ipAddress == m_NodeInfo.ipAddress() && first->sender.port == m_NodeInfo.port()) {
+      TRACE(ZD_TRACE_MESSAGE, "Ignoring msg from ourself");
+    } else {
+      void *c = conn;
+      conn = nullptr;
+      CZdCommsMsgs *m = msgs;
+      msgs = nullptr;
+      dispatched = true;
+      rc = dispatch(&c, m);
+    }
+  }
+  bool inThisThread = dispatched && dynamic_cast<CZdListener *>(this) == nullptr;
+  if (datagram && (!dispatched || inThisThread)) {
+    EnterCriticalSection(&m_CriticalSection);
+    m_fIsInUdp = 0;
+    LeaveCriticalSection(&m_CriticalSection);
+    TRACE(ZD_TRACE_EVENT, "Turned on UDP");
+  }
+  if (!dispatched) {
+    delete msgs;
+    if (conn) {
+      if (conn->socket != INVALID_SOCKET) closeSocket(&conn->socket);
+      free(conn);
+    }
+  }
+  return rc;
+}
+
+short CZdComms::dispatch(void **connection, CZdCommsMsgs *msgs) {
+  PZDCONN orig = connection ? static_cast<PZDCONN>(*connection) : nullptr;
+  if (connection) *connection = nullptr;
+  bool datagram = orig == nullptr;
+  PZDMSGHDR first = (msgs && msgs->count() > 0) ? (*msgs)[0]->msgHdr() : nullptr;
+  short status = 0;
+  PZDCONN second = nullptr;
+  void *offered = nullptr;
+  if (orig && first && first->replyWanted) {
+    second = static_cast<PZDCONN>(malloc(sizeof(ZDCONN)));
+    if (second) {
+      *second = *orig;
+      offered = second;
+    } else {
+      status = ZD_ERR_MEMORY;
+    }
+  }
+  m_sLastError = 0;
+  pushLocus(ZD_LOCUS_USER_FUNC, __FILE__, __LINE__);
+
+  // A request that acts on this PC or reads its files needs an admitted sender.
+  if (status == 0 && first && needsAdmission(first->msgType, first->dataType) && !isAdmitted(&first->sender)) {
+    TRACE(ZD_TRACE_EVENT, "Refused MsgType %d; DataType %d from %s: sender not admitted", first->msgType,
+          first->dataType, CZdNodeInfo::ipAddress(first->sender.ipAddress));
+    tagZDNODEID sender = first->sender;
+    short rc = sendAck(offered, &sender, answerType(first->msgType), first->dataType, ZD_RC_DENIED, 0, 0, 0);
+    status = rc == 0 ? ZD_ERR_PROCESSED : rc;
+  }
+
+  bool haveConn = offered != nullptr;
+  for (int i = 0; status == 0 && msgs; ++i) {
+    EnterCriticalSection(&m_CriticalSection);
+    int count = m_MsgHandlers.GetCount();
+    CZdMsgIO *h = nullptr;
+    if (i < count - 1) {
+      h = static_cast<CZdMsgIO *>(m_MsgHandlers.GetAt(m_MsgHandlers.FindIndex(i)));
+      if (h) enterCall(h);
+    }
+    LeaveCriticalSection(&m_CriticalSection);
+    if (i >= count - 1) break;
+    if (!h) continue;
+    status = callHandler(h, this, offered, msgs);
+    haveConn = offered != nullptr;
+    if (status != 0 || msgs->count() == 0 || (!haveConn && !datagram)) break;
+  }
+  if (status == 0 && msgs && msgs->count() > 0 && (haveConn || datagram) && m_pIO)
+    status = m_pIO->notify(this, offered, msgs);
+  haveConn = offered != nullptr;
+  if (status == 0 && msgs && msgs->count() > 0 && (haveConn || datagram)) {
+    EnterCriticalSection(&m_CriticalSection);
+    CZdMsgIO *last = m_MsgHandlers.IsEmpty() ? nullptr : static_cast<CZdMsgIO *>(m_MsgHandlers.GetTail());
+    if (last) enterCall(last);
+    LeaveCriticalSection(&m_CriticalSection);
+    if (last) status = callHandler(last, this, offered, msgs);
+  }
+  popLocus();
+  if (status == ZD_ERR_PROCESSED) status = 0;
+
+  if (!second) {
+    if (orig) closeSocket(&orig->socket);
+  } else if (offered) {
+    endConn(&offered);
+  }
+  delete msgs;
+  free(orig);
+  m_sLastError = status;
+  return status;
+}
+
+// --- listener and workers
+
+CZdListener::CZdListener(CZdComms *master)
+    : CZdComms(master->io(), master), m_fThreadStarted(0), m_hThread(nullptr) {}
+
+CZdListener::~CZdListener() {
+  if (m_hThread) CloseHandle(m_hThread);
+}
+
+short CZdListener::init(int mode) {
+  EnterCriticalSection(&m_CriticalSection);
+  CZdComms *root = static_cast<CZdComms *>(master());
+  m_pListenMaster = root;
+  if (root) {
+    m_sListen = root->m_sListen;
+    m_sUdp = root->m_sUdp;
+    m_NodeInfo = root->m_NodeInfo;
+    m_MasterInfo = root->m_MasterInfo;
+    memcpy(m_MacCache, root->m_MacCache, sizeof m_MacCache);
+  }
+  short rc = 0;
+  if (!m_fThreadStarted) {
+    if (mode != ZD_ROLE_CONSOLE) SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    m_hThread = CreateThread(nullptr, 0, threadMain, this, 0, nullptr);
+    if (!m_hThread)
+      rc = ZD_ERR_UNINITIALIZED;
+    else
+      m_fThreadStarted = 1;
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+  return rc;
+}
+
+DWORD CZdListener::threadMain(LPVOID param) {
+  CZdListener *self = static_cast<CZdListener *>(param);
+  CZdComms *root = static_cast<CZdComms *>(self->master());
+  for (;;) {
+    EnterCriticalSection(&m_CriticalSection);
+    int quit = root->quit();
+    LeaveCriticalSection(&m_CriticalSection);
+    if (quit) break;
+    try {
+      self->pollInternal(0);
+    } catch (...) {
+      // The listener keeps listening; the fault is reported as on the platform.
+      self->TRACE(ZD_TRACE_EVENT, "Caught unhandled access violation @%08lX from thread %lu", 0UL,
+                  (unsigned long)GetCurrentThreadId());
+    }
+    Sleep(100);
+  }
+  for (;;) {
+    EnterCriticalSection(&m_CriticalSection);
+    int live = root->liveCopies();
+    LeaveCriticalSection(&m_CriticalSection);
+    if (live <= 1) break;
+    Sleep(330);
+  }
+  EnterCriticalSection(&m_CriticalSection);
+  root->terminatedListen() = 1;
+  LeaveCriticalSection(&m_CriticalSection);
+  return 0;
+}
+
+short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
+  void *conn = connection ? *connection : nullptr;
+  if (connection) *connection = nullptr;
+  EnterCriticalSection(&m_CriticalSection);
+  CZdComms *root = m_pListenMaster ? m_pListenMaster : static_cast<CZdComms *>(master());
+  CZdComms *copy = static_cast<CZdComms *>(root->newObject(root));
+  WorkItem *item = new WorkItem{this, copy, conn, msgs, conn == nullptr};
+  HANDLE t = CreateThread(nullptr, 0, workerMain, item, 0, nullptr);
+  short rc = 0;
+  if (t) {
+    CloseHandle(t);
+  } else {
+    copy->shutdown();
+    delete copy;
+    delete item;
+    if (!conn) {
+      m_fIsInUdp = 0;
+      TRACE(ZD_TRACE_EVENT, "Turned on UDP");
+    } else {
+      PZDCONN c = static_cast<PZDCONN>(conn);
+      closeSocket(&c->socket);
+      free(c);
+    }
+    delete msgs;
+    rc = ZD_ERR_UNKNOWN;
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+  return rc;
+}
+
+DWORD CZdListener::workerMain(LPVOID param) {
+  WorkItem *item = static_cast<WorkItem *>(param);
+  CZdComms *copy = item->copy;
+  CZdComms *root = static_cast<CZdComms *>(copy->master());
+  unsigned long tid = (unsigned long)GetCurrentThreadId();
+  copy->TRACE(ZD_TRACE_EVENT, "Spawning thread 0x%08lX to handle message", tid);
+  try {
+    void *conn = item->connection;
+    item->connection = nullptr;
+    CZdCommsMsgs *msgs = item->msgs;
+    item->msgs = nullptr;
+    copy->CZdComms::dispatch(&conn, msgs);
+    int quit = copy->quit();
+    copy->shutdown();
+    if (quit && root) {
+      EnterCriticalSection(&m_CriticalSection);
+      root->setQuit(root->quit() + 1);
+      LeaveCriticalSection(&m_CriticalSection);
+    }
+  } catch (...) {
+    copy->TRACE(ZD_TRACE_EVENT, "Caught an access violation from thread %lu", tid);
+    if (item->connection) {
+      PZDCONN c = static_cast<PZDCONN>(item->connection);
+      copy->closeSocket(&c->socket);
+      free(c);
+    }
+    delete item->msgs;
+  }
+  if (item->datagram) {
+    EnterCriticalSection(&m_CriticalSection);
+    m_fIsInUdp = 0;
+    LeaveCriticalSection(&m_CriticalSection);
+    copy->TRACE(ZD_TRACE_EVENT, "Turned on UDP");
+  }
+  copy->TRACE(ZD_TRACE_EVENT, "Thread 0x%08lX terminating", tid);
+  delete copy;  // the listener waits for the last copy before it ends
+  delete item;
+  return 0;
+}
+
+// --- default handler
+
+short CZdCommsMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) {
+  if (!comms || !msgs || msgs->count() == 0) return 0;
+  PZDMSGHDR first = (*msgs)[0]->msgHdr();
+  if (!first) return 0;
+  tagZDNODEID sender = first->sender;
+  CZdNodeInfo s(sender);
+  const char *ip = CZdNodeInfo::ipAddress(s.ipAddress());
+  unsigned char type = first->msgType, data = first->dataType;
+  short rc;
+  if (type == ZD_MSG_REQUEST && (data == 2 || data == 3)) {
+    comms->TRACE(ZD_TRACE_MESSAGE, "Received nodeinfo request from %s, %s (%s %s, %hu)", s.userName(), s.hostName(),
+                 s.domainName(), ip, s.port());
+    rc = comms->sendAck(connection, &sender, ZD_MSG_REPLY, data, 0, 0, 0, 0);
+  } else if (type == ZD_MSG_COMMAND && data == 1) {
+    comms->TRACE(ZD_TRACE_EVENT, "Received shutdown message from %s, %s (%s %s, %hu)", s.userName(), s.hostName(),
+                 s.domainName(), ip, s.port());
+    int consent = comms->io() ? comms->io()->shutdown(comms) : 0;
+    rc = comms->sendAck(connection, &sender, ZD_MSG_ACK, 1, consent ? 0 : ZD_ERR_UNKNOWN, 0, 0, 0);
+    if (consent) comms->setQuit(comms->quit() + 1);
+  } else {
+    comms->TRACE(ZD_TRACE_MESSAGE, "Received unhandled msg from %s, %s (%s %s, %hu): MsgType %d; DataType %d; Ack %hd",
+                 s.userName(), s.hostName(), s.domainName(), ip, s.port(), type, data, (short)ZD_RC_NO_HANDLER);
+    rc = comms->sendAck(connection, &sender, answerType(type), data, ZD_RC_NO_HANDLER, 0, 0, 0);
+  }
+  return rc == 0 ? ZD_ERR_PROCESSED : rc;
+}
+
+// --- discovery
+
+unsigned short zdNextGatherNumber() {
+  static std::mutex mutex;
+  static unsigned short number = 0;
+  std::lock_guard<std::mutex> g(mutex);
+  number = number == 65535 ? 1 : number + 1;
+  return number;
+}
+
+short CZdComms::udpBroadcast(unsigned char dataType, unsigned short msgId, const void *records,
+                             unsigned short recordSize, unsigned short recordCount, unsigned long broadcast) {
+  m_sLastError = 0;
+  m_lExtError = 0;
+  pushLocus(ZD_LOCUS_UDP_BROADCAST, __FILE__, __LINE__);
+  unsigned long total = ZD_MSG_HDR_SIZE + (unsigned long)recordSize * recordCount;
+  SOCKET s = INVALID_SOCKET;
+  PZDMSGHDR block = nullptr;
+  do {
+    if (total > ZD_MAX_CHUNK_SIZE || (total > ZD_MSG_HDR_SIZE && !records)) {
+      fail(ZD_ERR_INVALID_ARGS);
+      break;
+    }
+    s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s == INVALID_SOCKET) {
+      fail(ZD_ERR_SOCKET);
+      break;
+    }
+    nonblockSocket(s);
+    BOOL on = TRUE;
+    if (setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char *>(&on), sizeof on) == SOCKET_ERROR) {
+      fail(ZD_ERR_SETSOCKOPT);
+      break;
+    }
+    sockaddr_in to;
+    memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_nServerPort);
+    to.sin_addr.s_addr = ULONG(htonl(broadcast));
+    if (connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) == SOCKET_ERROR) {
+      fail(ZD_ERR_CONNECT);
+      break;
+    }
+    block = zdAllocChunk(total);
+    if (!block) {
+      fail(ZD_ERR_MEMORY, false);
+      break;
+    }
+    block->totalSize = USHORT(total);
+    block->sequence = 0;
+    block->msgId = msgId;
+    block->recordCount = recordCount;
+    block->recordSize = recordSize;
+    block->msgType = ZD_MSG_DISCOVERY;
+    block->dataType = dataType;
+    block->recipient.ipAddress = ULONG(broadcast);
+    block->recipient.port = m_nServerPort;
+    if (total > ZD_MSG_HDR_SIZE) memcpy(block + 1, records, total - ZD_MSG_HDR_SIZE);
+    ZDCONN c;
+    c.socket = s;
+    c.peerAddress = ULONG(broadcast);
+    c.peerPort = m_nServerPort;
+    short rc = sendMsg(&c, block);
+    if (rc != 0) m_sLastError = rc;
+  } while (false);
+  if (s != INVALID_SOCKET && closesocket(s) == SOCKET_ERROR && m_sLastError == 0) fail(ZD_ERR_CLOSESOCKET);
+  zdFreeChunk(block);
+  popLocus();
+  return m_sLastError;
+}
+
+short CZdComms::gatherMasters(CZdMasterCDPs *list, unsigned long broadcast) {
+  m_sLastError = 0;
+  m_lExtError = 0;
+  pushLocus(ZD_LOCUS_WAIT_SERVER, __FILE__, __LINE__);
+  TRACE(ZD_TRACE_EVENT, "Waiting for response from masters");
+  stopListen();
+  unsigned short number = zdNextGatherNumber();
+  CZdMasterGatherMsgIO *h = new CZdMasterGatherMsgIO(list, number);
+  add(h);
+  startListen();
+  TRACE(ZD_TRACE_SOCKET, "Made it past adding new handler");
+  ULONGLONG start = GetTickCount64();
+  short rc = udpBroadcast(0, number, broadcast);
+  TRACE(ZD_TRACE_SOCKET, "Got past sending udpBroadcast");
+  while (rc == 0) {
+    ULONGLONG elapsed = GetTickCount64() - start;
+    if (elapsed >= 15000) break;
+    LONG left = LONG((15000 - elapsed + 999) / 1000);
+    TRACE(ZD_TRACE_SOCKET, "Polling for %ld seconds", (long)left);
+    poll(left * 1000000L);
+  }
+  TRACE(ZD_TRACE_SOCKET, "Finished with gatherMasters wait loop");
+  m_sLastError = rc;
+  if (rc != 0) TRACE(ZD_TRACE_ERROR, "%s", "");
+  TRACE(ZD_TRACE_SOCKET, "About to remove temp msg handler");
+  remove(h);
+  delete h;
+  TRACE(ZD_TRACE_SOCKET, "Removed temp msg handler");
+  m_sLastError = rc;
+  popLocus();
+  return rc;
+}
+
+short CZdMasterGatherMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) {
+  if (!comms || !msgs || msgs->count() == 0) return 0;
+  PZDMSGHDR first = (*msgs)[0]->msgHdr();
+  if (!first || first->msgType != ZD_MSG_REPLY || first->dataType != 5) return 0;
+  if (m_usNumber != 0 && first->msgId != m_usNumber) return 0;
+  CZdNodeInfo s(first->sender);
+  comms->TRACE(ZD_TRACE_DISCOVERY, "Received async UDP response from %s, %s (%s %s, %hu)", s.userName(),
+               s.hostName(), s.domainName(), CZdNodeInfo::ipAddress(s.ipAddress()), s.port());
+  if (first->recordCount != 1 || first->recordSize != 264) return ZD_ERR_UNKNOWN;
+  char cdp[265];
+  memcpy(cdp, first + 1, 264);
+  cdp[264] = 0;
+  comms->TRACE(ZD_TRACE_DISCOVERY, "UDP response passed all tests");
+  comms->TRACE(ZD_TRACE_DISCOVERY, "Received CDP of %s", cdp);
+  CZdMasterCDP *entry = new CZdMasterCDP(first->sender, cdp);
+  EnterCriticalSection(&CZdBase::m_CriticalSection);
+  bool known = false;
+  void *pos = m_pList->GetHeadPosition();
+  while (pos && !known) known = m_pList->GetNext(pos)->master.ipAddress == entry->master.ipAddress;
+  if (!known) m_pList->AddHead(entry);
+  LeaveCriticalSection(&CZdBase::m_CriticalSection);
+  if (known) {
+    delete entry;
+  } else {
+    comms->TRACE(ZD_TRACE_MESSAGE, "Added master %s, %s (%s %s, %hu)", s.userName(), s.hostName(), s.domainName(),
+                 CZdNodeInfo::ipAddress(s.ipAddress()), s.port());
+  }
+  return ZD_ERR_PROCESSED;
+}
