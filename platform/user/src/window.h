@@ -1,0 +1,157 @@
+// Window table, window classes and per-thread message queues (plain classes).
+#pragma once
+#include <QRegion>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "windows.h"
+
+class QWidget;
+
+namespace kwin {
+
+struct WindowClass {
+  std::string name;  // as registered
+  WNDCLASSEXA wc{};
+  std::string menuName;
+  std::vector<char> clsExtra;
+  bool system = false;
+};
+
+struct Timer {
+  HWND wnd;
+  UINT_PTR id;
+  UINT interval;  // ms of the process clock
+  TIMERPROC proc;
+  uint64_t due;
+};
+
+// A message sent to a window of another thread; the sender waits for it.
+struct Sent {
+  MSG msg{};
+  LRESULT result = 0;
+  bool done = false;
+  class MessageQueue *replyTo = nullptr;
+};
+
+// Per-thread message queue: posted and input messages, sent messages from
+// other threads, the quit flag, timers and the windows that need painting.
+class MessageQueue {
+ public:
+  explicit MessageQueue(DWORD thread) : thread(thread) {}
+  const DWORD thread;
+
+  void post(const MSG &m);                 // any thread
+  void postInput(const MSG &m);            // mouse and keys
+  void send(Sent *s);                      // any thread
+  void quit(int code);
+
+  // The owner thread takes messages in the platform's order.
+  enum class Got { None, Posted, Input, Quit, Paint, Timer };
+  Got next(MSG &out, HWND filter, UINT lo, UINT hi, bool remove, uint64_t now,
+           const std::function<bool(HWND)> &paintable);
+  bool takeSent(Sent *&out);
+  bool hasWork(uint64_t now);
+  UINT status(uint64_t now);  // QS_ flags of what waits
+
+  UINT_PTR setTimer(HWND wnd, UINT_PTR id, UINT ms, TIMERPROC proc, uint64_t now);
+  bool killTimer(HWND wnd, UINT_PTR id);
+  void killTimers(HWND wnd);
+  uint64_t nextDue();  // UINT64_MAX when none
+
+  void needPaint(HWND wnd, bool on);
+  void dropWindow(HWND wnd);
+
+  // Wakes a thread that waits in GetMessage.
+  void wake();
+  bool waitSignal(int64_t realMicros);  // non-toolkit threads
+  std::function<void()> waker;          // set for the toolkit thread
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool signalled = false;
+  DWORD lastTime = 0;
+  POINT lastPos{0, 0};
+  int sendDepth = 0;  // > 0 while a sent message is being handled
+
+ private:
+  static bool match(const MSG &m, HWND filter, UINT lo, UINT hi);
+  std::deque<MSG> posted_, input_;
+  std::deque<Sent *> sent_;
+  bool quit_ = false;
+  int quitCode_ = 0;
+  std::vector<Timer> timers_;
+  std::vector<HWND> paint_;  // in creation order
+  UINT_PTR nextTimerId_ = 0x7F00;
+};
+
+MessageQueue &currentQueue();
+MessageQueue *queueOf(DWORD thread);
+
+struct Window {
+  HWND h = nullptr;
+  uint64_t seq = 0;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  std::string text;
+  DWORD style = 0, exStyle = 0;
+  HWND parent = nullptr, owner = nullptr;
+  UINT_PTR id = 0;
+  HINSTANCE inst = nullptr;
+  LONG_PTR user = 0;
+  std::vector<char> extra;
+  RECT rect{};  // relative to the parent's client area, or the screen
+  QRegion update;
+  bool erase = false;
+  HFONT font = nullptr;
+  HRGN rgn = nullptr;
+  HICON icon = nullptr, smallIcon = nullptr;
+  DWORD thread = 0;
+  MessageQueue *queue = nullptr;
+  QWidget *widget = nullptr;  // owned by the toolkit tree; cleared when gone
+  bool destroying = false;
+  std::vector<HWND> children;
+  std::shared_ptr<void> control;  // state of a control class
+  DLGPROC dlgProc = nullptr;
+  bool dialog = false;
+  bool dialogEnded = false;
+  INT_PTR dialogResult = 0;
+  HWND dialogFocus = nullptr;
+  int width() const { return rect.right - rect.left; }
+  int height() const { return rect.bottom - rect.top; }
+};
+
+std::shared_ptr<Window> get(HWND h);
+std::vector<std::shared_ptr<Window>> all();
+std::recursive_mutex &tableMutex();
+
+LRESULT callProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+uint64_t nowMs();
+bool visibleTree(const Window &w);
+void invalidate(Window &w, const QRegion &r, bool erase);
+POINT clientOrigin(const Window &w);  // client origin in screen coordinates
+void registerSystemClasses();
+std::shared_ptr<WindowClass> findClass(LPCSTR name);
+LRESULT callCbt(int code, WPARAM wp, LPARAM lp);
+void finalDestroySilently(HWND h);
+
+// Controls and dialogs.
+LRESULT staticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT buttonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT editProc(HWND, UINT, WPARAM, LPARAM);
+extern thread_local DLGPROC pendingDlgProc;
+
+// Keyboard and mouse state kept from the toolkit's events.
+void setKeyState(int vk, bool down);
+extern thread_local HWND focusWnd;
+extern HWND captureWnd;
+extern HWND cursorWnd;
+extern HCURSOR currentCursor;
+
+}  // namespace kwin

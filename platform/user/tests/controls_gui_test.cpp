@@ -1,0 +1,236 @@
+// Child windows and controls: owner draw, control colours, focus, capture, activation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kuser.h"
+#include "windows.h"
+
+namespace {
+
+struct Seen {
+  HWND wnd;
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+};
+std::vector<Seen> g_seen;
+std::vector<DRAWITEMSTRUCT> g_draws;
+HBRUSH g_staticBrush = nullptr;
+
+LRESULT parentProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_DRAWITEM: {
+      auto *dis = reinterpret_cast<DRAWITEMSTRUCT *>(lp);
+      g_draws.push_back(*dis);
+      // Draws only a blue square in the middle: the rest shows what lies behind.
+      RECT mid{10, 5, 20, 15};
+      HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+      FillRect(dis->hDC, &mid, b);
+      DeleteObject(b);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (g_staticBrush) {
+        SetTextColor(reinterpret_cast<HDC>(wp), RGB(255, 255, 255));
+        SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(g_staticBrush);
+      }
+      break;
+    case WM_COMMAND:
+    case WM_QUERYNEWPALETTE:
+    case WM_ACTIVATE:
+      g_seen.push_back({h, m, wp, lp});
+      break;
+    default: break;
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+LRESULT childProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_SETFOCUS: case WM_KILLFOCUS: case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      g_seen.push_back({h, m, wp, lp});
+      break;
+    default: break;
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+class Controls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static char dir[] = "/tmp/kuser-ctlXXXXXX";
+    setenv("K_MACHINE_DIR", mkdtemp(dir), 1);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = parentProc;
+    wc.lpszClassName = "kParent";
+    wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = childProc;
+    wc.lpszClassName = "kChild";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassA(&wc);
+  }
+  void SetUp() override {
+    g_seen.clear();
+    g_draws.clear();
+    g_staticBrush = nullptr;
+    top = CreateWindowExA(0, "kParent", "top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top);
+  }
+  void TearDown() override {
+    DestroyWindow(top);
+    kuser::pumpMessages(5);
+  }
+  HWND child(const char *cls, const char *text, DWORD style, int id, int x, int y, int w, int h) {
+    return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, top,
+                           reinterpret_cast<HMENU>(uintptr_t(id)), nullptr, nullptr);
+  }
+  std::vector<Seen> of(HWND h, UINT m) {
+    std::vector<Seen> v;
+    for (auto &s : g_seen)
+      if (s.wnd == h && s.msg == m) v.push_back(s);
+    return v;
+  }
+  HWND top = nullptr;
+};
+
+TEST_F(Controls, OwnerDrawButtonDrawsOverWhatLiesBehindIt) {
+  HWND btn = child("BUTTON", "", BS_OWNERDRAW, 42, 50, 20, 30, 20);
+  ASSERT_TRUE(btn);
+  kuser::pumpMessages(30);
+  ASSERT_FALSE(g_draws.empty());
+  const DRAWITEMSTRUCT &d = g_draws.back();
+  EXPECT_EQ(d.CtlType, UINT(ODT_BUTTON));
+  EXPECT_EQ(d.CtlID, 42u);
+  EXPECT_EQ(d.hwndItem, btn);
+  EXPECT_EQ(d.rcItem.right, 30);
+  EXPECT_EQ(d.rcItem.bottom, 20);
+  EXPECT_EQ(kuser::windowPixel(top, 50 + 15, 20 + 10), RGB(0, 0, 255));
+  EXPECT_EQ(kuser::windowPixel(top, 50 + 1, 20 + 1), RGB(255, 0, 0));  // the parent's background
+  // Pressing redraws it selected; releasing inside clicks it.
+  g_draws.clear();
+  kuser::injectMouse(top, WM_LBUTTONDOWN, 60, 30);
+  kuser::pumpMessages(20);
+  ASSERT_FALSE(g_draws.empty());
+  EXPECT_TRUE(g_draws.back().itemState & ODS_SELECTED);
+  EXPECT_TRUE(g_draws.back().itemState & ODS_FOCUS);
+  kuser::injectMouse(top, WM_LBUTTONUP, 60, 30);
+  kuser::pumpMessages(20);
+  EXPECT_FALSE(g_draws.back().itemState & ODS_SELECTED);
+  auto cmds = of(top, WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].wp, MAKEWPARAM(42, BN_CLICKED));
+  EXPECT_EQ(reinterpret_cast<HWND>(cmds[0].lp), btn);
+}
+
+TEST_F(Controls, StaticTakesTheParentsControlColours) {
+  g_staticBrush = CreateSolidBrush(RGB(0, 128, 0));
+  HWND st = child("STATIC", "", SS_LEFT, 5, 10, 10, 40, 20);
+  ASSERT_TRUE(st);
+  kuser::pumpMessages(30);
+  EXPECT_EQ(kuser::windowPixel(top, 12, 12), RGB(0, 128, 0));
+  DeleteObject(g_staticBrush);
+  g_staticBrush = nullptr;
+  InvalidateRect(st, nullptr, TRUE);
+  kuser::pumpMessages(30);
+  EXPECT_EQ(kuser::windowPixel(top, 12, 12), GetSysColor(COLOR_BTNFACE));  // the default
+  char buf[8];
+  SetWindowTextA(st, "abc");
+  EXPECT_EQ(GetWindowTextA(st, buf, sizeof buf), 3);
+}
+
+TEST_F(Controls, ClicksOnALabelReachItsParent) {
+  HWND st = child("STATIC", "label", SS_LEFT, 5, 10, 10, 40, 20);
+  ASSERT_TRUE(st);
+  HWND a = child("kChild", "", 0, 1, 100, 10, 40, 20);
+  HWND inner = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
+  kuser::pumpMessages(20);
+  g_seen.clear();
+  kuser::injectMouse(top, WM_LBUTTONDOWN, 103, 13);  // on the label inside the child
+  kuser::injectMouse(top, WM_LBUTTONUP, 103, 13);
+  kuser::pumpMessages(20);
+  auto downs = of(a, WM_LBUTTONDOWN);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lp), 3);
+  EXPECT_EQ(GET_Y_LPARAM(downs[0].lp), 3);
+  EXPECT_TRUE(IsWindow(inner));
+}
+
+TEST_F(Controls, FocusMessagesNameTheOtherWindow) {
+  HWND a = child("kChild", "", 0, 1, 0, 0, 20, 20);
+  HWND b = child("kChild", "", 0, 2, 30, 0, 20, 20);
+  SetFocus(a);
+  g_seen.clear();
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_EQ(GetFocus(), b);
+  auto kill = of(a, WM_KILLFOCUS), set = of(b, WM_SETFOCUS);
+  ASSERT_EQ(kill.size(), 1u);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(kill[0].wp), b);
+  EXPECT_EQ(reinterpret_cast<HWND>(set[0].wp), a);
+  EnableWindow(b, FALSE);  // a disabled window loses the focus
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(SetFocus(b), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(Controls, CaptureRoutesTheMouseInTheCapturingWindowsCoordinates) {
+  HWND a = child("kChild", "", 0, 1, 100, 50, 20, 20);
+  kuser::pumpMessages(20);
+  SetCapture(a);
+  EXPECT_EQ(GetCapture(), a);
+  g_seen.clear();
+  kuser::injectMouse(top, WM_MOUSEMOVE, 10, 10);  // over the parent, outside the child
+  kuser::pumpMessages(20);
+  auto moves = of(a, WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(moves[0].lp), -90);
+  EXPECT_EQ(GET_Y_LPARAM(moves[0].lp), -40);
+  ReleaseCapture();
+  EXPECT_EQ(of(a, WM_CAPTURECHANGED).size(), 1u);
+  g_seen.clear();
+  kuser::injectMouse(top, WM_MOUSEMOVE, 11, 11);
+  kuser::pumpMessages(20);
+  EXPECT_TRUE(of(a, WM_MOUSEMOVE).empty());
+}
+
+TEST_F(Controls, ChildrenAreFoundAndOrdered) {
+  HWND a = child("kChild", "", WS_TABSTOP, 1, 0, 0, 20, 20);
+  HWND b = child("kChild", "", WS_TABSTOP, 2, 30, 0, 20, 20);
+  EXPECT_EQ(GetDlgItem(top, 2), b);
+  EXPECT_EQ(GetDlgCtrlID(a), 1);
+  EXPECT_EQ(GetParent(a), top);
+  EXPECT_TRUE(IsChild(top, b));
+  EXPECT_EQ(GetWindow(top, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetNextDlgTabItem(top, a, FALSE), b);
+  EXPECT_EQ(GetNextDlgTabItem(top, b, FALSE), a);
+  POINT p{35, 5};
+  ClientToScreen(top, &p);
+  EXPECT_EQ(WindowFromPoint(p), b);
+  RECT r;
+  GetWindowRect(b, &r);
+  EXPECT_EQ(r.left, 30);
+  MoveWindow(b, 40, 10, 25, 25, TRUE);
+  GetWindowRect(b, &r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.bottom - r.top, 25);
+  DestroyWindow(a);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), b);
+}
+
+}  // namespace
+
+namespace {
+TEST_F(Controls, ShownWindowIsAskedForItsPalette) {
+  kuser::pumpMessages(30);
+  EXPECT_FALSE(of(top, WM_QUERYNEWPALETTE).empty());
+  auto act = of(top, WM_ACTIVATE);
+  ASSERT_FALSE(act.empty());
+  EXPECT_EQ(LOWORD(act[0].wp), WA_ACTIVE);
+}
+}  // namespace
