@@ -42,6 +42,7 @@ void *trampoline(void *arg) {
   {
     std::unique_lock<std::mutex> lk(waitMutex());
     t->lwp = static_cast<pid_t>(syscall(SYS_gettid));
+    waitCond().notify_all();  // the creator may wait for the id
     waitCond().wait(lk, [t] { return !t->suspended; });
   }
   if (t->priority != THREAD_PRIORITY_NORMAL) setpriority(PRIO_PROCESS, t->lwp, -t->priority);

@@ -37,6 +37,21 @@ TEST(KernelSync, ThreadsEventsAndExitCodes) {
   CloseHandle(ev);
 }
 
+TEST(KernelSync, ThreadIdIsReportedAndSuspendedThreadWaits) {
+  LONG n = 0;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, addMany, &n, CREATE_SUSPENDED, &id);
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(id, 0u);
+  EXPECT_NE(id, GetCurrentThreadId());
+  EXPECT_EQ(WaitForSingleObject(h, 50), (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(n, 0);
+  ResumeThread(h);
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(n, 10000);
+  CloseHandle(h);
+}
+
 TEST(KernelSync, CriticalSectionIsRecursive) {
   CRITICAL_SECTION cs;
   InitializeCriticalSection(&cs);
