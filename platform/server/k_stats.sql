@@ -6,7 +6,16 @@
 --   dates       server local time as 'YYYY:MM:DD:HH24:MI:SS'
 --   session     serial = backend start in whole seconds modulo 2^31
 --   SQL area    address = 16 hex digits of the query id, hash = user id
---   times       centiseconds, as the console expects of wait times
+--   times       wait times in centiseconds, fields named ..._s in seconds
+--
+-- Sources: sessions, waits and statements of sessions from pg_stat_activity;
+-- locks from pg_locks and pg_blocking_pids; a backend's CPU and memory from
+-- /proc (readable when the owner of these functions is a superuser);
+-- instance figures from pg_stat_database, pg_stat_bgwriter, pg_stat_wal,
+-- pg_shmem_allocations and pg_settings; the SQL area from pg_stat_statements;
+-- data files from the relations and pg_statio_*.  Figures PostgreSQL does not
+-- keep (dictionary cache gets, latch gets, rollback segments, shared
+-- servers, network round trips, per-session counters) are 0.
 
 SET client_min_messages = warning;
 
@@ -124,8 +133,8 @@ EXCEPTION WHEN OTHERS THEN
   free := 0;
 END $f$;
 
--- The instance figures every instance and trend call reads.  Live: the
--- statistics now.
+-- The instance figures that get_Instance, get_Instance_trend and
+-- open_sysperf_list read: here the live statistics.
 CREATE OR REPLACE FUNCTION "k$instat".instance_figures() RETURNS "k$inst2".instance_t
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE

@@ -1,0 +1,108 @@
+// Instance and trend calls against the PostgreSQL fixture, checked against
+// the server's own views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "zddbinst.h"
+#include "zddbsess_pg.h"
+#include "zddbsqla.h"
+
+using zdtest::drainList;
+using zdtest::getOne;
+using zdtest::PsqlSession;
+using zdtest::StatsPg;
+
+const std::string StatsPg::table = "\"k$oraq\".t_inst";
+
+namespace {
+
+TEST_F(StatsPg, InstanceFiguresGrowWithWork) {
+  connect();
+  auto read = [&] {
+    CZdDbDataInstanceData q(&db);
+    return getOne<tagZDDBINSTANCEDATA>(db, q);
+  };
+  auto first = read();
+  ASSERT_TRUE(first);
+  EXPECT_STREQ(first->db_name1, "kwatch");
+  EXPECT_STREQ(first->db_name, "kwatch");
+  EXPECT_EQ(+first->db_block_size, std::stod(view("SHOW block_size")));
+  EXPECT_EQ(+first->sessions, std::stod(view("SHOW max_connections")));
+  EXPECT_STREQ(first->O7kernel_rel, view("SELECT split_part(current_setting('server_version'), ' ', 1)").c_str());
+  EXPECT_STREQ(first->inst_start_date,
+               view("SELECT to_char(pg_postmaster_start_time(), 'YYYY:MM:DD:HH24:MI:SS')").c_str());
+  EXPECT_STREQ(first->archivelog_mode, "NOARCHIVELOG");
+  EXPECT_TRUE(zdtest::isDate(first->collect_sysdate) && zdtest::isDate(first->sysstat_date));
+  EXPECT_EQ(strlen(first->returnKey), 14u);
+  EXPECT_GT(+first->collect_hsecs, 0);
+  EXPECT_EQ(first->SGA_size_KB * 1024, std::stod(view("SELECT sum(allocated_size) FROM pg_shmem_allocations")));
+  EXPECT_LE(+first->commits, std::stod(view("SELECT sum(xact_commit) FROM pg_stat_database")));
+  EXPECT_GE(+first->logons, 1);
+
+  PsqlSession w = session("oraq_work");
+  for (int i = 0; i < 5; i++) ASSERT_EQ(w.query("SELECT count(*) FROM " + table + ";"), "100");
+  w.query("SELECT pg_stat_force_next_flush();");
+  std::unique_ptr<tagZDDBINSTANCEDATA> later;
+  EXPECT_TRUE(zdtest::waitFor([&] {
+    later = read();
+    return later && later->commits >= first->commits + 5 && later->logical_reads > first->logical_reads;
+  })) << "commits "
+      << first->commits << " -> " << (later ? later->commits : -1);
+  EXPECT_LE(+later->commits, std::stod(view("SELECT sum(xact_commit) FROM pg_stat_database")));
+  EXPECT_GE(+later->sysstat_secs, +first->sysstat_secs);
+  EXPECT_EQ(db.shutdown(), 0);
+}
+
+TEST_F(StatsPg, TrendPerformanceFilesAndSharedPool) {
+  connect();
+  for (int type : {0, 1, 5}) {
+    CZdDbDataInstanceTrend t(&db, type);
+    auto rec = getOne<tagZDDBINSTANCETREND>(db, t);
+    ASSERT_TRUE(rec) << type;
+    EXPECT_GE(+rec->sysperf_pk, 0);
+    EXPECT_LE(+rec->sysperf_pk, 100);
+    EXPECT_EQ(+rec->sysperf_avg, +rec->db_buf_hitratio_avg);
+    EXPECT_GE(+rec->logons_pk, 1);
+    for (int k = 0; k < 5; k++) EXPECT_EQ(+rec->reserved[k], 0);
+  }
+  for (int interval : {0, 15}) {
+    CZdDbDataSysPerfList s(&db, interval);
+    auto rows = drainList<tagZDDBSYSPERF>(db, s);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(zdtest::isDate(rows[0].collect_sysdate)) << rows[0].collect_sysdate;
+    EXPECT_GT(+rows[0].sysperf_value, 0);
+  }
+  CZdDbDataDatafileIOList1 files(&db);
+  auto f = getOne<tagZDDBDATAFILEIO1>(db, files);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(+f->dbf_totfiles, std::stod(view("SELECT count(*) FROM pg_class WHERE relkind IN ('r','i','t','m','S')")));
+  EXPECT_EQ(+f->dbf_maxfiles, std::stod(view("SHOW max_files_per_process")));
+  EXPECT_NEAR(+f->instUpSecs, std::stod(view("SELECT extract(epoch FROM now() - pg_postmaster_start_time())")), 5);
+
+  CZdDbDataShPoolFree pool(&db);
+  auto p = getOne<tagZDDBSHPOOLFREE>(db, pool);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->shpool_free_KB * 1024,
+            std::stod(view("SELECT COALESCE(sum(allocated_size), 0) FROM pg_shmem_allocations WHERE name IS NULL")));
+
+  // The relation file with the most reads, as the server's view shows it now.
+  std::string top = view(
+      "SELECT pg_relation_filepath(relid) || '|' || heap_blks_read FROM pg_statio_all_tables "
+      "WHERE heap_blks_read > 0 ORDER BY heap_blks_read DESC, relid LIMIT 1");
+  ASSERT_FALSE(top.empty());
+  std::string path = top.substr(0, top.find('|'));
+  double reads = std::stod(top.substr(top.find('|') + 1));
+  CZdDbDataDatafileIOList2 io(&db);
+  auto rows = drainList<tagZDDBDATAFILEIO2>(db, io);
+  auto file = std::find_if(rows.begin(), rows.end(), [&](auto &r) { return path == r.dbf_name; });
+  ASSERT_NE(file, rows.end()) << path;
+  EXPECT_STREQ(file->dbf_tbsname, "pg_default");
+  EXPECT_GE(+file->dbf_physrds, reads);
+  EXPECT_EQ(+file->dbf_physblksrd, +file->dbf_physrds);
+  for (auto &r : rows) EXPECT_GT(+r.dbf_physrds, 0) << r.dbf_name;
+  EXPECT_EQ(db.shutdown(), 0);
+}
+
+}  // namespace

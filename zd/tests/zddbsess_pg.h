@@ -1,0 +1,192 @@
+// Helpers of the session, instance and SQL area tests against the fixture:
+// a psql session kept open by the test, list and single-row drains.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zddb.h"
+#include "zddb_support.h"
+
+namespace zdtest {
+
+// A psql process whose standard input and output the test holds: a real
+// session of the server that stays open between statements.
+class PsqlSession {
+ public:
+  PsqlSession(const PgEnv &pg, const std::string &user, const std::string &password, const std::string &app) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    std::string host = pg.connect.substr(0, pg.connect.find(':'));
+    std::string port = pg.connect.substr(pg.connect.find(':') + 1, pg.connect.find('/') - pg.connect.find(':') - 1);
+    std::string db = pg.connect.substr(pg.connect.find('/') + 1);
+    std::string conninfo =
+        "host=" + host + " port=" + port + " dbname=" + db + " user=" + user + " application_name=" + app;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      close(in[1]);
+      close(out[0]);
+      setenv("PGPASSWORD", password.c_str(), 1);
+      execlp("psql", "psql", "-X", "-q", "-A", "-t", conninfo.c_str(), (char *)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = fdopen(in[1], "w");
+    from_ = fdopen(out[0], "r");
+  }
+  PsqlSession(const PsqlSession &) = delete;
+  PsqlSession &operator=(const PsqlSession &) = delete;
+  ~PsqlSession() {
+    if (to_) fclose(to_);
+    if (from_) fclose(from_);
+    if (pid_ > 0) {
+      int st;
+      for (int i = 0; i < 50 && waitpid(pid_, &st, WNOHANG) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waitpid(pid_, &st, WNOHANG) == 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &st, 0);
+      }
+    }
+  }
+  void send(const std::string &sql) {
+    fputs((sql + "\n").c_str(), to_);
+    fflush(to_);
+  }
+  std::string line() {
+    char buf[4096];
+    if (!fgets(buf, sizeof buf, from_)) return "";
+    std::string s = buf;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  }
+  // Runs a query and returns its first output line.
+  std::string query(const std::string &sql) {
+    send(sql);
+    return line();
+  }
+  bool ok() const { return to_ && from_; }
+
+ private:
+  pid_t pid_ = -1;
+  FILE *to_ = nullptr;
+  FILE *from_ = nullptr;
+};
+
+// A value read by the administrator (psql -A -t).
+inline std::string adminValue(const PgEnv &pg, const std::string &sql) {
+  std::string out;
+  runProgram({"psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", pg.adminConninfo(), "-c", sql},
+             {"PGPASSWORD=" + pg.adminPassword}, &out);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// Waits up to 10 seconds for a condition.
+inline bool waitFor(const std::function<bool()> &cond) {
+  for (int i = 0; i < 100; i++) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return cond();
+}
+
+// Runs a cursor list and reads it to its end, checking the engine's statuses.
+template <class Rec>
+std::vector<Rec> drainList(CZdDb &db, CZdDbDataBase &q) {
+  std::vector<Rec> rows;
+  short rc = q.run();
+  if (rc != 0) {
+    EXPECT_EQ(rc, ZD_ERR_LIST_FETCH) << CZdDb::getLastError();
+    EXPECT_EQ(db.extError(), 1403) << CZdDb::getLastError();
+    Rec r;
+    EXPECT_EQ(q.next(&r), ZD_ERR_NO_DATA);
+    return rows;
+  }
+  for (;;) {
+    auto r = std::make_unique<Rec>();
+    short st = q.next(r.get());
+    if (st != 0) {
+      EXPECT_EQ(st, ZD_ERR_LIST_FETCH);
+      EXPECT_EQ(db.extError(), 1403);
+      break;
+    }
+    rows.push_back(*r);
+    if (rows.size() > 100000) break;
+  }
+  auto r = std::make_unique<Rec>();
+  EXPECT_EQ(q.next(r.get()), ZD_ERR_NO_DATA);
+  return rows;
+}
+
+// Runs a single-row call: one record, then -19.
+template <class Rec>
+std::unique_ptr<Rec> getOne(CZdDb &db, CZdDbDataBase &q) {
+  auto rec = std::make_unique<Rec>();
+  short rc = q.run();
+  EXPECT_EQ(rc, 0) << "extError " << db.extError() << " " << CZdDb::getLastError();
+  if (rc != 0) return nullptr;
+  EXPECT_EQ(q.next(rec.get()), 0);
+  auto again = std::make_unique<Rec>();
+  EXPECT_EQ(q.next(again.get()), ZD_ERR_NO_DATA);
+  return rec;
+}
+
+inline bool isDate(const char *s) {
+  int y, mo, d, h, mi, se;
+  char tail;
+  return sscanf(s, "%4d:%2d:%2d:%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) == 6 && strlen(s) == 19;
+}
+
+// Base of the tests: the fixture's environment, the test program's table and
+// one connection.
+class StatsPg : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    PgEnv pg = PgEnv::get();
+    if (!pg.present()) return;
+    std::string out;
+    // Test programs running side by side may race on the schema: try again.
+    for (int i = 0; i < 3 && !installed; i++)
+      installed = psqlAdmin(pg,
+                            "CREATE SCHEMA IF NOT EXISTS \"k$oraq\"; CREATE TABLE IF NOT EXISTS " + table +
+                                " (id integer); TRUNCATE " + table + "; INSERT INTO " + table +
+                                " SELECT generate_series(1, 100);",
+                            &out) == 0;
+    if (!installed) fprintf(stderr, "creating the test table failed: %s\n", out.c_str());
+  }
+  void SetUp() override {
+    pg = PgEnv::get();
+    if (!pg.present()) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
+    ASSERT_TRUE(installed);
+  }
+  void connect() {
+    ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg.connect.c_str()), 0) << CZdDb::getLastError();
+  }
+  PsqlSession session(const std::string &app) { return PsqlSession(pg, pg.adminUser, pg.adminPassword, app); }
+  std::string view(const std::string &sql) { return adminValue(pg, sql); }
+
+  static bool installed;
+  static const std::string table;  // the test program's own table
+  PgEnv pg;
+  zdtest::Sink sink;
+  CZdDb db{&sink, nullptr};
+};
+inline bool StatsPg::installed = false;
+
+}  // namespace zdtest
