@@ -159,6 +159,29 @@ TEST_F(Win, CreateDeliversCreateAndSizeThroughTheMap) {
   EXPECT_TRUE(w.DestroyWindow());
 }
 
+static int g_ownProcCreates = 0;
+static LRESULT CALLBACK OwnClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) ++g_ownProcCreates;
+  if (msg == WM_ANSWER) return LRESULT(wp + 1000);  // the map answers first
+  return ::DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(Win, WindowOfAForeignClassSeesItsCreationThroughTheMap) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = OwnClassProc;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.lpszClassName = "KOwnProcClass";
+  ASSERT_NE(::RegisterClassA(&wc), 0);
+  g_ownProcCreates = 0;
+  TestWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "KOwnProcClass", "Foreign", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr));
+  EXPECT_EQ(w.created, std::vector<std::string>{"Foreign"});
+  EXPECT_EQ(g_ownProcCreates, 1);  // the map's default passes it on to the class's procedure
+  EXPECT_EQ(w.SendMessage(WM_ANSWER, 21, 0), 42);
+  EXPECT_EQ(CWnd::FromHandlePermanent(w.m_hWnd), &w);
+  EXPECT_TRUE(w.DestroyWindow());
+}
+
 TEST_F(Win, CreateFailsWhenOnCreateRefuses) {
   TestWnd w;
   w.createResult = -1;

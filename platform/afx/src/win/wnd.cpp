@@ -180,6 +180,13 @@ BOOL AFXAPI AfxUnhookWindowCreate() {
   return pending == nullptr;
 }
 
+static thread_local HHOOK t_createHook = nullptr;
+
+static LRESULT CALLBACK createHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && t_wndInit) AfxAttachPendingWindow(reinterpret_cast<HWND>(wParam));
+  return ::CallNextHookEx(t_createHook, code, wParam, lParam);
+}
+
 BOOL AFXAPI AfxAttachPendingWindow(HWND h) {
   CWnd *init = t_wndInit;
   if (!init || init->m_hWnd || !::IsWindow(h) || CWnd::FromHandlePermanent(h)) return FALSE;
@@ -297,13 +304,17 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     PostNcDestroy();
     return FALSE;
   }
-  WNDCLASSA wc{};
-  bool framework = cs.lpszClass && ::GetClassInfoA(cs.hInstance, cs.lpszClass, &wc) && wc.lpfnWndProc == AfxWndProc;
+  // The creation hook attaches this object before the window's first
+  // message, whatever its class, so the map sees WM_NCCREATE and WM_CREATE.
   CWnd *savedInit = t_wndInit;
-  if (framework) t_wndInit = this;
+  t_wndInit = this;
+  HHOOK savedHook = t_createHook;
+  t_createHook = ::SetWindowsHookExA(WH_CBT, createHook, nullptr, ::GetCurrentThreadId());
   HWND h = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx, cs.cy,
                              cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  bool consumed = framework && t_wndInit != this;
+  if (t_createHook) ::UnhookWindowsHookEx(t_createHook);
+  t_createHook = savedHook;
+  bool consumed = t_wndInit != this;
   t_wndInit = savedInit;
   if (!h) return FALSE;  // the object may be gone: its PostNcDestroy has run
   if (!consumed && !SubclassWindow(h)) return FALSE;
