@@ -44,7 +44,7 @@ function(k_tests dir)
     add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${K_OUT_DIR})
     # Exit code 77 marks a test that cannot run here (no root for namespaces).
     set_tests_properties(${exe} PROPERTIES LABELS ${label} TIMEOUT 600 SKIP_RETURN_CODE 77
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
   endforeach()
 endfunction()
 
