@@ -55,26 +55,22 @@ void CPcFileNetData::setDomainName(const char *name) { assignString(&m_pszDomain
 void CPcFileNetData::setMacAddress(const BYTE *mac, int length) {
   if (mac && length == 6) memcpy(m_MacAddress, mac, 6);
 }
-void CPcFileNetData::setIpAddress(ULONG ip) {
-  m_ulIpAddress = ip;
-  m_fIsDirty = 1;
+namespace {
+
+// A changed field marks the record for writing.
+template <class T>
+void setMarked(T &field, T value, int &dirty) {
+  field = value;
+  dirty = 1;
 }
-void CPcFileNetData::setPort(USHORT port) {
-  m_usPort = port;
-  m_fIsDirty = 1;
-}
-void CPcFileNetData::setIsMaster(short isMaster) {
-  m_sIsMaster = isMaster;
-  m_fIsDirty = 1;
-}
-void CPcFileNetData::setIsActive(short isActive) {
-  m_sIsActive = isActive;
-  m_fIsDirty = 1;
-}
-void CPcFileNetData::setOsVer(LONG osVer) {
-  m_lOsVer = osVer;
-  m_fIsDirty = 1;
-}
+
+}  // namespace
+
+void CPcFileNetData::setIpAddress(ULONG ip) { setMarked(m_ulIpAddress, ip, m_fIsDirty); }
+void CPcFileNetData::setPort(USHORT port) { setMarked(m_usPort, port, m_fIsDirty); }
+void CPcFileNetData::setIsMaster(short isMaster) { setMarked(m_sIsMaster, isMaster, m_fIsDirty); }
+void CPcFileNetData::setIsActive(short isActive) { setMarked(m_sIsActive, isActive, m_fIsDirty); }
+void CPcFileNetData::setOsVer(LONG osVer) { setMarked(m_lOsVer, osVer, m_fIsDirty); }
 
 // ---- format ----
 

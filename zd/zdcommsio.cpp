@@ -15,6 +15,18 @@ namespace {
 
 ULONGLONG nowSeconds() { return GetTickCount64() / 1000; }
 
+// Waits until s can be written (or read) but no later than deadline, which
+// is after now; returns what select returns.
+int selectUntil(SOCKET s, bool writing, ULONGLONG now, ULONGLONG deadline) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  timeval tv;
+  tv.tv_sec = long(deadline - now);
+  tv.tv_usec = 0;
+  return writing ? select(0, nullptr, &set, nullptr, &tv) : select(0, &set, nullptr, nullptr, &tv);
+}
+
 USHORT hton16(USHORT v) { return ::htons(v); }
 ULONG hton32(ULONG v) { return ULONG(::htonl(v)); }
 USHORT ntoh16(USHORT v) { return ::ntohs(v); }
@@ -55,13 +67,7 @@ short CZdComms::sendBuffer(SOCKET s, const void *data, int length) {
   while (sent < length && !broken) {
     ULONGLONG now = nowSeconds();
     if (now >= deadline) break;
-    fd_set w;
-    FD_ZERO(&w);
-    FD_SET(s, &w);
-    timeval tv;
-    tv.tv_sec = long(deadline - now);
-    tv.tv_usec = 0;
-    int n = select(0, nullptr, &w, nullptr, &tv);
+    int n = selectUntil(s, true, now, deadline);
     if (n == SOCKET_ERROR) {
       fail(ZD_ERR_SELECT);
       break;
@@ -161,14 +167,8 @@ short CZdComms::recvBuffer(SOCKET s, void *buffer, int length, int datagram) {
     }
     ULONGLONG now = nowSeconds();
     if (now >= deadline) break;
-    fd_set r;
-    FD_ZERO(&r);
-    FD_SET(s, &r);
-    timeval tv;
-    tv.tv_sec = long(deadline - now);
-    tv.tv_usec = 0;
     TRACE(ZD_TRACE_SOCKET, "Calling select on socket %d", int(s));
-    int n = select(0, &r, nullptr, nullptr, &tv);
+    int n = selectUntil(s, false, now, deadline);
     TRACE(ZD_TRACE_SOCKET, "select completed. Sockets = %d", n);
     if (n == SOCKET_ERROR) {
       fail(ZD_ERR_SELECT);

@@ -215,9 +215,7 @@ const short kInstanceDataBinds[] = {
 
 const ZdSqlCall &InstanceDataCall() {
   static const ZdSqlCall call(
-      "zddbinst", CZdDbDataInstanceData::statement, kInstanceDataCols,
-      sizeof kInstanceDataCols / sizeof kInstanceDataCols[0],
-      {kInstanceDataBinds, kInstanceDataBinds + sizeof kInstanceDataBinds / sizeof kInstanceDataBinds[0]},
+      "zddbinst", CZdDbDataInstanceData::statement, kInstanceDataCols, kInstanceDataBinds,
       {{KSQL_T_INT, KSQL_OUT}});
   return call;
 }
@@ -226,17 +224,13 @@ long getInstanceData(const char *, tagZDFETCHDATA *d) {
   const ZdSqlCall &call = InstanceDataCall();
   int status = 0;
   KSqlHostVar extras[1] = {zdHost(&status, 4)};
-  long rc = call.get(d, extras, 1);
-  if (rc != 0) return rc;
-  if (d->pRowsRead) *d->pRowsRead = 1;
-  return 1403;
+  return call.getRow(d, extras, 1);
 }
-long xlatInstanceData(void *rec, void *buf, int index) { return InstanceDataCall().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataInstanceData::CZdDbDataInstanceData(CZdDb *db)
-    : CZdDbDataBase(db, nullptr, nullptr, getInstanceData, xlatInstanceData, zdRowSize(kInstanceDataCols)) {}
+    : CZdDbDataBase(db, nullptr, nullptr, getInstanceData, zdXlat<InstanceDataCall>, zdRowSize(kInstanceDataCols)) {}
 
 // --- CZdDbDataInstanceTrend
 
@@ -360,9 +354,7 @@ const short kInstanceTrendBinds[] = {-1, -2, 0,  1,  2,  3,  4,  5,  6,  7,  8, 
 
 const ZdSqlCall &InstanceTrendCall() {
   static const ZdSqlCall call(
-      "zddbinst", CZdDbDataInstanceTrend::statement, kInstanceTrendCols,
-      sizeof kInstanceTrendCols / sizeof kInstanceTrendCols[0],
-      {kInstanceTrendBinds, kInstanceTrendBinds + sizeof kInstanceTrendBinds / sizeof kInstanceTrendBinds[0]},
+      "zddbinst", CZdDbDataInstanceTrend::statement, kInstanceTrendCols, kInstanceTrendBinds,
       {{KSQL_T_INT, KSQL_IN}, {KSQL_T_INT, KSQL_OUT}});
   return call;
 }
@@ -374,18 +366,13 @@ long getInstanceTrend(const char *, tagZDFETCHDATA *d) {
   int nRc = 0;
   short InTrendType = 0, InRc = 0;
   KSqlHostVar extras[2] = {zdHost(&p->nTrendType, 4, &InTrendType), zdHost(&nRc, 4, &InRc)};
-  long rc = call.get(d, extras, 2);
-  if (rc != 0) return rc;
-  if (nRc != 0) return nRc;
-  if (d->pRowsRead) *d->pRowsRead = 1;
-  return 1403;
+  return call.getRow(d, extras, 2, &nRc);
 }
-long xlatInstanceTrend(void *rec, void *buf, int index) { return InstanceTrendCall().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataInstanceTrend::CZdDbDataInstanceTrend(CZdDb *db, int trendType)
-    : CZdDbDataBase(db, nullptr, nullptr, getInstanceTrend, xlatInstanceTrend, zdRowSize(kInstanceTrendCols)) {
+    : CZdDbDataBase(db, nullptr, nullptr, getInstanceTrend, zdXlat<InstanceTrendCall>, zdRowSize(kInstanceTrendCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -407,8 +394,7 @@ static_assert(zdRowSize(kSysPerfListCols) == 32 && zdRecSize(kSysPerfListCols) =
               "CZdDbDataSysPerfList row");
 
 const ZdSqlList &SysPerfListList() {
-  static const ZdSqlList list("zddbinst", CZdDbDataSysPerfList::statement, {{KSQL_T_INT, KSQL_IN}}, kSysPerfListCols,
-                              sizeof kSysPerfListCols / sizeof kSysPerfListCols[0]);
+  static const ZdSqlList list("zddbinst", CZdDbDataSysPerfList::statement, {{KSQL_T_INT, KSQL_IN}}, kSysPerfListCols);
   return list;
 }
 
@@ -418,13 +404,12 @@ long openSysPerfList(const char *, void *cursor, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->nInterval, 4, &p->IInterval)};
   return SysPerfListList().open(cursor, d, in, sizeof in / sizeof in[0]);
 }
-long fetchSysPerfList(void *cursor, tagZDFETCHDATA *d) { return SysPerfListList().fetch(cursor, d); }
-long xlatSysPerfList(void *rec, void *buf, int index) { return SysPerfListList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataSysPerfList::CZdDbDataSysPerfList(CZdDb *db, int interval)
-    : CZdDbDataBase(db, openSysPerfList, fetchSysPerfList, nullptr, xlatSysPerfList, zdRowSize(kSysPerfListCols)) {
+    : CZdDbDataBase(db, openSysPerfList, zdFetch<SysPerfListList>, nullptr, zdXlat<SysPerfListList>,
+                    zdRowSize(kSysPerfListCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -456,9 +441,7 @@ const short kDatafileIOList1Binds[] = {-1, 0, 1, 2, 3};
 
 const ZdSqlCall &DatafileIOList1Call() {
   static const ZdSqlCall call(
-      "zddbinst", CZdDbDataDatafileIOList1::statement, kDatafileIOList1Cols,
-      sizeof kDatafileIOList1Cols / sizeof kDatafileIOList1Cols[0],
-      {kDatafileIOList1Binds, kDatafileIOList1Binds + sizeof kDatafileIOList1Binds / sizeof kDatafileIOList1Binds[0]},
+      "zddbinst", CZdDbDataDatafileIOList1::statement, kDatafileIOList1Cols, kDatafileIOList1Binds,
       {{KSQL_T_INT, KSQL_OUT}});
   return call;
 }
@@ -467,17 +450,14 @@ long getDatafileIOList1(const char *, tagZDFETCHDATA *d) {
   const ZdSqlCall &call = DatafileIOList1Call();
   int status = 0;
   KSqlHostVar extras[1] = {zdHost(&status, 4)};
-  long rc = call.get(d, extras, 1);
-  if (rc != 0) return rc;
-  if (d->pRowsRead) *d->pRowsRead = 1;
-  return 1403;
+  return call.getRow(d, extras, 1);
 }
-long xlatDatafileIOList1(void *rec, void *buf, int index) { return DatafileIOList1Call().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataDatafileIOList1::CZdDbDataDatafileIOList1(CZdDb *db)
-    : CZdDbDataBase(db, nullptr, nullptr, getDatafileIOList1, xlatDatafileIOList1, zdRowSize(kDatafileIOList1Cols)) {}
+    : CZdDbDataBase(db, nullptr, nullptr, getDatafileIOList1, zdXlat<DatafileIOList1Call>,
+                    zdRowSize(kDatafileIOList1Cols)) {}
 
 // --- CZdDbDataShPoolFree
 
@@ -500,8 +480,7 @@ const short kShPoolFreeBinds[] = {-1, 0, 1, 2};
 
 const ZdSqlCall &ShPoolFreeCall() {
   static const ZdSqlCall call(
-      "zddbinst", CZdDbDataShPoolFree::statement, kShPoolFreeCols, sizeof kShPoolFreeCols / sizeof kShPoolFreeCols[0],
-      {kShPoolFreeBinds, kShPoolFreeBinds + sizeof kShPoolFreeBinds / sizeof kShPoolFreeBinds[0]},
+      "zddbinst", CZdDbDataShPoolFree::statement, kShPoolFreeCols, kShPoolFreeBinds,
       {{KSQL_T_INT, KSQL_OUT}});
   return call;
 }
@@ -510,15 +489,10 @@ long getShPoolFree(const char *, tagZDFETCHDATA *d) {
   const ZdSqlCall &call = ShPoolFreeCall();
   int nRc = 0;
   KSqlHostVar extras[1] = {zdHost(&nRc, 4)};
-  long rc = call.get(d, extras, 1);
-  if (rc != 0) return rc;
-  if (nRc != 0) return nRc;
-  if (d->pRowsRead) *d->pRowsRead = 1;
-  return 1403;
+  return call.getRow(d, extras, 1, &nRc);
 }
-long xlatShPoolFree(void *rec, void *buf, int index) { return ShPoolFreeCall().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataShPoolFree::CZdDbDataShPoolFree(CZdDb *db)
-    : CZdDbDataBase(db, nullptr, nullptr, getShPoolFree, xlatShPoolFree, zdRowSize(kShPoolFreeCols)) {}
+    : CZdDbDataBase(db, nullptr, nullptr, getShPoolFree, zdXlat<ShPoolFreeCall>, zdRowSize(kShPoolFreeCols)) {}

@@ -22,19 +22,15 @@ static_assert(zdRowSize(kSessionsCols) == 176 && zdRecSize(kSessionsCols) == siz
               "CZdDbDataSessions row");
 
 const ZdSqlList &SessionsList() {
-  static const ZdSqlList list("zddbsess", CZdDbDataSessions::statement, {}, kSessionsCols,
-                              sizeof kSessionsCols / sizeof kSessionsCols[0]);
+  static const ZdSqlList list("zddbsess", CZdDbDataSessions::statement, {}, kSessionsCols);
   return list;
 }
-
-long openSessions(const char *, void *cursor, tagZDFETCHDATA *d) { return SessionsList().open(cursor, d); }
-long fetchSessions(void *cursor, tagZDFETCHDATA *d) { return SessionsList().fetch(cursor, d); }
-long xlatSessions(void *rec, void *buf, int index) { return SessionsList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataSessions::CZdDbDataSessions(CZdDb *db)
-    : CZdDbDataBase(db, openSessions, fetchSessions, nullptr, xlatSessions, zdRowSize(kSessionsCols)) {}
+    : CZdDbDataBase(db, zdOpen<SessionsList>, zdFetch<SessionsList>, nullptr, zdXlat<SessionsList>,
+                    zdRowSize(kSessionsCols)) {}
 
 // --- CZdDbDataSessionData
 
@@ -141,9 +137,7 @@ const short kSessionDataBinds[] = {-1, 57, 58, -2, 0,  1,  2,  3,  4,  5,  6,  7
 
 const ZdSqlCall &SessionDataCall() {
   static const ZdSqlCall call(
-      "zddbsess", CZdDbDataSessionData::statement, kSessionDataCols,
-      sizeof kSessionDataCols / sizeof kSessionDataCols[0],
-      {kSessionDataBinds, kSessionDataBinds + sizeof kSessionDataBinds / sizeof kSessionDataBinds[0]},
+      "zddbsess", CZdDbDataSessionData::statement, kSessionDataCols, kSessionDataBinds,
       {{KSQL_T_INT, KSQL_OUT}, {KSQL_T_INT, KSQL_IN}});
   return call;
 }
@@ -155,18 +149,13 @@ long getSessionData(const char *, tagZDFETCHDATA *d) {
   int nRc = 0;
   short InRc = 0, InID = 0;
   KSqlHostVar extras[2] = {zdHost(&nRc, 4, &InRc), zdHost(&p->nID, 4, &InID)};
-  long rc = call.get(d, extras, 2);
-  if (rc != 0) return rc;
-  if (nRc != 0) return nRc;
-  if (d->pRowsRead) *d->pRowsRead = 1;
-  return 1403;
+  return call.getRow(d, extras, 2, &nRc);
 }
-long xlatSessionData(void *rec, void *buf, int index) { return SessionDataCall().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataSessionData::CZdDbDataSessionData(CZdDb *db, int sessionId)
-    : CZdDbDataBase(db, nullptr, nullptr, getSessionData, xlatSessionData, zdRowSize(kSessionDataCols)) {
+    : CZdDbDataBase(db, nullptr, nullptr, getSessionData, zdXlat<SessionDataCall>, zdRowSize(kSessionDataCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -188,8 +177,7 @@ static_assert(zdRowSize(kOpenCursorsCols) == 1029 && zdRecSize(kOpenCursorsCols)
               "CZdDbDataOpenCursors row");
 
 const ZdSqlList &OpenCursorsList() {
-  static const ZdSqlList list("zddbsess", CZdDbDataOpenCursors::statement, {{KSQL_T_INT, KSQL_IN}}, kOpenCursorsCols,
-                              sizeof kOpenCursorsCols / sizeof kOpenCursorsCols[0]);
+  static const ZdSqlList list("zddbsess", CZdDbDataOpenCursors::statement, {{KSQL_T_INT, KSQL_IN}}, kOpenCursorsCols);
   return list;
 }
 
@@ -199,13 +187,12 @@ long openOpenCursors(const char *, void *cursor, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->nSid, 4)};
   return OpenCursorsList().open(cursor, d, in, sizeof in / sizeof in[0]);
 }
-long fetchOpenCursors(void *cursor, tagZDFETCHDATA *d) { return OpenCursorsList().fetch(cursor, d); }
-long xlatOpenCursors(void *rec, void *buf, int index) { return OpenCursorsList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataOpenCursors::CZdDbDataOpenCursors(CZdDb *db, int sessionId)
-    : CZdDbDataBase(db, openOpenCursors, fetchOpenCursors, nullptr, xlatOpenCursors, zdRowSize(kOpenCursorsCols)) {
+    : CZdDbDataBase(db, openOpenCursors, zdFetch<OpenCursorsList>, nullptr, zdXlat<OpenCursorsList>,
+                    zdRowSize(kOpenCursorsCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -229,7 +216,7 @@ static_assert(zdRowSize(kSessionEventsCols) == 92 && zdRecSize(kSessionEventsCol
 
 const ZdSqlList &SessionEventsList() {
   static const ZdSqlList list("zddbsess", CZdDbDataSessionEvents::statement, {{KSQL_T_INT, KSQL_IN}},
-                              kSessionEventsCols, sizeof kSessionEventsCols / sizeof kSessionEventsCols[0]);
+                              kSessionEventsCols);
   return list;
 }
 
@@ -239,13 +226,11 @@ long openSessionEvents(const char *, void *cursor, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->nSid, 4)};
   return SessionEventsList().open(cursor, d, in, sizeof in / sizeof in[0]);
 }
-long fetchSessionEvents(void *cursor, tagZDFETCHDATA *d) { return SessionEventsList().fetch(cursor, d); }
-long xlatSessionEvents(void *rec, void *buf, int index) { return SessionEventsList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataSessionEvents::CZdDbDataSessionEvents(CZdDb *db, int sessionId)
-    : CZdDbDataBase(db, openSessionEvents, fetchSessionEvents, nullptr, xlatSessionEvents,
+    : CZdDbDataBase(db, openSessionEvents, zdFetch<SessionEventsList>, nullptr, zdXlat<SessionEventsList>,
                     zdRowSize(kSessionEventsCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
@@ -270,7 +255,7 @@ static_assert(zdRowSize(kLocksCols) == 352 && zdRecSize(kLocksCols) == sizeof(ta
 
 const ZdSqlList &LocksList() {
   static const ZdSqlList list("zddbsess", CZdDbDataLocks::statement, {{KSQL_T_INT, KSQL_IN}, {KSQL_T_STRING, KSQL_IN}},
-                              kLocksCols, sizeof kLocksCols / sizeof kLocksCols[0]);
+                              kLocksCols);
   return list;
 }
 
@@ -280,13 +265,11 @@ long openLocks(const char *, void *cursor, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->nSid, 4, &p->ISid), zdHost(p->szType, sizeof p->szType, &p->IszType)};
   return LocksList().open(cursor, d, in, sizeof in / sizeof in[0]);
 }
-long fetchLocks(void *cursor, tagZDFETCHDATA *d) { return LocksList().fetch(cursor, d); }
-long xlatLocks(void *rec, void *buf, int index) { return LocksList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataLocks::CZdDbDataLocks(CZdDb *db, int sessionId, int allLocks)
-    : CZdDbDataBase(db, openLocks, fetchLocks, nullptr, xlatLocks, zdRowSize(kLocksCols)) {
+    : CZdDbDataBase(db, openLocks, zdFetch<LocksList>, nullptr, zdXlat<LocksList>, zdRowSize(kLocksCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -310,19 +293,12 @@ static_assert(zdRowSize(kSessionWaitListCols) == 156 && zdRecSize(kSessionWaitLi
               "CZdDbDataSessionWaitList row");
 
 const ZdSqlList &SessionWaitListList() {
-  static const ZdSqlList list("zddbsess", CZdDbDataSessionWaitList::statement, {}, kSessionWaitListCols,
-                              sizeof kSessionWaitListCols / sizeof kSessionWaitListCols[0]);
+  static const ZdSqlList list("zddbsess", CZdDbDataSessionWaitList::statement, {}, kSessionWaitListCols);
   return list;
 }
-
-long openSessionWaitList(const char *, void *cursor, tagZDFETCHDATA *d) {
-  return SessionWaitListList().open(cursor, d);
-}
-long fetchSessionWaitList(void *cursor, tagZDFETCHDATA *d) { return SessionWaitListList().fetch(cursor, d); }
-long xlatSessionWaitList(void *rec, void *buf, int index) { return SessionWaitListList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataSessionWaitList::CZdDbDataSessionWaitList(CZdDb *db)
-    : CZdDbDataBase(db, openSessionWaitList, fetchSessionWaitList, nullptr, xlatSessionWaitList,
+    : CZdDbDataBase(db, zdOpen<SessionWaitListList>, zdFetch<SessionWaitListList>, nullptr, zdXlat<SessionWaitListList>,
                     zdRowSize(kSessionWaitListCols)) {}

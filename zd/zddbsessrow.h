@@ -54,6 +54,9 @@ class ZdSqlList {
  public:
   ZdSqlList(const char *module, const char *openText, std::vector<KSqlVarDef> inputs, const ZdCol *cols,
             unsigned ncols);
+  template <size_t NC>
+  ZdSqlList(const char *module, const char *openText, std::vector<KSqlVarDef> inputs, const ZdCol (&cols)[NC])
+      : ZdSqlList(module, openText, std::move(inputs), cols, unsigned(NC)) {}
   long open(void *cursor, tagZDFETCHDATA *d, KSqlHostVar *inputs = nullptr, unsigned ninputs = 0) const;
   long fetch(void *cursor, tagZDFETCHDATA *d) const;
   long xlat(void *record, const void *rowBuffer, int index) const {
@@ -80,9 +83,22 @@ class ZdSqlCall {
  public:
   ZdSqlCall(const char *module, const char *text, const ZdCol *cols, unsigned ncols, std::vector<short> binds,
             std::vector<KSqlVarDef> extras);
+  template <size_t NC, size_t NB>
+  ZdSqlCall(const char *module, const char *text, const ZdCol (&cols)[NC], const short (&binds)[NB],
+            std::vector<KSqlVarDef> extras)
+      : ZdSqlCall(module, text, cols, unsigned(NC), std::vector<short>(binds, binds + NB), std::move(extras)) {}
   // Executes the block; on return code 0 the row buffer holds the outputs.
   // Returns the return code, or 1 for a row buffer of the wrong size.
   long get(tagZDFETCHDATA *d, KSqlHostVar *extras, unsigned nextras) const;
+  // get() for a fetch callback: the one row is read and the rows end (1403);
+  // a non-zero *status (when given) is returned instead.
+  long getRow(tagZDFETCHDATA *d, KSqlHostVar *extras, unsigned nextras, const int *status = nullptr) const {
+    long rc = get(d, extras, nextras);
+    if (rc != 0) return rc;
+    if (status && *status != 0) return *status;
+    if (d->pRowsRead) *d->pRowsRead = 1;
+    return 1403;
+  }
   long xlat(void *record, const void *rowBuffer, int index) const {
     return zdRowXlat(m_cols, m_ncols, record, rowBuffer, index);
   }
@@ -99,6 +115,20 @@ class ZdSqlCall {
   KSqlStmtDef m_table[1];
   KSqlFd m_fd;
 };
+
+// Callbacks of CZdDbDataBase that go to the list (or call) that Get returns.
+template <auto Get>
+long zdOpen(const char *, void *cursor, tagZDFETCHDATA *d) {
+  return Get().open(cursor, d);
+}
+template <auto Get>
+long zdFetch(void *cursor, tagZDFETCHDATA *d) {
+  return Get().fetch(cursor, d);
+}
+template <auto Get>
+long zdXlat(void *record, void *rowBuffer, int index) {
+  return Get().xlat(record, rowBuffer, index);
+}
 
 // Parameter blocks are freed with free().
 template <typename T>

@@ -40,7 +40,7 @@ const ZdSqlList &SqlAreaList() {
                                {KSQL_T_DOUBLE, KSQL_IN},
                                {KSQL_T_INT, KSQL_IN},
                                {KSQL_T_INT, KSQL_IN}},
-                              kSqlAreaCols, sizeof kSqlAreaCols / sizeof kSqlAreaCols[0]);
+                              kSqlAreaCols);
   return list;
 }
 
@@ -54,15 +54,13 @@ long openSqlArea(const char *, void *cursor, tagZDFETCHDATA *d) {
                       zdHost(&p->nUsersOpen, 4, &p->ind[8]), zdHost(&p->nRowsProc, 4, &p->ind[9])};
   return SqlAreaList().open(cursor, d, in, sizeof in / sizeof in[0]);
 }
-long fetchSqlArea(void *cursor, tagZDFETCHDATA *d) { return SqlAreaList().fetch(cursor, d); }
-long xlatSqlArea(void *rec, void *buf, int index) { return SqlAreaList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataSqlArea::CZdDbDataSqlArea(CZdDb *db, int diskReads, double diskReadsPerExec, int bufferGets,
                                    double bufferGetsPerExec, int sorts, int executions, int parses, double totalMemKB,
                                    int usersOpening, int rowsProcessed)
-    : CZdDbDataBase(db, openSqlArea, fetchSqlArea, nullptr, xlatSqlArea, zdRowSize(kSqlAreaCols)) {
+    : CZdDbDataBase(db, openSqlArea, zdFetch<SqlAreaList>, nullptr, zdXlat<SqlAreaList>, zdRowSize(kSqlAreaCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -96,8 +94,7 @@ static_assert(zdRowSize(kUserOpensCols) == 60 && zdRecSize(kUserOpensCols) == si
 
 const ZdSqlList &UserOpensList() {
   static const ZdSqlList list("zddbsqla", CZdDbDataUserOpens::statement,
-                              {{KSQL_T_STRING, KSQL_IN}, {KSQL_T_DOUBLE, KSQL_IN}}, kUserOpensCols,
-                              sizeof kUserOpensCols / sizeof kUserOpensCols[0]);
+                              {{KSQL_T_STRING, KSQL_IN}, {KSQL_T_DOUBLE, KSQL_IN}}, kUserOpensCols);
   return list;
 }
 
@@ -107,13 +104,12 @@ long openUserOpens(const char *, void *cursor, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(p->sqlAddr, sizeof p->sqlAddr, &p->IsqlAddr), zdHost(&p->sqlHash, 8, &p->IsqlHash)};
   return UserOpensList().open(cursor, d, in, sizeof in / sizeof in[0]);
 }
-long fetchUserOpens(void *cursor, tagZDFETCHDATA *d) { return UserOpensList().fetch(cursor, d); }
-long xlatUserOpens(void *rec, void *buf, int index) { return UserOpensList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataUserOpens::CZdDbDataUserOpens(CZdDb *db, const char *sqlAddress, double sqlHash)
-    : CZdDbDataBase(db, openUserOpens, fetchUserOpens, nullptr, xlatUserOpens, zdRowSize(kUserOpensCols)) {
+    : CZdDbDataBase(db, openUserOpens, zdFetch<UserOpensList>, nullptr, zdXlat<UserOpensList>,
+                    zdRowSize(kUserOpensCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -136,19 +132,15 @@ static_assert(zdRowSize(kLibCacheCols) == 68 && zdRecSize(kLibCacheCols) == size
               "CZdDbDataLibCache row");
 
 const ZdSqlList &LibCacheList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataLibCache::statement, {}, kLibCacheCols,
-                              sizeof kLibCacheCols / sizeof kLibCacheCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataLibCache::statement, {}, kLibCacheCols);
   return list;
 }
-
-long openLibCache(const char *, void *cursor, tagZDFETCHDATA *d) { return LibCacheList().open(cursor, d); }
-long fetchLibCache(void *cursor, tagZDFETCHDATA *d) { return LibCacheList().fetch(cursor, d); }
-long xlatLibCache(void *rec, void *buf, int index) { return LibCacheList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataLibCache::CZdDbDataLibCache(CZdDb *db)
-    : CZdDbDataBase(db, openLibCache, fetchLibCache, nullptr, xlatLibCache, zdRowSize(kLibCacheCols)) {}
+    : CZdDbDataBase(db, zdOpen<LibCacheList>, zdFetch<LibCacheList>, nullptr, zdXlat<LibCacheList>,
+                    zdRowSize(kLibCacheCols)) {}
 
 // --- CZdDbDataDiCache
 
@@ -164,19 +156,15 @@ static_assert(zdRowSize(kDiCacheCols) == 68 && zdRecSize(kDiCacheCols) == sizeof
               "CZdDbDataDiCache row");
 
 const ZdSqlList &DiCacheList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataDiCache::statement, {}, kDiCacheCols,
-                              sizeof kDiCacheCols / sizeof kDiCacheCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataDiCache::statement, {}, kDiCacheCols);
   return list;
 }
-
-long openDiCache(const char *, void *cursor, tagZDFETCHDATA *d) { return DiCacheList().open(cursor, d); }
-long fetchDiCache(void *cursor, tagZDFETCHDATA *d) { return DiCacheList().fetch(cursor, d); }
-long xlatDiCache(void *rec, void *buf, int index) { return DiCacheList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataDiCache::CZdDbDataDiCache(CZdDb *db)
-    : CZdDbDataBase(db, openDiCache, fetchDiCache, nullptr, xlatDiCache, zdRowSize(kDiCacheCols)) {}
+    : CZdDbDataBase(db, zdOpen<DiCacheList>, zdFetch<DiCacheList>, nullptr, zdXlat<DiCacheList>,
+                    zdRowSize(kDiCacheCols)) {}
 
 // --- CZdDbDataWaitStat
 
@@ -193,19 +181,15 @@ static_assert(zdRowSize(kWaitStatCols) == 40 && zdRecSize(kWaitStatCols) == size
               "CZdDbDataWaitStat row");
 
 const ZdSqlList &WaitStatList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataWaitStat::statement, {}, kWaitStatCols,
-                              sizeof kWaitStatCols / sizeof kWaitStatCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataWaitStat::statement, {}, kWaitStatCols);
   return list;
 }
-
-long openWaitStat(const char *, void *cursor, tagZDFETCHDATA *d) { return WaitStatList().open(cursor, d); }
-long fetchWaitStat(void *cursor, tagZDFETCHDATA *d) { return WaitStatList().fetch(cursor, d); }
-long xlatWaitStat(void *rec, void *buf, int index) { return WaitStatList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataWaitStat::CZdDbDataWaitStat(CZdDb *db)
-    : CZdDbDataBase(db, openWaitStat, fetchWaitStat, nullptr, xlatWaitStat, zdRowSize(kWaitStatCols)) {}
+    : CZdDbDataBase(db, zdOpen<WaitStatList>, zdFetch<WaitStatList>, nullptr, zdXlat<WaitStatList>,
+                    zdRowSize(kWaitStatCols)) {}
 
 // --- CZdDbDataLatchGetmissDetail
 
@@ -223,22 +207,15 @@ static_assert(zdRowSize(kLatchGetmissDetailCols) == 116 &&
               "CZdDbDataLatchGetmissDetail row");
 
 const ZdSqlList &LatchGetmissDetailList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataLatchGetmissDetail::statement, {}, kLatchGetmissDetailCols,
-                              sizeof kLatchGetmissDetailCols / sizeof kLatchGetmissDetailCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataLatchGetmissDetail::statement, {}, kLatchGetmissDetailCols);
   return list;
 }
-
-long openLatchGetmissDetail(const char *, void *cursor, tagZDFETCHDATA *d) {
-  return LatchGetmissDetailList().open(cursor, d);
-}
-long fetchLatchGetmissDetail(void *cursor, tagZDFETCHDATA *d) { return LatchGetmissDetailList().fetch(cursor, d); }
-long xlatLatchGetmissDetail(void *rec, void *buf, int index) { return LatchGetmissDetailList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataLatchGetmissDetail::CZdDbDataLatchGetmissDetail(CZdDb *db)
-    : CZdDbDataBase(db, openLatchGetmissDetail, fetchLatchGetmissDetail, nullptr, xlatLatchGetmissDetail,
-                    zdRowSize(kLatchGetmissDetailCols)) {}
+    : CZdDbDataBase(db, zdOpen<LatchGetmissDetailList>, zdFetch<LatchGetmissDetailList>, nullptr,
+                    zdXlat<LatchGetmissDetailList>, zdRowSize(kLatchGetmissDetailCols)) {}
 
 // --- CZdDbDataHogList
 
@@ -256,19 +233,15 @@ constexpr ZdCol kHogListCols[] = {
 static_assert(zdRowSize(kHogListCols) == 224 && zdRecSize(kHogListCols) == sizeof(tagZDDBHOG), "CZdDbDataHogList row");
 
 const ZdSqlList &HogListList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataHogList::statement, {}, kHogListCols,
-                              sizeof kHogListCols / sizeof kHogListCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataHogList::statement, {}, kHogListCols);
   return list;
 }
-
-long openHogList(const char *, void *cursor, tagZDFETCHDATA *d) { return HogListList().open(cursor, d); }
-long fetchHogList(void *cursor, tagZDFETCHDATA *d) { return HogListList().fetch(cursor, d); }
-long xlatHogList(void *rec, void *buf, int index) { return HogListList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataHogList::CZdDbDataHogList(CZdDb *db)
-    : CZdDbDataBase(db, openHogList, fetchHogList, nullptr, xlatHogList, zdRowSize(kHogListCols)) {}
+    : CZdDbDataBase(db, zdOpen<HogListList>, zdFetch<HogListList>, nullptr, zdXlat<HogListList>,
+                    zdRowSize(kHogListCols)) {}
 
 // --- CZdDbDataDataFileDetail
 
@@ -285,19 +258,14 @@ static_assert(zdRowSize(kDataFileDetailCols) == 84 && zdRecSize(kDataFileDetailC
               "CZdDbDataDataFileDetail row");
 
 const ZdSqlList &DataFileDetailList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataDataFileDetail::statement, {}, kDataFileDetailCols,
-                              sizeof kDataFileDetailCols / sizeof kDataFileDetailCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataDataFileDetail::statement, {}, kDataFileDetailCols);
   return list;
 }
-
-long openDataFileDetail(const char *, void *cursor, tagZDFETCHDATA *d) { return DataFileDetailList().open(cursor, d); }
-long fetchDataFileDetail(void *cursor, tagZDFETCHDATA *d) { return DataFileDetailList().fetch(cursor, d); }
-long xlatDataFileDetail(void *rec, void *buf, int index) { return DataFileDetailList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataDataFileDetail::CZdDbDataDataFileDetail(CZdDb *db)
-    : CZdDbDataBase(db, openDataFileDetail, fetchDataFileDetail, nullptr, xlatDataFileDetail,
+    : CZdDbDataBase(db, zdOpen<DataFileDetailList>, zdFetch<DataFileDetailList>, nullptr, zdXlat<DataFileDetailList>,
                     zdRowSize(kDataFileDetailCols)) {}
 
 // --- CZdDbDataRedoLogFileDetail
@@ -315,22 +283,15 @@ static_assert(zdRowSize(kRedoLogFileDetailCols) == 84 && zdRecSize(kRedoLogFileD
               "CZdDbDataRedoLogFileDetail row");
 
 const ZdSqlList &RedoLogFileDetailList() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataRedoLogFileDetail::statement, {}, kRedoLogFileDetailCols,
-                              sizeof kRedoLogFileDetailCols / sizeof kRedoLogFileDetailCols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataRedoLogFileDetail::statement, {}, kRedoLogFileDetailCols);
   return list;
 }
-
-long openRedoLogFileDetail(const char *, void *cursor, tagZDFETCHDATA *d) {
-  return RedoLogFileDetailList().open(cursor, d);
-}
-long fetchRedoLogFileDetail(void *cursor, tagZDFETCHDATA *d) { return RedoLogFileDetailList().fetch(cursor, d); }
-long xlatRedoLogFileDetail(void *rec, void *buf, int index) { return RedoLogFileDetailList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataRedoLogFileDetail::CZdDbDataRedoLogFileDetail(CZdDb *db)
-    : CZdDbDataBase(db, openRedoLogFileDetail, fetchRedoLogFileDetail, nullptr, xlatRedoLogFileDetail,
-                    zdRowSize(kRedoLogFileDetailCols)) {}
+    : CZdDbDataBase(db, zdOpen<RedoLogFileDetailList>, zdFetch<RedoLogFileDetailList>, nullptr,
+                    zdXlat<RedoLogFileDetailList>, zdRowSize(kRedoLogFileDetailCols)) {}
 
 // --- CZdDbDataDatafileIOList2
 
@@ -347,19 +308,12 @@ static_assert(zdRowSize(kDatafileIOList2Cols) == 336 && zdRecSize(kDatafileIOLis
               "CZdDbDataDatafileIOList2 row");
 
 const ZdSqlList &DatafileIOList2List() {
-  static const ZdSqlList list("zddbsqla", CZdDbDataDatafileIOList2::statement, {}, kDatafileIOList2Cols,
-                              sizeof kDatafileIOList2Cols / sizeof kDatafileIOList2Cols[0]);
+  static const ZdSqlList list("zddbsqla", CZdDbDataDatafileIOList2::statement, {}, kDatafileIOList2Cols);
   return list;
 }
-
-long openDatafileIOList2(const char *, void *cursor, tagZDFETCHDATA *d) {
-  return DatafileIOList2List().open(cursor, d);
-}
-long fetchDatafileIOList2(void *cursor, tagZDFETCHDATA *d) { return DatafileIOList2List().fetch(cursor, d); }
-long xlatDatafileIOList2(void *rec, void *buf, int index) { return DatafileIOList2List().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataDatafileIOList2::CZdDbDataDatafileIOList2(CZdDb *db)
-    : CZdDbDataBase(db, openDatafileIOList2, fetchDatafileIOList2, nullptr, xlatDatafileIOList2,
+    : CZdDbDataBase(db, zdOpen<DatafileIOList2List>, zdFetch<DatafileIOList2List>, nullptr, zdXlat<DatafileIOList2List>,
                     zdRowSize(kDatafileIOList2Cols)) {}

@@ -613,3 +613,5 @@ BEGIN
   END LOOP;
 END $d$;
 \ir k_stats.sql
+\ir k_collector.sql
+\ir k_storage.sql

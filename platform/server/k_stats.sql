@@ -133,9 +133,8 @@ EXCEPTION WHEN OTHERS THEN
   free := 0;
 END $f$;
 
--- The instance figures that get_Instance, get_Instance_trend and
--- open_sysperf_list read: here the live statistics.
-CREATE OR REPLACE FUNCTION "k$instat".instance_figures() RETURNS "k$inst2".instance_t
+-- The instance figures from the live statistics (also what the collector stores).
+CREATE OR REPLACE FUNCTION "k$instat".live_figures() RETURNS "k$inst2".instance_t
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   r "k$inst2".instance_t;
@@ -290,6 +289,20 @@ BEGIN
   r.serv_waittime_hsec := 0;
   r.serv_totalqueue := 0;
   RETURN r;
+END $f$;
+
+-- The instance figures that get_Instance, get_Instance_trend and
+-- open_sysperf_list read: the stored figures at the session's replay point
+-- while it replays (k_collector.sql), else the live statistics.
+CREATE OR REPLACE FUNCTION "k$instat".instance_figures() RETURNS "k$inst2".instance_t
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  r "k$inst2".instance_t := "k$repl".replay_figures();
+BEGIN
+  IF r IS NOT NULL THEN
+    RETURN r;
+  END IF;
+  RETURN "k$instat".live_figures();
 END $f$;
 
 -- Performance index of a set of figures: the buffer hit ratio in percent.

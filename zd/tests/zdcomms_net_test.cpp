@@ -4,9 +4,6 @@
 #include <windows.h>
 #include <winsock.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,21 +20,16 @@
 
 #include "zdcomms.h"
 
+#include "../../testsupport/netns_child.h"
+
 namespace {
 
 const char kNet[] = "10.77.0";
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | (0UL << 8) | ULONG(10 + pc); }
 const ULONG kBroadcast = (10UL << 24) | (77UL << 16) | 255UL;
 
-std::string env(const char *name, const char *fallback = "") {
-  const char *v = getenv(name);
-  return v ? v : fallback;
-}
-
-bool exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+using netns::env;
+using netns::exists;
 
 // ---------------------------------------------------------------- PC side
 
@@ -232,27 +224,18 @@ Reply request(CZdComms &ep, int type, int data, int replyWanted, unsigned long p
   return r;
 }
 
-int fails = 0;
-#define CHECK_NODE(cond, ...)                        \
-  do {                                               \
-    if (!(cond)) {                                   \
-      ++fails;                                       \
-      printf("FAILED %s: ", #cond);                  \
-      printf(__VA_ARGS__);                           \
-      printf("\n");                                  \
-    }                                                \
-  } while (0)
+using netns::fails;
 
 int runClient(const std::string &role) {
   FileSink sink("trace.log");
   CZdComms ep(&sink);
   if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
   int pc = atoi(env("K_NETNS_PC").c_str());
-  CHECK_NODE(ep.nodeInfo().ipAddress() == pcAddress(pc), "own address %s",
+  NETNS_CHECK(ep.nodeInfo().ipAddress() == pcAddress(pc), "own address %s",
              CZdNodeInfo::ipAddress(ep.nodeInfo().ipAddress()));
   // Win32s has no adapter keys: the mask then follows the address class.
   ULONG mask = env("K_PLATFORM") == "Win32s" ? 0xFF000000UL : 0xFFFFFF00UL;
-  CHECK_NODE(ep.nodeInfo().subnetMask() == mask, "mask %s", CZdNodeInfo::subnetMask(ep.nodeInfo().subnetMask()));
+  NETNS_CHECK(ep.nodeInfo().subnetMask() == mask, "mask %s", CZdNodeInfo::subnetMask(ep.nodeInfo().subnetMask()));
   if (role == "identity") {
     // Names and the adapter address, against this PC's own readings.
     std::ifstream sys("/sys/class/net/eth0/address");
@@ -261,40 +244,41 @@ int runClient(const std::string &role) {
     char text[18];
     const BYTE *m = ep.nodeInfo().macAddress();
     snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
-    CHECK_NODE(mac == text, "mac %s, eth0 has %s", text, mac.c_str());
+    NETNS_CHECK(mac == text, "mac %s, eth0 has %s", text, mac.c_str());
     std::string host = "PC" + std::to_string(pc);
-    CHECK_NODE(host == ep.nodeInfo().hostName(), "host %s", ep.nodeInfo().hostName());
-    CHECK_NODE(strcmp(ep.nodeInfo().userName(), "root") == 0, "user %s", ep.nodeInfo().userName());
-    CHECK_NODE(strcmp(ep.nodeInfo().domainName(), "") == 0, "domain %s", ep.nodeInfo().domainName());
+    NETNS_CHECK(host == ep.nodeInfo().hostName(), "host %s", ep.nodeInfo().hostName());
+    NETNS_CHECK(strcmp(ep.nodeInfo().userName(), "root") == 0, "user %s", ep.nodeInfo().userName());
+    NETNS_CHECK(strcmp(ep.nodeInfo().domainName(), "") == 0, "domain %s", ep.nodeInfo().domainName());
   } else if (role == "modes") {
     // An endpoint that learnt its identity in mode 0 becomes a master.
     ep.shutdown();
     CZdComms m(&sink);
-    CHECK_NODE(m.init(ZD_ROLE_INIT_ONLY) == 0, "init 0");
+    NETNS_CHECK(m.init(ZD_ROLE_INIT_ONLY) == 0, "init 0");
     SOCKET listen = m.listenSocket();
-    CHECK_NODE(listen != INVALID_SOCKET && !m.isInit(), "after mode 0");
-    CHECK_NODE(m.init(ZD_ROLE_MASTER) == 0, "init 2");
-    CHECK_NODE(m.isInit() && m.listenSocket() == listen, "one listen socket");
-    CHECK_NODE(m.udpSocket() != INVALID_SOCKET && m.masterInfo().port() == ZD_UDP_PORT, "UDP port %hu",
+    NETNS_CHECK(listen != INVALID_SOCKET && !m.isInit(), "after mode 0");
+    NETNS_CHECK(m.init(ZD_ROLE_MASTER) == 0, "init 2");
+    NETNS_CHECK(m.isInit() && m.listenSocket() == listen, "one listen socket");
+    NETNS_CHECK(m.udpSocket() != INVALID_SOCKET && m.masterInfo().port() == ZD_UDP_PORT, "UDP port %hu",
                m.masterInfo().port());
-    CHECK_NODE(CZdComms::m_pListener && CZdComms::m_pListener->udpSocket() == m.udpSocket(), "listener reads UDP");
-    CHECK_NODE(m.init(ZD_ROLE_MASTER) == 0 && m.udpSocket() != INVALID_SOCKET, "init again");
+    NETNS_CHECK(CZdComms::m_pListener && CZdComms::m_pListener->udpSocket() == m.udpSocket(), "listener reads UDP");
+    NETNS_CHECK(m.init(ZD_ROLE_MASTER) == 0 && m.udpSocket() != INVALID_SOCKET, "init again");
     m.shutdown();
-    CHECK_NODE(CZdComms::m_pListener == nullptr, "listener left");
+    NETNS_CHECK(CZdComms::m_pListener == nullptr, "listener left");
     fflush(stdout);
     return fails ? 1 : 0;
   } else if (role == "gather") {
     CZdMasterCDPs list;
     ULONGLONG start = GetTickCount64();
     short rc = ep.gatherMasters(&list, kBroadcast);
-    CHECK_NODE(GetTickCount64() - start >= 15000, "gathering took %llu ms", (unsigned long long)(GetTickCount64() - start));
-    CHECK_NODE(rc == 0, "gatherMasters %d", rc);
-    CHECK_NODE(list.GetCount() == 1, "%d masters", list.GetCount());
+    NETNS_CHECK(GetTickCount64() - start >= 15000, "gathering took %llu ms",
+                (unsigned long long)(GetTickCount64() - start));
+    NETNS_CHECK(rc == 0, "gatherMasters %d", rc);
+    NETNS_CHECK(list.GetCount() == 1, "%d masters", list.GetCount());
     if (list.GetCount() >= 1) {
       CZdMasterCDP *m = list.GetHead();
-      CHECK_NODE(m->master.ipAddress == pcAddress(2), "master %s", CZdNodeInfo::ipAddress(m->master.ipAddress));
-      CHECK_NODE(strcmp(m->cdp(), "\\\\PC2\\CDP") == 0, "cdp %s", m->cdp());
-      CHECK_NODE(m->master.port == USHORT(atoi(env("K_MASTER_PORT").c_str())), "port %hu", m->master.port);
+      NETNS_CHECK(m->master.ipAddress == pcAddress(2), "master %s", CZdNodeInfo::ipAddress(m->master.ipAddress));
+      NETNS_CHECK(strcmp(m->cdp(), "\\\\PC2\\CDP") == 0, "cdp %s", m->cdp());
+      NETNS_CHECK(m->master.port == USHORT(atoi(env("K_MASTER_PORT").c_str())), "port %hu", m->master.port);
     }
   } else if (role == "forge") {
     // A discovery datagram whose header names another sender.
@@ -317,10 +301,10 @@ int runClient(const std::string &role) {
     to.sin_port = htons(ZD_UDP_PORT);
     to.sin_addr.s_addr = ULONG(htonl(kBroadcast));
     connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to);
-    CHECK_NODE(send(s, reinterpret_cast<const char *>(&forged), sizeof forged, 0) == int(sizeof forged), "send");
+    NETNS_CHECK(send(s, reinterpret_cast<const char *>(&forged), sizeof forged, 0) == int(sizeof forged), "send");
     // An empty datagram, a chunk that claims more than its datagram holds,
     // then a good request: only the last one is handled.
-    CHECK_NODE(send(s, "", 0, 0) == 0, "send empty");
+    NETNS_CHECK(send(s, "", 0, 0) == 0, "send empty");
     ep.nodeInfo().setNodeID(&h.sender);
     ZDMSGHDR shortChunk = h;
     shortChunk.msgId = 4244;
@@ -328,12 +312,12 @@ int runClient(const std::string &role) {
     shortChunk.recordCount = 1;
     shortChunk.recordSize = 2000 - ZD_MSG_HDR_SIZE;
     zdConvertMsgHdr(&shortChunk, zdSwap16, zdSwap32);
-    CHECK_NODE(send(s, reinterpret_cast<const char *>(&shortChunk), sizeof shortChunk, 0) == int(sizeof shortChunk),
+    NETNS_CHECK(send(s, reinterpret_cast<const char *>(&shortChunk), sizeof shortChunk, 0) == int(sizeof shortChunk),
                "send short");
     ZDMSGHDR good = h;
     good.msgId = 4343;
     zdConvertMsgHdr(&good, zdSwap16, zdSwap32);
-    CHECK_NODE(send(s, reinterpret_cast<const char *>(&good), sizeof good, 0) == int(sizeof good), "send good");
+    NETNS_CHECK(send(s, reinterpret_cast<const char *>(&good), sizeof good, 0) == int(sizeof good), "send good");
     closesocket(s);
     Sleep(2000);
   } else if (role == "dispatch") {
@@ -348,11 +332,11 @@ int runClient(const std::string &role) {
                  {7, 3, 0, 0}};
     for (const Want &w : wants) {
       Reply r = request(ep, ZD_MSG_REQUEST, 9, w.row != 7, ULONG(w.row));
-      CHECK_NODE(r.rc == w.rc, "row %d rc %d", w.row, r.rc);
-      if (r.rc == 0 && w.row != 7) CHECK_NODE(r.result == w.result, "row %d result %d", w.row, r.result);
+      NETNS_CHECK(r.rc == w.rc, "row %d rc %d", w.row, r.rc);
+      if (r.rc == 0 && w.row != 7) NETNS_CHECK(r.result == w.result, "row %d result %d", w.row, r.result);
       Sleep(200);
       Reply rep = request(ep, ZD_MSG_REQUEST, 201, 1, ULONG(w.row));
-      CHECK_NODE(rep.rc == 0 && rep.param2 == w.calls, "row %d calls %lu (rc %d)", w.row, rep.param2, rep.rc);
+      NETNS_CHECK(rep.rc == 0 && rep.param2 == w.calls, "row %d calls %lu (rc %d)", w.row, rep.param2, rep.rc);
     }
   } else if (role == "default") {
     struct Want {
@@ -361,10 +345,10 @@ int runClient(const std::string &role) {
                  {0, 9, 4, ZD_RC_NO_HANDLER}, {5, 9, 4, ZD_RC_NO_HANDLER}, {2, 9, 2, ZD_RC_NO_HANDLER}};
     for (const Want &w : wants) {
       Reply r = request(ep, w.type, w.data, 1);
-      CHECK_NODE(r.rc == 0 && r.type == w.answerType && r.data == w.data && r.result == w.result,
+      NETNS_CHECK(r.rc == 0 && r.type == w.answerType && r.data == w.data && r.result == w.result,
                  "%d/%d answered rc %d type %d data %d result %d", w.type, w.data, r.rc, r.type, r.data, r.result);
     }
-    CHECK_NODE(ep.ping(nullptr) == ZD_ERR_INVALID_ARGS, "ping null");
+    NETNS_CHECK(ep.ping(nullptr) == ZD_ERR_INVALID_ARGS, "ping null");
   } else if (role == "deny" || role == "admitted") {
     // PC1 lies outside the master's segment and list; PC3 is in its segment, PC4 on its list.
     bool admitted = role == "admitted";
@@ -376,12 +360,12 @@ int runClient(const std::string &role) {
                  {1, 31, 2, ZD_RC_NO_HANDLER}};
     for (const Want &w : wants) {
       Reply r = request(ep, w.type, w.data, 1);
-      CHECK_NODE(r.rc == 0 && r.type == w.answerType && r.result == w.result, "%d/%d answered rc %d type %d result %d",
+      NETNS_CHECK(r.rc == 0 && r.type == w.answerType && r.result == w.result, "%d/%d answered rc %d type %d result %d",
                  w.type, w.data, r.rc, r.type, r.result);
     }
   } else if (role == "shutdown") {
     Reply r = request(ep, 3, 1, 1);
-    CHECK_NODE(r.rc == 0 && r.type == 4 && r.result == 0, "shutdown answered rc %d type %d result %d", r.rc, r.type,
+    NETNS_CHECK(r.rc == 0 && r.type == 4 && r.result == 0, "shutdown answered rc %d type %d result %d", r.rc, r.type,
                r.result);
   } else {
     return 12;
@@ -397,31 +381,17 @@ std::string g_exe;
 
 class Harness : public ::testing::Test {
  protected:
-  std::string dir(int pc) { return env("K_NETNS_DIR") + "/pc" + std::to_string(pc); }
+  std::string dir(int pc) { return netns::pcDir(pc); }
 
   pid_t start(int pc, const std::string &role, const std::vector<std::pair<std::string, std::string>> &vars = {}) {
-    pid_t pid = fork();
-    if (pid == 0) {
+    return netns::startOnPc(pc, g_exe, [&] {
       setenv("K_NODE_ROLE", role.c_str(), 1);
       setenv("K_CLOCK_SCALE", "5", 1);
       setenv("K_CLOCK_ORIGIN", m_origin.c_str(), 1);
       for (auto &v : vars) setenv(v.first.c_str(), v.second.c_str(), 1);
-      std::string netns = env("K_NETNS"), id = env("K_NETNS_ID"), n = std::to_string(pc);
-      execl("/bin/bash", "bash", netns.c_str(), "exec", id.c_str(), n.c_str(), "--", g_exe.c_str(), (char *)nullptr);
-      _exit(127);
-    }
-    return pid;
+    });
   }
-  int wait(pid_t pid, int seconds = 120) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      usleep(100000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -2;
-  }
+  int wait(pid_t pid, int seconds = 120) { return netns::waitChild(pid, seconds); }
   // Starts the master on PC2 and returns its listen port once it listens.
   std::string startMaster(const std::vector<std::pair<std::string, std::string>> &vars = {}) {
     std::string d = dir(2);
@@ -520,31 +490,13 @@ TEST_F(Harness, UnadmittedSendersAreRefused) {
 // Runs under the harness (re-executing this program through it), or as a
 // PC's process when the harness starts one with a role.
 const int g_mode = [] {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = 0;
-  g_exe = exe;
+  g_exe = netns::selfExe();
   std::string role = env("K_NODE_ROLE");
   if (!role.empty()) {
     fflush(stdout);
     _exit(role == "master" ? runMaster() : runClient(role));
   }
-  if (env("K_NETNS_ID").empty()) {
-    std::vector<std::string> args = {"bash", std::string(K_SOURCE_DIR) + "/scripts/netns", "run", "--pcs", "4", "--",
-                                     g_exe};
-    std::ifstream cmd("/proc/self/cmdline");
-    std::string arg;
-    bool first = true;
-    while (std::getline(cmd, arg, '\0')) {
-      if (!first) args.push_back(arg);
-      first = false;
-    }
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv("/bin/bash", argv.data());
-    _exit(77);
-  }
+  netns::reexecInside(4);
   return 0;
 }();
 

@@ -52,13 +52,14 @@ struct PgEnv {
     return {env("K_PG_CONNECT"), env("K_PG_USER"), env("K_PG_PASSWORD"), env("K_PG_ADMIN_USER"),
             env("K_PG_ADMIN_PASSWORD")};
   }
-  // libpq conninfo of the administrator for "host:port/db".
-  std::string adminConninfo() const {
+  // libpq conninfo of user for "host:port/db".
+  std::string conninfo(const std::string &user) const {
     std::string host = connect.substr(0, connect.find(':'));
     std::string port = connect.substr(connect.find(':') + 1, connect.find('/') - connect.find(':') - 1);
     std::string db = connect.substr(connect.find('/') + 1);
-    return "host=" + host + " port=" + port + " dbname=" + db + " user=" + adminUser;
+    return "host=" + host + " port=" + port + " dbname=" + db + " user=" + user;
   }
+  std::string adminConninfo() const { return conninfo(adminUser); }
 };
 
 // Runs a program with arguments and extra environment; returns its exit status.

@@ -28,11 +28,7 @@ class PsqlSession {
   PsqlSession(const PgEnv &pg, const std::string &user, const std::string &password, const std::string &app) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
-    std::string host = pg.connect.substr(0, pg.connect.find(':'));
-    std::string port = pg.connect.substr(pg.connect.find(':') + 1, pg.connect.find('/') - pg.connect.find(':') - 1);
-    std::string db = pg.connect.substr(pg.connect.find('/') + 1);
-    std::string conninfo =
-        "host=" + host + " port=" + port + " dbname=" + db + " user=" + user + " application_name=" + app;
+    std::string conninfo = pg.conninfo(user) + " application_name=" + app;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);

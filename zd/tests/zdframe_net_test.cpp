@@ -19,6 +19,8 @@
 
 #include "zdcomms.h"
 
+#include "../../testsupport/netns_child.h"
+
 namespace {
 
 // Ten times faster clock: the 30-second send deadline passes in 3 seconds.
@@ -26,21 +28,8 @@ namespace {
 // on PC1 of the harness, whose folder is its machine folder.
 const bool g_env = [] {
   setenv("K_CLOCK_SCALE", "10", 1);
-  if (getenv("K_NETNS_ID")) return true;
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = 0;
-  std::vector<std::string> args = {"bash", std::string(K_SOURCE_DIR) + "/scripts/netns", "run", "--pcs", "1",
-                                   "--on", "1", "--", exe};
-  std::ifstream cmd("/proc/self/cmdline");
-  std::string arg;
-  for (bool first = true; std::getline(cmd, arg, '\0'); first = false)
-    if (!first) args.push_back(arg);
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv("/bin/bash", argv.data());
-  _exit(77);
+  netns::reexecInside(1, 1);
+  return true;
 }();
 
 class Sink : public CZdIO {

@@ -5,9 +5,6 @@
 #include <windows.h>
 #include <winsock.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,20 +18,15 @@
 
 #include "zdmsg.h"
 
+#include "../../testsupport/netns_child.h"
+
 namespace {
 
 const USHORT kRecSize = 568;
 const BYTE kTypeList = 200, kTypeError = 201, kTypeSlow = 202;
 
-std::string env(const char *name) {
-  const char *v = getenv(name);
-  return v ? v : "";
-}
-
-bool exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+using netns::env;
+using netns::exists;
 
 class Sink : public CZdIO {
  public:
@@ -167,17 +159,10 @@ class ZdMsgRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = env("K_MACHINE_DIR");
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    exe[n > 0 ? n : 0] = 0;
-    fflush(stdout);
-    child = fork();
-    if (child == 0) {
+    child = netns::startProgram({netns::selfExe()}, [] {
       setenv("K_ZDMSG_ROLE", "answerer", 1);
       setenv("K_ZDMSG_DIR", dir.c_str(), 1);
-      execl(exe, exe, (char *)nullptr);
-      _exit(127);
-    }
+    });
     for (int i = 0; i < 300 && !exists(dir + "/port"); ++i) usleep(50000);
     std::ifstream in(dir + "/port");
     int port = 0;
@@ -192,12 +177,7 @@ class ZdMsgRun : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     std::ofstream(dir + "/stop") << "\n";
-    int status = 0;
-    for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(50000);
-    if (waitpid(child, &status, WNOHANG) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
+    netns::waitChild(child, 10);
     ep->shutdown();
     delete ep;
     delete sink;

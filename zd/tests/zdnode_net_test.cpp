@@ -4,9 +4,7 @@
 #include <windows.h>
 #include <winsock.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -23,19 +21,14 @@
 #include "pcnode.h"
 #include "zdnode.h"
 
+#include "../../testsupport/netns_child.h"
+
 namespace {
 
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 
-std::string env(const char *name) {
-  const char *v = getenv(name);
-  return v ? v : "";
-}
-
-bool exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+using netns::env;
+using netns::exists;
 
 class Sink : public CZdIO {
  public:
@@ -68,37 +61,28 @@ int runAgent() {
   return 0;
 }
 
-int fails = 0;
-#define CHECK_PC(cond, ...)       \
-  do {                            \
-    if (!(cond)) {                \
-      ++fails;                    \
-      printf("FAILED %s: ", #cond); \
-      printf(__VA_ARGS__);        \
-      printf("\n");               \
-    }                             \
-  } while (0)
+using netns::fails;
 
 int runConsole(bool expectMaster) {
   Sink sink;
   CZdNodeConsole *node = new CZdNodeConsole(cdp().c_str());
   if (node->init(&sink, "") != 0) return 11;
-  CHECK_PC(node->comms() && !node->comms()->isInit(), "endpoint started before the first PC action");
-  CHECK_PC(node->initComms() == 0, "initComms");
+  NETNS_CHECK(node->comms() && !node->comms()->isInit(), "endpoint started before the first PC action");
+  NETNS_CHECK(node->initComms() == 0, "initComms");
   tagZDNODEID id;
   memset(&id, 0, sizeof id);
   short rc = node->discover(&id);
   if (expectMaster) {
-    CHECK_PC(rc == 0, "discover %d", rc);
-    CHECK_PC(id.ipAddress == pcAddress(1), "master address %s", CZdNodeInfo::ipAddress(id.ipAddress));
-    CHECK_PC(id.port == USHORT(atoi(env("K_AGENT_PORT").c_str())), "port %hu", id.port);
-    CHECK_PC(strcmp(id.hostName, "PC1") == 0, "host %s", id.hostName);
+    NETNS_CHECK(rc == 0, "discover %d", rc);
+    NETNS_CHECK(id.ipAddress == pcAddress(1), "master address %s", CZdNodeInfo::ipAddress(id.ipAddress));
+    NETNS_CHECK(id.port == USHORT(atoi(env("K_AGENT_PORT").c_str())), "port %hu", id.port);
+    NETNS_CHECK(strcmp(id.hostName, "PC1") == 0, "host %s", id.hostName);
     // The identity reaches the running agent.
     short ping = node->comms()->ping(&id);
-    CHECK_PC(ping == 0, "ping %d", ping);
+    NETNS_CHECK(ping == 0, "ping %d", ping);
   } else {
-    CHECK_PC(rc == ZD_ERR_NO_MASTER, "discover without a master %d", rc);
-    CHECK_PC(id.ipAddress == 0, "identity filled");
+    NETNS_CHECK(rc == ZD_ERR_NO_MASTER, "discover without a master %d", rc);
+    NETNS_CHECK(id.ipAddress == 0, "identity filled");
   }
   node->shutdown();
   delete node;
@@ -113,15 +97,15 @@ int runMasters() {
   if (node.init(&sink, "") != 0) return 11;
   if (node.comms()->init(ZD_ROLE_MASTER) != 0) return 12;
   CZdMasterCDPs list;
-  CHECK_PC(node.getMasterCDPs(&list) == 0, "getMasterCDPs");
-  CHECK_PC(list.GetCount() >= 1, "%d masters", list.GetCount());
+  NETNS_CHECK(node.getMasterCDPs(&list) == 0, "getMasterCDPs");
+  NETNS_CHECK(list.GetCount() >= 1, "%d masters", list.GetCount());
   if (list.GetCount() >= 1) {
     CZdMasterCDP *self = list.GetHead();
     std::string want = "\\\\PC1\\C";
     for (char c : cdp()) want += c == '/' ? '\\' : char(toupper((unsigned char)c));
-    CHECK_PC(self->master.ipAddress == pcAddress(1), "first %s", CZdNodeInfo::ipAddress(self->master.ipAddress));
-    CHECK_PC(self->master.port == node.comms()->nodeInfo().port(), "port %hu", self->master.port);
-    CHECK_PC(want == self->cdp(), "cdp %s, want %s", self->cdp(), want.c_str());
+    NETNS_CHECK(self->master.ipAddress == pcAddress(1), "first %s", CZdNodeInfo::ipAddress(self->master.ipAddress));
+    NETNS_CHECK(self->master.port == node.comms()->nodeInfo().port(), "port %hu", self->master.port);
+    NETNS_CHECK(want == self->cdp(), "cdp %s, want %s", self->cdp(), want.c_str());
   }
   node.shutdown();
   fflush(stdout);
@@ -134,30 +118,15 @@ std::string g_exe;
 
 class ConsoleNode : public ::testing::Test {
  protected:
-  std::string dir(int pc) { return env("K_NETNS_DIR") + "/pc" + std::to_string(pc); }
+  std::string dir(int pc) { return netns::pcDir(pc); }
   pid_t start(int pc, const std::string &role, const std::string &port = "") {
-    fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
+    return netns::startOnPc(pc, g_exe, [&] {
       setenv("K_NODE_ROLE", role.c_str(), 1);
       setenv("K_CLOCK_SCALE", "10", 1);
       if (!port.empty()) setenv("K_AGENT_PORT", port.c_str(), 1);
-      std::string netns = env("K_NETNS"), id = env("K_NETNS_ID"), n = std::to_string(pc);
-      execl("/bin/bash", "bash", netns.c_str(), "exec", id.c_str(), n.c_str(), "--", g_exe.c_str(), (char *)nullptr);
-      _exit(127);
-    }
-    return pid;
+    });
   }
-  int wait(pid_t pid, int seconds = 60) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      usleep(100000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -2;
-  }
+  int wait(pid_t pid, int seconds = 60) { return netns::waitChild(pid, seconds); }
 };
 
 TEST_F(ConsoleNode, DiscoverFindsTheAgentsLiveMasterFile) {
@@ -185,32 +154,14 @@ TEST_F(ConsoleNode, AMasterNodeListsItselfFirst) {
 }
 
 const int g_mode = [] {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = 0;
-  g_exe = exe;
+  g_exe = netns::selfExe();
   std::string role = env("K_NODE_ROLE");
   if (!role.empty()) {
     int rc = role == "agent" ? runAgent() : role == "masters" ? runMasters() : runConsole(role == "console");
     fflush(stdout);
     _exit(rc);
   }
-  if (env("K_NETNS_ID").empty()) {
-    std::vector<std::string> args = {"bash", std::string(K_SOURCE_DIR) + "/scripts/netns", "run", "--pcs", "2", "--",
-                                     g_exe};
-    std::ifstream cmd("/proc/self/cmdline");
-    std::string arg;
-    bool first = true;
-    while (std::getline(cmd, arg, '\0')) {
-      if (!first) args.push_back(arg);
-      first = false;
-    }
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv("/bin/bash", argv.data());
-    _exit(77);
-  }
+  netns::reexecInside(2);
   return 0;
 }();
 

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <winsock.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "zdcomms.h"
+#include "zddb_support.h"
 
 namespace fs = std::filesystem;
 
@@ -41,19 +42,13 @@ int runChild(const std::string &module) {
     if (e.path().extension() == ".so" && name != "WSOCK32.so") fs::create_symlink(e.path(), dir / name);
   }
   if (!module.empty()) fs::copy_file(module, dir / "WSOCK32.so");
-  std::string exe = (dir / "t_child").string();
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("PATH", dir.c_str(), 1);
-    setenv("K_WSOCK_CHILD", dir.c_str(), 1);
-    setenv("K_MACHINE_DIR", dir.c_str(), 1);
-    execl(exe.c_str(), exe.c_str(), "--gtest_filter=ZdWinsockChild.*", (char *)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  std::string out;
+  std::string d = dir.string();
+  int rc = zdtest::runProgram({d + "/t_child", "--gtest_filter=ZdWinsockChild.*"},
+                              {"PATH=" + d, "K_WSOCK_CHILD=" + d, "K_MACHINE_DIR=" + d}, &out);
+  fputs(out.c_str(), stdout);
   fs::remove_all(dir);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return rc;
 }
 
 TEST(ZdWinsock, WithoutTheModuleEveryCallFails) { EXPECT_EQ(runChild(""), 0); }

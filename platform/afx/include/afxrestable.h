@@ -35,6 +35,7 @@
 // default) first, then every module in the order its first array registered.
 // CString::LoadString and AfxLoadString read string tables that way.
 #pragma once
+#include "kuser.h"
 
 #ifndef MAKEINTRESOURCE
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
@@ -47,12 +48,10 @@
 #define RT_STRING MAKEINTRESOURCE(6)
 #endif
 
-struct AFX_RESOURCE {
-  LPCSTR lpszType;
-  LPCSTR lpszName;
-  const void *pData;
-  UINT nSize;
-};
+// The entries live in the USER level's module store (kuser.h), which also
+// holds the typed tables (dialogs, menus, accelerators, icons, cursors,
+// bitmaps); AfxFindResourceHandle finds those too (RT_DIALOG, RT_MENU, ...).
+typedef kuser::RawResource AFX_RESOURCE;
 
 #define AFX_STRING(id, text) \
   AFX_RESOURCE { RT_STRING, MAKEINTRESOURCE(id), (text), UINT(sizeof(text) - 1) }

@@ -931,3 +931,4 @@ CWinThread *AFXAPI AfxBeginThread(CRuntimeClass *threadClass, int priority = 0, 
 void AFXAPI AfxEndThread(UINT exitCode, BOOL deleteThread = TRUE);
 int AFXAPI AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
 int AFXAPI AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = UINT(-1));
+#include "afxdlgcore.h"

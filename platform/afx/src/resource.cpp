@@ -1,4 +1,4 @@
-// Module resource tables: registration by module, look-up by type and name.
+// Module resources: the framework files its tables in the USER level's module store.
 #include <afx.h>
 
 #include <dlfcn.h>
@@ -12,43 +12,7 @@
 #include <vector>
 
 namespace {
-
-struct Table {
-  const AFX_MODULE_RESOURCES *owner;
-  HINSTANCE module;
-  const AFX_RESOURCE *entries;
-  UINT count;
-};
-
-struct Registry {
-  std::mutex lock;
-  std::vector<Table> tables;  // in registration order
-};
-
-Registry &registry() {
-  static Registry *r = new Registry;
-  return *r;
-}
-
 std::atomic<HINSTANCE> g_resourceHandle{nullptr};
-
-bool sameId(LPCSTR a, LPCSTR b) {
-  if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b)) return a == b;
-  return strcasecmp(a, b) == 0;
-}
-
-const AFX_RESOURCE *findIn(const std::vector<Table> &tables, HINSTANCE module, LPCSTR name, LPCSTR type) {
-  // Later registrations replace earlier ones: search from the end.
-  for (auto t = tables.rbegin(); t != tables.rend(); ++t) {
-    if (t->module != module) continue;
-    for (UINT i = t->count; i-- > 0;) {
-      const AFX_RESOURCE &e = t->entries[i];
-      if (sameId(e.lpszType, type) && sameId(e.lpszName, name)) return &e;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 HINSTANCE AFXAPI AfxModuleFromAddress(const void *address) {
@@ -71,17 +35,10 @@ HINSTANCE AFXAPI AfxModuleFromAddress(const void *address) {
 
 AFX_MODULE_RESOURCES::AFX_MODULE_RESOURCES(const AFX_RESOURCE *entries, UINT count)
     : m_hModule(AfxModuleFromAddress(this)) {
-  Registry &r = registry();
-  std::lock_guard<std::mutex> g(r.lock);
-  r.tables.push_back(Table{this, m_hModule, entries, entries ? count : 0});
+  kuser::addRaw(this, m_hModule, entries, count);
 }
 
-AFX_MODULE_RESOURCES::~AFX_MODULE_RESOURCES() {
-  Registry &r = registry();
-  std::lock_guard<std::mutex> g(r.lock);
-  for (auto it = r.tables.begin(); it != r.tables.end();)
-    it = it->owner == this ? r.tables.erase(it) : it + 1;
-}
+AFX_MODULE_RESOURCES::~AFX_MODULE_RESOURCES() { kuser::removeRaw(this); }
 
 HINSTANCE AFXAPI AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
 
@@ -93,21 +50,11 @@ HINSTANCE AFXAPI AfxGetResourceHandle() {
 void AFXAPI AfxSetResourceHandle(HINSTANCE module) { g_resourceHandle.store(module); }
 
 const AFX_RESOURCE *AFXAPI AfxFindResource(HINSTANCE module, LPCSTR name, LPCSTR type) {
-  if (!module || !name || !type) return nullptr;
-  Registry &r = registry();
-  std::lock_guard<std::mutex> g(r.lock);
-  return findIn(r.tables, module, name, type);
+  return kuser::findRaw(module, name, type);
 }
 
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCSTR name, LPCSTR type) {
-  if (!name || !type) return nullptr;
-  HINSTANCE first = AfxGetResourceHandle();
-  Registry &r = registry();
-  std::lock_guard<std::mutex> g(r.lock);
-  if (findIn(r.tables, first, name, type)) return first;
-  for (const Table &t : r.tables)
-    if (t.module != first && findIn(r.tables, t.module, name, type)) return t.module;
-  return nullptr;
+  return kuser::findResourceModule(name, type, AfxGetResourceHandle());
 }
 
 int AFXAPI AfxLoadString(UINT id, LPSTR buf, UINT maxBuf) {

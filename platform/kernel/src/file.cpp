@@ -266,50 +266,29 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   return h;
 }
 
-BOOL ReadFile(HANDLE h, LPVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
-  if (done) *done = 0;
-  File *f = fileFromHandle(h);
-  if (!f) return FALSE;
-  BOOL ok = TRUE;
-  if (!f->read) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    ok = FALSE;
-  } else {
-    DWORD total = 0;
-    off_t at = ov ? off_t((uint64_t(ov->OffsetHigh) << 32) | ov->Offset) : 0;
-    while (total < n) {
-      ssize_t r = ov ? pread(f->fd, static_cast<char *>(buf) + total, n - total, at + total)
-                     : ::read(f->fd, static_cast<char *>(buf) + total, n - total);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        SetLastError(errnoToWin(errno));
-        ok = FALSE;
-        break;
-      }
-      if (r == 0) break;
-      total += DWORD(r);
-    }
-    if (done) *done = total;
-  }
-  f->release();
-  return ok;
-}
+namespace {
 
-BOOL WriteFile(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
+// Reads or writes n bytes at the file position (or at ov's offset), going on
+// after short transfers; a read stops at the end of the file, a write that
+// moves nothing fails as a full disk.
+BOOL transfer(HANDLE h, char *buf, DWORD n, LPDWORD done, LPOVERLAPPED ov, bool writing) {
   if (done) *done = 0;
   File *f = fileFromHandle(h);
   if (!f) return FALSE;
   BOOL ok = TRUE;
-  if (!f->write) {
+  if (!(writing ? f->write : f->read)) {
     SetLastError(ERROR_ACCESS_DENIED);
     ok = FALSE;
   } else {
     DWORD total = 0;
     off_t at = ov ? off_t((uint64_t(ov->OffsetHigh) << 32) | ov->Offset) : 0;
     while (total < n) {
-      ssize_t r = ov ? pwrite(f->fd, static_cast<const char *>(buf) + total, n - total, at + total)
-                     : ::write(f->fd, static_cast<const char *>(buf) + total, n - total);
+      char *p = buf + total;
+      size_t left = n - total;
+      ssize_t r = writing ? (ov ? pwrite(f->fd, p, left, at + total) : ::write(f->fd, p, left))
+                          : (ov ? pread(f->fd, p, left, at + total) : ::read(f->fd, p, left));
       if (r < 0 && errno == EINTR) continue;
+      if (r == 0 && !writing) break;
       if (r <= 0) {
         SetLastError(errnoToWin(r < 0 ? errno : ENOSPC));
         ok = FALSE;
@@ -321,6 +300,16 @@ BOOL WriteFile(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
   }
   f->release();
   return ok;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE h, LPVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
+  return transfer(h, static_cast<char *>(buf), n, done, ov, false);
+}
+
+BOOL WriteFile(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
+  return transfer(h, const_cast<char *>(static_cast<const char *>(buf)), n, done, ov, true);
 }
 
 DWORD SetFilePointer(HANDLE h, LONG distance, PLONG distanceHigh, DWORD method) {

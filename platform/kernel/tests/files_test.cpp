@@ -13,12 +13,7 @@
 
 namespace {
 
-std::string slurp(const std::string &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ktest::slurp;
 
 std::string platform(const std::string &host) { return kplat::PathResolver::current().platformPath(host); }
 

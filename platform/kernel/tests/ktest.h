@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace ktest {
@@ -35,6 +37,14 @@ struct MachineFolder {
   }
 };
 inline MachineFolder machineFolder;
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string slurp(const std::string &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 // Runs fn in a forked child; returns its exit code (or 128 + signal).
 inline int inChild(const std::function<int()> &fn) {

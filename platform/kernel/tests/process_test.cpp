@@ -12,12 +12,7 @@
 
 namespace {
 
-std::string slurp(const std::string &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ktest::slurp;
 
 // Child modes: "args" prints the arguments after the program and the working
 // folder; "exit" exits with its argument; "sleep" waits to be ended.

@@ -12,12 +12,7 @@
 
 namespace {
 
-std::string slurp(const std::string &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ktest::slurp;
 
 void spit(const std::string &p, const std::string &s) { std::ofstream(p, std::ios::binary) << s; }
 

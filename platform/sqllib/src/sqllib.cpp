@@ -160,6 +160,8 @@ class Runtime {
   void doDynOpen();
   void doDynFetch();
   void doDynClose();
+  void setSchema(const std::string &schema);
+  void explainPlan(const std::string &id, const Token &table, const std::string &stmt);
 
   // block interpreter
   struct Local {
@@ -1126,7 +1128,8 @@ void Runtime::doImmediate(const std::string &text) {
   if (word(0, "ALTER") && word(1, "SESSION") && word(2, "SET") && word(3, "CURRENT_SCHEMA") && n == 6 &&
       isPunct(toks[4], "=") && (toks[5].kind == Token::QIdent || toks[5].kind == Token::Ident)) {
     std::string schema = toks[5].kind == Token::QIdent ? toks[5].text : upper(toks[5].text);
-    sql = "SET search_path = " + quoteIdent(schema) + ", public";
+    setSchema(schema);
+    return;
   } else if (word(0, "DELETE") && word(1, "FROM")) {
     Ctx c;
     c.toks = toks;
@@ -1151,70 +1154,10 @@ void Runtime::doImmediate(const std::string &text) {
       fail(900, "invalid SQL statement");
       return;
     }
-    std::string table = toks[i + 1].kind == Token::QIdent ? quoteIdent(toks[i + 1].text) : lowerIdent(toks[i + 1]);
     // The statement is everything after FOR, as written.
     size_t forPos = toks[i + 2].offset + 3;
     std::string stmt = text.substr(forPos);
-    while (!stmt.empty() && (isspace(static_cast<unsigned char>(stmt.back())) || stmt.back() == ';')) stmt.pop_back();
-    begin(true);
-    {
-      PgResult flush = query("");  // BEGIN or SAVEPOINT in front
-    }
-    // The statement is outside text: one statement only (extended protocol).
-    std::string explain = "EXPLAIN " + stmt;
-    PgResult r(PQexecParams(conn_, explain.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
-    bool ok = isOk(r);
-    if (!ok) {
-      failResult(r.r);
-      end(false);
-      return;
-    }
-    char *qid = PQescapeLiteral(conn_, id.data(), id.size());
-    std::string ins;
-    std::vector<int> parents;  // indentation stack
-    std::vector<int> ids;
-    int rows = PQntuples(r.r);
-    for (int k = 0; k < rows; k++) {
-      std::string line = PQgetvalue(r.r, k, 0);
-      size_t indent = line.find_first_not_of(' ');
-      if (indent == std::string::npos) continue;
-      std::string body = line.substr(indent);
-      bool node = k == 0 || body.rfind("->", 0) == 0;
-      if (!node) continue;  // detail lines of a node
-      if (body.rfind("->", 0) == 0) body = body.substr(2);
-      while (!body.empty() && body[0] == ' ') body.erase(0, 1);
-      double cost = 0, card = 0, width = 0;
-      size_t p = body.find("(cost=");
-      std::string op = p == std::string::npos ? body : body.substr(0, p);
-      while (!op.empty() && op.back() == ' ') op.pop_back();
-      if (p != std::string::npos) {
-        sscanf(body.c_str() + p, "(cost=%*f..%lf rows=%lf width=%lf", &cost, &card, &width);
-      }
-      int myId = static_cast<int>(ids.size());
-      while (!parents.empty() && parents.back() >= static_cast<int>(indent)) {
-        parents.pop_back();
-        ids.pop_back();
-      }
-      int parent = ids.empty() ? -1 : ids.back();
-      parents.push_back(static_cast<int>(indent));
-      ids.push_back(myId);
-      char *qop = PQescapeLiteral(conn_, op.data(), op.size());
-      char num[200];
-      snprintf(num, sizeof num, "%d, %s, %d, %.17g, %.17g, %.17g", myId, parent < 0 ? "NULL" : std::to_string(parent).c_str(),
-               myId, cost, card, card * width);
-      ins += "INSERT INTO " + table + " (statement_id, timestamp, operation, id, parent_id, position, cost, cardinality, bytes) VALUES (" +
-             std::string(qid) + ", localtimestamp, " + qop + ", " + num + ");";
-      PQfreemem(qop);
-    }
-    PQfreemem(qid);
-    ok = true;
-    if (!ins.empty()) {
-      PgResult w = query(ins);
-      ok = isOk(w);
-      if (!ok) failResult(w.r);
-    }
-    end(ok);
-    if (ok) succeed();
+    explainPlan(id, toks[i + 1], stmt);
     return;
   } else if (word(0, "ALTER") && word(1, "SYSTEM") && word(2, "KILL") && word(3, "SESSION") && n == 5 &&
              toks[4].kind == Token::String) {
@@ -1223,13 +1166,14 @@ void Runtime::doImmediate(const std::string &text) {
       fail(26, "missing or invalid session ID");
       return;
     }
-    // The session serial number is the backend's start time in seconds, modulo 65536.
+    // The session serial number is the backend's start time in whole
+    // seconds, modulo 2^31; both numbers must match.
     char q[400];
     snprintf(q, sizeof q,
              "SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
-             "WHERE pid = %d AND (%d = 0 OR (extract(epoch FROM backend_start)::bigint %% 65536) = %d) "
+             "WHERE pid = %d AND (floor(extract(epoch FROM backend_start))::bigint %% 2147483648) = %d "
              "AND pid <> pg_catalog.pg_backend_pid()",
-             sid, serial, serial);
+             sid, serial);
     begin(false);
     PgResult r = query(q);
     bool ok = isOk(r);
@@ -1258,6 +1202,156 @@ void Runtime::doImmediate(const std::string &text) {
   ca_->rows = static_cast<int32_t>(rows);
   if (isDelete && rows == 0) fail(kNoData, "no data found");
   else succeed();
+}
+
+// Offset of the text after leading blanks and comments.
+size_t skipLead(const std::string &s) {
+  size_t i = 0, n = s.size();
+  for (;;) {
+    while (i < n && isspace(static_cast<unsigned char>(s[i]))) i++;
+    if (i + 1 < n && s[i] == '-' && s[i + 1] == '-') {
+      while (i < n && s[i] != '\n') i++;
+    } else if (i + 1 < n && s[i] == '/' && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      if (e == std::string::npos) return n;
+      i = e + 2;
+    } else {
+      return i;
+    }
+  }
+}
+
+// CURRENT_SCHEMA: the user's own search_path (by default "$user", public,
+// with $user standing for that user), then the schema of the stand-ins.
+void Runtime::setSchema(const std::string &schema) {
+  begin(false);
+  {
+    PgResult flush = query("");  // BEGIN or SAVEPOINT in front
+  }
+  const char *params[1] = {schema.c_str()};
+  PgResult r(PQexecParams(conn_,
+                          "SELECT substr(c, 13) FROM pg_catalog.pg_db_role_setting s"
+                          " CROSS JOIN LATERAL unnest(s.setconfig) c"
+                          " WHERE s.setrole = (SELECT oid FROM pg_catalog.pg_roles WHERE rolname = $1)"
+                          " AND s.setdatabase IN (0, (SELECT oid FROM pg_catalog.pg_database"
+                          " WHERE datname = pg_catalog.current_database()))"
+                          " AND c LIKE 'search_path=%' ORDER BY s.setdatabase DESC LIMIT 1",
+                          1, nullptr, params, nullptr, nullptr, 0));
+  std::string path = "\"$user\", public";
+  bool ok = isOk(r);
+  if (ok && PQntuples(r.r) == 1) path = PQgetvalue(r.r, 0, 0);
+  if (!ok) {
+    // The catalog may be closed to this role: keep the default.
+    end(false);
+    begin(false);
+    PgResult flush = query("");
+  }
+  std::string user = quoteIdent(schema), out;
+  for (size_t p = 0; p < path.size();) {
+    if (path.compare(p, 7, "\"$user\"") == 0) {
+      out += user;
+      p += 7;
+    } else if (path.compare(p, 5, "$user") == 0) {
+      out += user;
+      p += 5;
+    } else {
+      out += path[p++];
+    }
+  }
+  out += ", public";
+  const char *set[1] = {out.c_str()};
+  PgResult w(PQexecParams(conn_, "SELECT pg_catalog.set_config('search_path', $1, false)", 1, nullptr, set, nullptr,
+                          nullptr, 0));
+  ok = isOk(w);
+  if (!ok) failResult(w.r);
+  end(ok);
+  if (ok) succeed();
+}
+
+// EXPLAIN PLAN: the statement is prepared (one statement only), explained
+// with NULL arguments in JSON form inside a savepoint that is rolled back,
+// and its plan turned into rows of the plan table.
+void Runtime::explainPlan(const std::string &id, const Token &table, const std::string &stmtIn) {
+  std::string stmt = stmtIn;
+  while (!stmt.empty() && (isspace(static_cast<unsigned char>(stmt.back())) || stmt.back() == ';')) stmt.pop_back();
+  // An unqualified plan table is the stand-ins' own, never one on the path.
+  std::string target = table.kind == Token::QIdent ? quoteIdent(table.text) : lowerIdent(table);
+  target = "public." + target;
+  begin(true);
+  {
+    PgResult flush = query("");  // BEGIN or SAVEPOINT in front
+  }
+  PgResult sp = query("SAVEPOINT k_xpl");
+  bool prepared = false;
+  std::string plan;
+  PgResult fail_;
+  bool ok = isOk(sp);
+  if (ok) {
+    PgResult prep(PQprepare(conn_, "k_xpl", stmt.c_str(), 0, nullptr));
+    ok = isOk(prep);
+    if (!ok) fail_ = std::move(prep);
+    prepared = ok;
+  }
+  if (ok) {
+    PgResult d(PQdescribePrepared(conn_, "k_xpl"));
+    ok = isOk(d);
+    std::string exec = "EXPLAIN (FORMAT JSON) EXECUTE k_xpl";
+    if (ok) {
+      int n = PQnparams(d.r);
+      for (int k = 0; k < n; k++) exec += k ? ", NULL" : "(NULL";
+      if (n) exec += ")";
+      PgResult e(PQexecParams(conn_, exec.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+      ok = isOk(e) && PQntuples(e.r) == 1;
+      if (ok) plan = PQgetvalue(e.r, 0, 0);
+      else fail_ = std::move(e);
+    } else {
+      fail_ = std::move(d);
+    }
+  }
+  if (!ok) {
+    if (fail_.r) failResult(fail_.r);
+    else fail(604, "error occurred at recursive SQL level 1");
+  }
+  int code = ca_->code;
+  std::string msg = message;
+  if (connected()) {
+    PgResult back = query("ROLLBACK TO SAVEPOINT k_xpl; RELEASE SAVEPOINT k_xpl");
+    if (prepared) PgResult(query("DEALLOCATE k_xpl"));
+  }
+  if (!ok) {
+    end(false);
+    ca_->code = code;
+    message = msg;
+    return;
+  }
+  std::string ins =
+      "WITH RECURSIVE t(path, node) AS ("
+      " SELECT ARRAY[]::int[], ($2::json -> 0 -> 'Plan')"
+      " UNION ALL"
+      " SELECT t.path || c.ord::int, c.value FROM t"
+      " CROSS JOIN LATERAL json_array_elements(COALESCE(t.node -> 'Plans', '[]'::json)) WITH ORDINALITY AS c(value, ord)"
+      "), n AS (SELECT path, node, (row_number() OVER (ORDER BY path) - 1)::int AS id FROM t) "
+      "INSERT INTO " + target +
+      " (statement_id, \"timestamp\", operation, options, object_owner, object_name, id, parent_id, position,"
+      " cost, cardinality, bytes, other)"
+      " SELECT $1, localtimestamp, upper(n.node ->> 'Node Type'),"
+      " upper(COALESCE(n.node ->> 'Join Type', n.node ->> 'Strategy', n.node ->> 'Operation',"
+      "  n.node ->> 'Scan Direction', '')),"
+      " n.node ->> 'Schema',"
+      " COALESCE(n.node ->> 'Relation Name', n.node ->> 'Index Name', n.node ->> 'CTE Name', n.node ->> 'Function Name'),"
+      " n.id, p.id,"
+      " CASE WHEN cardinality(n.path) = 0 THEN (n.node ->> 'Total Cost')::float8 ELSE n.path[cardinality(n.path)] END,"
+      " (n.node ->> 'Total Cost')::float8, (n.node ->> 'Plan Rows')::float8,"
+      " (n.node ->> 'Plan Rows')::float8 * (n.node ->> 'Plan Width')::float8,"
+      " NULLIF(concat_ws(' AND ', n.node ->> 'Index Cond', n.node ->> 'Hash Cond', n.node ->> 'Merge Cond',"
+      "  n.node ->> 'Join Filter', n.node ->> 'Filter'), '')"
+      " FROM n LEFT JOIN n p ON cardinality(n.path) > 0 AND p.path = n.path[1:cardinality(n.path) - 1]";
+  const char *params[2] = {id.c_str(), plan.c_str()};
+  PgResult w(PQexecParams(conn_, ins.c_str(), 2, nullptr, params, nullptr, nullptr, 0));
+  ok = isOk(w);
+  if (!ok) failResult(w.r);
+  end(ok);
+  if (ok) succeed();
 }
 
 // --- dynamic SQL -----------------------------------------------------------------
@@ -1289,6 +1383,12 @@ int16_t describeType(Oid type, int mod, uint32_t *len) {
       return 96;
     case 16:  // bool
       *len = 5;
+      return 1;
+    case 25: case 114: case 3802: case 142:  // text json jsonb xml
+      *len = 0;
+      return 8;
+    case 1043:  // varchar(n)
+      *len = mod > 4 ? static_cast<uint32_t>(mod - 4) : 4000;
       return 1;
     case 27: case 28:  // tid xid: row locators
       *len = 18;
@@ -1367,7 +1467,7 @@ void Runtime::doDynOpen() {
     fail(1003, "no statement parsed");
     return;
   }
-  std::string lead = dyn_.text.substr(std::min(dyn_.text.size(), dyn_.text.find_first_not_of(" \t\r\n")));
+  std::string lead = dyn_.text.substr(skipLead(dyn_.text));
   std::string word;
   for (char ch : lead) {
     if (!isalpha(static_cast<unsigned char>(ch))) break;

@@ -40,11 +40,48 @@ struct ImageResource {
   int hotX = 0, hotY = 0;
 };
 
+// A menu item; a non-empty `popup` makes it a pop-up, an item without text and id a separator.
+struct MenuItem {
+  std::string text;  // "&Open\tCtrl+O"
+  UINT id = 0;
+  UINT flags = 0;    // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, ...
+  std::vector<MenuItem> popup;
+};
+
+struct MenuResource {
+  int id;
+  std::vector<MenuItem> items;
+};
+
+struct AccelResource {
+  int id;
+  std::vector<ACCEL> entries;
+};
+
+// A bitmap resource: the name of an artwork file (BMP or PNG) in the program's folder.
+struct BitmapResource {
+  int id;
+  std::string file;
+  std::string name;  // set to find it by name instead of id
+};
+
 struct ResourceTable {
   std::vector<DialogTemplate> dialogs;
   std::vector<ImageResource> icons;
   std::vector<ImageResource> cursors;
   std::vector<std::pair<UINT, std::string>> strings;
+  std::vector<MenuResource> menus;
+  std::vector<AccelResource> accelerators;
+  std::vector<BitmapResource> bitmaps;
+};
+
+// A raw entry of a module's store: type and name as MAKEINTRESOURCE or text,
+// data as the type lays it out (RT_STRING: NUL-terminated text, size without the NUL).
+struct RawResource {
+  LPCSTR lpszType;
+  LPCSTR lpszName;
+  const void *pData;
+  UINT nSize;
 };
 
 // The module (shared library or program) that holds an address.
@@ -55,9 +92,46 @@ HINSTANCE programModule();
 void addResources(HINSTANCE module, const ResourceTable &table);
 
 // Registers a table at load time: `static kuser::Resources res(kuser::thisModule(), {...});`
+// The table is withdrawn when the object goes (the module is unloaded).
 struct Resources {
-  Resources(HINSTANCE module, const ResourceTable &table) { addResources(module, table); }
+  Resources(HINSTANCE module, const ResourceTable &table);
+  ~Resources();
+  Resources(const Resources &) = delete;
+  Resources &operator=(const Resources &) = delete;
 };
+
+// Raw entries filed under a module for `owner` (kept by pointer: static data),
+// withdrawn by removeRaw(owner).
+void addRaw(const void *owner, HINSTANCE module, const RawResource *entries, UINT count);
+void removeRaw(const void *owner);
+
+// The one look-up of the module store.  Types: RT_STRING, RT_DIALOG, RT_MENU,
+// RT_ACCELERATOR, RT_BITMAP, RT_ICON/RT_GROUP_ICON, RT_CURSOR/RT_GROUP_CURSOR,
+// or any type of raw entries.  No module: the program.
+bool hasResource(HINSTANCE module, LPCSTR name, LPCSTR type);
+// The raw entry (strings included), NULL when absent.
+const RawResource *findRaw(HINSTANCE module, LPCSTR name, LPCSTR type);
+// The module that has it: `first`, then every module in the order it first registered.
+HINSTANCE findResourceModule(LPCSTR name, LPCSTR type, HINSTANCE first);
+bool findString(HINSTANCE module, UINT id, std::string &out);
+bool findDialog(HINSTANCE module, LPCSTR name, DialogTemplate &out);
+bool findMenu(HINSTANCE module, LPCSTR name, MenuResource &out);
+bool findBitmap(HINSTANCE module, LPCSTR name, BitmapResource &out);
+
+// Test hook for the open and save file dialogs: gets the dialog's title,
+// initial folder, initial name and filter ("Text (*.txt)|*.txt"); returns the
+// chosen path (platform form or Linux path), empty for Cancel.
+struct FileDialogRequest {
+  bool save;
+  std::string title, initialDir, fileName, filter, defExt;
+  DWORD flags;
+};
+using FileDialogHook = std::function<std::string(const FileDialogRequest &request)>;
+void setFileDialogHook(FileDialogHook hook);
+
+// Test hook for pop-up menus: returns the command chosen (0: none).
+using MenuHook = std::function<UINT(HMENU menu, HWND owner, int x, int y)>;
+void setMenuHook(MenuHook hook);
 
 namespace {
 // The module of the translation unit that calls it.

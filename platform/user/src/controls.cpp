@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <cstdlib>
 #include <cstring>
 
 #include "gdi.h"
@@ -74,6 +75,22 @@ LRESULT staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           if (w->icon) DrawIcon(dc, 0, 0, w->icon);
           break;
         }
+        case SS_BITMAP: {
+          HBRUSH b = controlColor(h, WM_CTLCOLORSTATIC, dc);
+          if (b) FillRect(dc, &rc, b);
+          HBITMAP bm = reinterpret_cast<HBITMAP>(w->icon);
+          BITMAP info{};
+          if (bm && GetObjectA(bm, sizeof info, &info)) {
+            HDC mem = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(mem, bm);
+            int x = 0, y = 0;
+            if (w->style & SS_CENTERIMAGE) x = (rc.right - info.bmWidth) / 2, y = (rc.bottom - info.bmHeight) / 2;
+            BitBlt(dc, x, y, info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+          }
+          break;
+        }
         default: {
           HBRUSH b = controlColor(h, WM_CTLCOLORSTATIC, dc);
           if (b) FillRect(dc, &rc, b);
@@ -100,6 +117,16 @@ LRESULT staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_CREATE: {
+      // An icon or bitmap static of a template names its image in its text ("#id" or a name).
+      auto *cs = reinterpret_cast<CREATESTRUCTA *>(lp);
+      if ((type != SS_ICON && type != SS_BITMAP) || !cs || !cs->lpszName || IS_INTRESOURCE(cs->lpszName) || !*cs->lpszName)
+        return 0;
+      LPCSTR name = cs->lpszName;
+      if (name[0] == '#') name = MAKEINTRESOURCE(std::atoi(name + 1));
+      w->icon = type == SS_ICON ? LoadIconA(w->inst, name) : reinterpret_cast<HICON>(LoadBitmapA(w->inst, name));
+      return 0;
+    }
     case WM_NCHITTEST: return (w->style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETICON:
@@ -370,6 +397,7 @@ struct EditState {
   QLineEdit *line = nullptr;
   QPlainTextEdit *multi = nullptr;
   bool quiet = true;  // no notifications while being built
+  int limit = 0;      // characters the user may type (0: no limit); texts set by the program are kept whole
   QWidget *widget() const { return line ? static_cast<QWidget *>(line) : multi; }
 };
 
@@ -535,9 +563,9 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (st.multi) st.multi->setReadOnly(wp != 0);
       return TRUE;
     case EM_LIMITTEXT:
-      if (st.line) st.line->setMaxLength(wp ? int(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 0x7FFFFFFE);
+      st.limit = wp ? int(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 0;
       return 0;
-    case EM_GETLIMITTEXT: return st.line ? st.line->maxLength() : 0x7FFFFFFE;
+    case EM_GETLIMITTEXT: return st.limit ? st.limit : 0x7FFFFFFE;
     case EM_GETLINECOUNT: return st.multi ? st.multi->blockCount() : 1;
     case EM_GETMODIFY: return st.line ? st.line->isModified() : st.multi ? st.multi->document()->isModified() : 0;
     case EM_SETMODIFY:
@@ -580,7 +608,16 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CHAR: {
       unsigned char c = static_cast<unsigned char>(wp);
-      if (c >= 0x20 || (c == '\r' && multi)) forwardKey(st.widget(), msg, wp, lp);
+      if (c < 0x20 && !(c == '\r' && multi)) return 0;
+      if (st.limit) {
+        int s, e;
+        selection(st, s, e);
+        if (textLength(st) - (e - s) >= st.limit) {
+          notifyParent(*w, EN_MAXTEXT);
+          return 0;
+        }
+      }
+      forwardKey(st.widget(), msg, wp, lp);
       return 0;
     }
     case WM_SETFOCUS:

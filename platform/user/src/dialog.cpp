@@ -12,97 +12,8 @@
 #include "window.h"
 
 namespace kuser {
-
-namespace {
-std::mutex g_resMutex;
-std::map<HINSTANCE, ResourceTable> &tables() {
-  static auto *t = new std::map<HINSTANCE, ResourceTable>;
-  return *t;
+bool findDialog(HINSTANCE module, LPCSTR name, DialogTemplate &out);
 }
-template <class T>
-void merge(std::vector<T> &into, const std::vector<T> &from) {
-  for (const T &x : from) {
-    auto it = std::find_if(into.begin(), into.end(), [&](const T &y) { return y.id == x.id; });
-    if (it != into.end()) *it = x;
-    else into.push_back(x);
-  }
-}
-}  // namespace
-
-// A module is named by its loader handle, as the kernel's module functions name it.
-HINSTANCE moduleOf(const void *address) {
-  Dl_info info{};
-  void *map = nullptr;
-  if (!dladdr1(address, &info, &map, RTLD_DL_LINKMAP) || !map) return nullptr;
-  return static_cast<HINSTANCE>(map);
-}
-
-HINSTANCE programModule() {
-  static HINSTANCE h = static_cast<HINSTANCE>(dlopen(nullptr, RTLD_NOW));
-  return h;
-}
-
-void addResources(HINSTANCE module, const ResourceTable &table) {
-  std::lock_guard<std::mutex> lock(g_resMutex);
-  ResourceTable &t = tables()[module];
-  merge(t.dialogs, table.dialogs);
-  merge(t.icons, table.icons);
-  merge(t.cursors, table.cursors);
-  for (auto &s : table.strings) {
-    auto it = std::find_if(t.strings.begin(), t.strings.end(), [&](auto &x) { return x.first == s.first; });
-    if (it != t.strings.end()) it->second = s.second;
-    else t.strings.push_back(s);
-  }
-}
-
-// Looks a resource up in a module's table (no module: the program).
-bool findDialog(HINSTANCE module, LPCSTR name, DialogTemplate &out) {
-  if (!module) module = programModule();
-  std::lock_guard<std::mutex> lock(g_resMutex);
-  auto it = tables().find(module);
-  if (it == tables().end()) return false;
-  int id = -1;
-  if (IS_INTRESOURCE(name)) id = int(uintptr_t(name));
-  else if (name && name[0] == '#') id = std::atoi(name + 1);
-  for (const DialogTemplate &d : it->second.dialogs) {
-    bool hit = id >= 0 ? (d.name.empty() && d.id == id) : (!d.name.empty() && strcasecmp(d.name.c_str(), name) == 0);
-    if (hit) {
-      out = d;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool findImage(HINSTANCE module, LPCSTR name, bool cursor, ImageResource &out) {
-  if (!module) module = programModule();
-  if (!IS_INTRESOURCE(name)) return false;
-  int id = int(uintptr_t(name));
-  std::lock_guard<std::mutex> lock(g_resMutex);
-  auto it = tables().find(module);
-  if (it == tables().end()) return false;
-  for (const ImageResource &r : cursor ? it->second.cursors : it->second.icons)
-    if (r.id == id) {
-      out = r;
-      return true;
-    }
-  return false;
-}
-
-bool findString(HINSTANCE module, UINT id, std::string &out) {
-  if (!module) module = programModule();
-  std::lock_guard<std::mutex> lock(g_resMutex);
-  auto it = tables().find(module);
-  if (it == tables().end()) return false;
-  for (auto &s : it->second.strings)
-    if (s.first == id) {
-      out = s.second;
-      return true;
-    }
-  return false;
-}
-
-}  // namespace kuser
 
 using namespace kwin;
 
@@ -306,6 +217,12 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
     }
     case DM_SETDEFID: dialogState(*w)->defId = int(wp); return TRUE;
+    case WM_NEXTDLGCTL: {
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp)
+                               : GetNextDlgTabItem(h, IsChild(h, GetFocus()) ? GetFocus() : nullptr, wp != 0);
+      if (target && IsChild(h, target)) focusControl(target);
+      return 0;
+    }
     case WM_SETFOCUS: {
       HWND c = w->dialogFocus && IsChild(h, w->dialogFocus) ? w->dialogFocus : GetNextDlgTabItem(h, nullptr, FALSE);
       if (c) focusControl(c);

@@ -9,13 +9,18 @@ namespace kwin {
 
 namespace {
 std::mutex g_queuesMutex;
-std::map<DWORD, MessageQueue *> &queues() {
-  static auto *q = new std::map<DWORD, MessageQueue *>;
+std::map<DWORD, std::shared_ptr<MessageQueue>> &queues() {
+  static auto *q = new std::map<DWORD, std::shared_ptr<MessageQueue>>;
   return *q;
+}
+// Queues of ended threads whose windows still point at them.
+std::vector<std::shared_ptr<MessageQueue>> &orphans() {
+  static auto *o = new std::vector<std::shared_ptr<MessageQueue>>;
+  return *o;
 }
 
 struct QueueHolder {
-  MessageQueue *q = nullptr;
+  std::shared_ptr<MessageQueue> q;
   ~QueueHolder() {
     if (!q) return;
     {
@@ -31,7 +36,13 @@ struct QueueHolder {
       s->replyTo->cv.notify_all();
       if (s->replyTo->waker) s->replyTo->waker();
     }
-    // The queue itself stays allocated: a late PostMessage may still hold it.
+    // A window of this thread still holds the queue: keep it.
+    for (auto &w : all())
+      if (w->thread == q->thread) {
+        std::lock_guard<std::mutex> lock(g_queuesMutex);
+        orphans().push_back(q);
+        break;
+      }
   }
 };
 thread_local QueueHolder t_queue;
@@ -39,14 +50,14 @@ thread_local QueueHolder t_queue;
 
 MessageQueue &currentQueue() {
   if (!t_queue.q) {
-    t_queue.q = new MessageQueue(GetCurrentThreadId());
+    t_queue.q = std::make_shared<MessageQueue>(GetCurrentThreadId());
     std::lock_guard<std::mutex> lock(g_queuesMutex);
     queues()[t_queue.q->thread] = t_queue.q;
   }
   return *t_queue.q;
 }
 
-MessageQueue *queueOf(DWORD thread) {
+std::shared_ptr<MessageQueue> queueOf(DWORD thread) {
   std::lock_guard<std::mutex> lock(g_queuesMutex);
   auto it = queues().find(thread);
   return it == queues().end() ? nullptr : it->second;

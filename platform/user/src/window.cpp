@@ -103,6 +103,10 @@ void registerSystemClasses() {
     add("STATIC", staticProc, 0, nullptr, CS_PARENTDC);
     add("BUTTON", buttonProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
     add("EDIT", editProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
+    add("LISTBOX", listBoxProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
+    add("ComboLBox", listBoxProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
+    add("COMBOBOX", comboBoxProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
+    add("SCROLLBAR", scrollBarProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
@@ -466,6 +470,8 @@ void finalDestroy(HWND h) {
   w->queue->dropWindow(h);
   if (w->rgn) DeleteObject(w->rgn), w->rgn = nullptr;
   if (cursorWnd == h) cursorWnd = nullptr;
+  dropScrollBars(h);
+  dropMenus(h);
   destroyWidget(*w);
   std::lock_guard<std::recursive_mutex> lock(tableMutex());
   if (w->parent)
@@ -1059,7 +1065,8 @@ BOOL PostMessageA(HWND h, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 BOOL PostThreadMessageA(DWORD thread, UINT message, WPARAM wp, LPARAM lp) {
-  MessageQueue *q = thread == GetCurrentThreadId() ? &currentQueue() : queueOf(thread);
+  std::shared_ptr<MessageQueue> other = thread == GetCurrentThreadId() ? nullptr : queueOf(thread);
+  MessageQueue *q = thread == GetCurrentThreadId() ? &currentQueue() : other.get();
   if (!q) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

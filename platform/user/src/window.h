@@ -91,7 +91,7 @@ class MessageQueue {
 };
 
 MessageQueue &currentQueue();
-MessageQueue *queueOf(DWORD thread);
+std::shared_ptr<MessageQueue> queueOf(DWORD thread);
 
 struct Window {
   HWND h = nullptr;
@@ -145,6 +145,11 @@ void finalDestroySilently(HWND h);
 LRESULT staticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT buttonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT editProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT comboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT scrollBarProc(HWND, UINT, WPARAM, LPARAM);
+void dropScrollBars(HWND h);  // window scroll bars of a window that is gone
+void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
 extern thread_local DLGPROC pendingDlgProc;
 
 // Keyboard and mouse state kept from the toolkit's events.

@@ -2,10 +2,11 @@
 // (this program re-runs itself there; nothing leaves the namespaces).
 #include "wsload.h"
 
+#include "../../../testsupport/netns_child.h"
+
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,21 +15,8 @@
 namespace {
 
 const int g_inside = [] {
-  if (getenv("K_NETNS_ID")) return 0;
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = 0;
-  std::vector<std::string> args = {"bash", std::string(K_SOURCE_DIR) + "/scripts/netns", "run", "--pcs", "1",
-                                   "--on", "1", "--", exe};
-  std::ifstream cmd("/proc/self/cmdline");
-  std::string arg;
-  for (bool first = true; std::getline(cmd, arg, '\0'); first = false)
-    if (!first) args.push_back(arg);
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv("/bin/bash", argv.data());
-  _exit(77);
+  netns::reexecInside(1, 1);
+  return 0;
 }();
 
 class WinSockDgram : public ::testing::Test {
@@ -39,13 +27,7 @@ class WinSockDgram : public ::testing::Test {
     WSADATA d;
     ASSERT_EQ(ws.WSAStartup(MAKEWORD(1, 1), &d), 0);
   }
-  sockaddr_in addr(u_long ip, u_short port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = ws.htons(port);
-    a.sin_addr.s_addr = ws.htonl(ip);
-    return a;
-  }
+  sockaddr_in addr(u_long ip, u_short port) { return ws.address(ip, port); }
   bool readable(SOCKET s, int ms) {
     fd_set r;
     FD_ZERO(&r);

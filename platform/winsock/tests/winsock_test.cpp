@@ -24,13 +24,7 @@ class WinSock : public ::testing::Test {
   }
   static void TearDownTestSuite() { ws.WSACleanup(); }
 
-  sockaddr_in loop(u_short port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = ws.htons(port);
-    a.sin_addr.s_addr = ws.htonl(INADDR_LOOPBACK);
-    return a;
-  }
+  sockaddr_in loop(u_short port) { return ws.address(INADDR_LOOPBACK, port); }
   void nonblock(SOCKET s) {
     u_long on = 1;
     ASSERT_EQ(ws.ioctlsocket(s, FIONBIO, &on), 0);

@@ -51,5 +51,13 @@ struct Ws {
     get(isSet, "__WSAFDIsSet"); get(inet_addr, "inet_addr"); get(inet_ntoa, "inet_ntoa");
     get(htons, "htons"); get(htonl, "htonl"); get(gethostname, "gethostname"); get(gethostbyname, "gethostbyname");
   }
+  // The address of ip (host order) and port.
+  sockaddr_in address(u_long ip, u_short port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(ip);
+    return a;
+  }
 };
 
