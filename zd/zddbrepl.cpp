@@ -283,13 +283,11 @@ long openReplayList(const char *, void *cursor, tagZDFETCHDATA *d) {
                       zdHost(p->end_date, sizeof p->end_date, &p->Iend_date)};
   return ReplayList().open(cursor, d, in, 2);
 }
-long fetchReplayList(void *cursor, tagZDFETCHDATA *d) { return ReplayList().fetch(cursor, d); }
-long xlatReplayList(void *rec, void *buf, int index) { return ReplayList().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataReplayList::CZdDbDataReplayList(CZdDb *db, int timeSpanDays, const char *endDate)
-    : CZdDbDataBase(db, openReplayList, fetchReplayList, nullptr, xlatReplayList, zdRowSize(kReplayCols)) {
+    : CZdDbDataBase(db, openReplayList, zdFetch<ReplayList>, nullptr, zdXlat<ReplayList>, zdRowSize(kReplayCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -340,12 +338,11 @@ long getBgStatus(const char *, tagZDFETCHDATA *d) {
   if (d->pRowsRead) *d->pRowsRead = 1;
   return 1403;
 }
-long xlatBgStatus(void *rec, void *buf, int index) { return BgStatusCall().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataBgStatus::CZdDbDataBgStatus(CZdDb *db)
-    : CZdDbDataBase(db, nullptr, nullptr, getBgStatus, xlatBgStatus, zdRowSize(kBgStatusCols)) {}
+    : CZdDbDataBase(db, nullptr, nullptr, getBgStatus, zdXlat<BgStatusCall>, zdRowSize(kBgStatusCols)) {}
 
 // --- CZdDbDataBgConfig
 
@@ -384,9 +381,8 @@ long getBgConfig(const char *, tagZDFETCHDATA *d) {
   if (d->pRowsRead) *d->pRowsRead = 1;
   return 1403;
 }
-long xlatBgConfig(void *rec, void *buf, int index) { return BgConfigCall().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataBgConfig::CZdDbDataBgConfig(CZdDb *db)
-    : CZdDbDataBase(db, nullptr, nullptr, getBgConfig, xlatBgConfig, zdRowSize(kBgConfigCols)) {}
+    : CZdDbDataBase(db, nullptr, nullptr, getBgConfig, zdXlat<BgConfigCall>, zdRowSize(kBgConfigCols)) {}

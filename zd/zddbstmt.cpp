@@ -260,14 +260,12 @@ long openExplain(const char *, void *cursor, tagZDFETCHDATA *d) {
   if (rc == 0) d->fOpen = 1;
   return rc;
 }
-long fetchExplain(void *cursor, tagZDFETCHDATA *d) { return ExplainRows().fetch(cursor, d); }
-long xlatExplain(void *rec, void *buf, int index) { return ExplainRows().xlat(rec, buf, index); }
 
 }  // namespace
 
 CZdDbDataExplain::CZdDbDataExplain(CZdDb *db, const char *sqlAddress, double sqlHash, const char *statement,
                                    const char *parseUser)
-    : CZdDbDataBase(db, openExplain, fetchExplain, nullptr, xlatExplain, zdRowSize(kExplainCols)) {
+    : CZdDbDataBase(db, openExplain, zdFetch<ExplainRows>, nullptr, zdXlat<ExplainRows>, zdRowSize(kExplainCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;

@@ -143,12 +143,10 @@ long openSegFailMin(const char *, void *c, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->nWindowMin, 4, &p->InWindowMin)};
   return SegFailMinList().open(c, d, in, 1);
 }
-long fetchSegFailMin(void *c, tagZDFETCHDATA *d) { return SegFailMinList().fetch(c, d); }
-long xlatSegFailMin(void *r, void *b, int i) { return SegFailMinList().xlat(r, b, i); }
 }  // namespace
 
 CZdDbDataSegmentFailMin::CZdDbDataSegmentFailMin(CZdDb *db, int windowMinutes)
-    : CZdDbDataBase(db, openSegFailMin, fetchSegFailMin, nullptr, xlatSegFailMin, zdRowSize(kSegFailMinCols)) {
+    : CZdDbDataBase(db, openSegFailMin, zdFetch<SegFailMinList>, nullptr, zdXlat<SegFailMinList>, zdRowSize(kSegFailMinCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -173,12 +171,10 @@ long openSegFail(const char *, void *c, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->nWindowMin, 4, &p->InWindowMin)};
   return SegFailList().open(c, d, in, 1);
 }
-long fetchSegFail(void *c, tagZDFETCHDATA *d) { return SegFailList().fetch(c, d); }
-long xlatSegFail(void *r, void *b, int i) { return SegFailList().xlat(r, b, i); }
 }  // namespace
 
 CZdDbDataSegmentFail::CZdDbDataSegmentFail(CZdDb *db, int windowMinutes)
-    : CZdDbDataBase(db, openSegFail, fetchSegFail, nullptr, xlatSegFail, zdRowSize(kSegFailCols)) {
+    : CZdDbDataBase(db, openSegFail, zdFetch<SegFailList>, nullptr, zdXlat<SegFailList>, zdRowSize(kSegFailCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (p) p->nWindowMin = windowMinutes;
@@ -207,13 +203,11 @@ long openSegment(const char *, void *c, tagZDFETCHDATA *d) {
                       zdHost(p->segType, sizeof p->segType, &p->ind[3])};
   return SegmentList().open(c, d, in, 4);
 }
-long fetchSegment(void *c, tagZDFETCHDATA *d) { return SegmentList().fetch(c, d); }
-long xlatSegment(void *r, void *b, int i) { return SegmentList().xlat(r, b, i); }
 }  // namespace
 
 CZdDbDataSegmentList::CZdDbDataSegmentList(CZdDb *db, const char *schema, const char *segment,
                                            const char *tablespace, const char *type)
-    : CZdDbDataBase(db, openSegment, fetchSegment, nullptr, xlatSegment, zdRowSize(kSegmentCols)) {
+    : CZdDbDataBase(db, openSegment, zdFetch<SegmentList>, nullptr, zdXlat<SegmentList>, zdRowSize(kSegmentCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -246,13 +240,11 @@ long openSynonym(const char *, void *c, tagZDFETCHDATA *d) {
                       zdHost(p->synTblshema, sizeof p->synTblshema, &p->ind[3])};
   return SynonymList().open(c, d, in, 4);
 }
-long fetchSynonym(void *c, tagZDFETCHDATA *d) { return SynonymList().fetch(c, d); }
-long xlatSynonym(void *r, void *b, int i) { return SynonymList().xlat(r, b, i); }
 }  // namespace
 
 CZdDbDataSynonymList::CZdDbDataSynonymList(CZdDb *db, const char *schema, const char *synonym, const char *table,
                                            const char *tableSchema)
-    : CZdDbDataBase(db, openSynonym, fetchSynonym, nullptr, xlatSynonym, zdRowSize(kSynonymCols)) {
+    : CZdDbDataBase(db, openSynonym, zdFetch<SynonymList>, nullptr, zdXlat<SynonymList>, zdRowSize(kSynonymCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
@@ -278,12 +270,10 @@ long openDbLink(const char *, void *c, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(p->dblName, sizeof p->dblName, &p->IdblName)};
   return DbLinkList().open(c, d, in, 1);
 }
-long fetchDbLink(void *c, tagZDFETCHDATA *d) { return DbLinkList().fetch(c, d); }
-long xlatDbLink(void *r, void *b, int i) { return DbLinkList().xlat(r, b, i); }
 }  // namespace
 
 CZdDbDataDbLinkList::CZdDbDataDbLinkList(CZdDb *db, const char *linkName)
-    : CZdDbDataBase(db, openDbLink, fetchDbLink, nullptr, xlatDbLink, zdRowSize(kDbLinkCols)) {
+    : CZdDbDataBase(db, openDbLink, zdFetch<DbLinkList>, nullptr, zdXlat<DbLinkList>, zdRowSize(kDbLinkCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (p) setFilter(p->dblName, sizeof p->dblName, linkName, p->IdblName);
@@ -305,12 +295,10 @@ long openUndo(const char *, void *c, tagZDFETCHDATA *d) {
   KSqlHostVar in[] = {zdHost(&p->rbsId, 4)};
   return UndoList().open(c, d, in, 1);
 }
-long fetchUndo(void *c, tagZDFETCHDATA *d) { return UndoList().fetch(c, d); }
-long xlatUndo(void *r, void *b, int i) { return UndoList().xlat(r, b, i); }
 }  // namespace
 
 CZdDbDataUndoSegtrx::CZdDbDataUndoSegtrx(CZdDb *db, int rollbackSegmentId)
-    : CZdDbDataBase(db, openUndo, fetchUndo, nullptr, xlatUndo, zdRowSize(kUndoCols)) {
+    : CZdDbDataBase(db, openUndo, zdFetch<UndoList>, nullptr, zdXlat<UndoList>, zdRowSize(kUndoCols)) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (p) p->rbsId = rollbackSegmentId;
