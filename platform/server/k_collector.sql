@@ -78,17 +78,42 @@ CREATE TABLE IF NOT EXISTS "k$bgproc".detail (
 );
 
 -- --- the collector's own login ----------------------------------------------------
+-- One login per database ("k$collector_<database>"), so that installing into
+-- a second database of the cluster leaves the first one's working.  Its
+-- random password is kept only in the user mapping of the foreign server
+-- "k$self"; statement tracking and logging are off while it is set.
+
+SET pg_stat_statements.track = 'none';
+SET log_statement = 'none';
+SET log_min_duration_statement = -1;
+SET log_min_error_statement = panic;
+
+CREATE OR REPLACE FUNCTION "k$bgproc".collector_role() RETURNS name
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT (CASE WHEN octet_length('k$collector_' || current_database()) <= 63
+               THEN 'k$collector_' || current_database()
+               ELSE 'k$collector_' || (SELECT d.oid FROM pg_database d WHERE d.datname = current_database())::text
+          END)::name
+$f$;
+
+ALTER TABLE "k$bgproc".driver_run ADD COLUMN IF NOT EXISTS last_pass timestamptz;
+ALTER TABLE "k$bgproc".driver_run ADD COLUMN IF NOT EXISTS space_err boolean NOT NULL DEFAULT false;
 
 DO $d$
 DECLARE
   pw text := encode(sha256((gen_random_uuid()::text || clock_timestamp()::text || random()::text)::bytea), 'hex');
   sock text := split_part(current_setting('unix_socket_directories'), ',', 1);
   host text;
+  role name := "k$bgproc".collector_role();
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'k$collector') THEN
-    CREATE ROLE "k$collector" LOGIN NOINHERIT;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = role) THEN
+    EXECUTE format('CREATE ROLE %I LOGIN NOINHERIT', role);
   END IF;
-  EXECUTE format('ALTER ROLE "k$collector" LOGIN PASSWORD %L', pw);
+  EXECUTE format('ALTER ROLE %I LOGIN PASSWORD %L', role, pw);
+  -- The cluster-wide login of earlier versions loses its rights here.
+  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'k$collector') THEN
+    EXECUTE 'DROP OWNED BY "k$collector"';
+  END IF;
   host := CASE WHEN btrim(sock) <> '' THEN btrim(sock) ELSE '127.0.0.1' END;
   IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = 'k$self') THEN
     EXECUTE 'DROP SERVER "k$self" CASCADE';
@@ -96,15 +121,15 @@ BEGIN
   EXECUTE format('CREATE SERVER "k$self" FOREIGN DATA WRAPPER dblink_fdw OPTIONS (host %L, port %L, dbname %L)',
                  host, current_setting('port'), current_database());
   EXECUTE format('CREATE USER MAPPING FOR %I SERVER "k$self" OPTIONS (user %L, password %L)',
-                 current_user, 'k$collector', pw);
-  EXECUTE format('GRANT CONNECT ON DATABASE %I TO "k$collector"', current_database());
+                 current_user, role, pw);
+  EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), role);
+  EXECUTE format('GRANT USAGE ON SCHEMA "k$bgproc", "k$instat", "k$inst2" TO %I', role);
+  EXECUTE format('GRANT SELECT ON "k$bgproc".driver_config TO %I', role);
+  EXECUTE format('GRANT SELECT, UPDATE ON "k$bgproc".driver_ctl TO %I', role);
+  EXECUTE format('GRANT SELECT, INSERT, UPDATE ON "k$bgproc".driver_run TO %I', role);
+  EXECUTE format('GRANT SELECT, INSERT ON "k$bgproc".snapshot, "k$bgproc".detail TO %I', role);
+  EXECUTE format('GRANT USAGE ON SEQUENCE "k$bgproc".snapshot_seq_seq TO %I', role);
 END $d$;
-GRANT USAGE ON SCHEMA "k$bgproc", "k$instat", "k$inst2" TO "k$collector";
-GRANT SELECT ON "k$bgproc".driver_config TO "k$collector";
-GRANT SELECT, UPDATE ON "k$bgproc".driver_ctl TO "k$collector";
-GRANT SELECT, INSERT, UPDATE ON "k$bgproc".driver_run TO "k$collector";
-GRANT SELECT, INSERT ON "k$bgproc".snapshot, "k$bgproc".detail TO "k$collector";
-GRANT USAGE ON SEQUENCE "k$bgproc".snapshot_seq_seq TO "k$collector";
 
 -- --- helpers -------------------------------------------------------------------
 
@@ -137,8 +162,22 @@ CREATE OR REPLACE FUNCTION "k$bgproc".running_pid() RETURNS integer
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
   SELECT r.pid FROM "k$bgproc".driver_run r JOIN "k$bgproc".driver_ctl c ON c.run_id = r.run_id
    WHERE r.pid IS NOT NULL AND NOT c.stop
-     AND EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = r.pid AND a.usename = 'k$collector'
+     AND EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = r.pid AND a.usename = "k$bgproc".collector_role()
                     AND a.backend_start <= r.started)
+$f$;
+
+-- The collector's state as the instance overview shows it.
+CREATE OR REPLACE FUNCTION "k$bgproc".exec_state() RETURNS varchar
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT (CASE
+            WHEN c.stop THEN 'INACTIVE'
+            WHEN r.run_id IS DISTINCT FROM c.run_id OR r.pid IS NULL THEN 'IN_QUEUE'
+            WHEN NOT EXISTS (SELECT 1 FROM pg_stat_activity a
+                              WHERE a.pid = r.pid AND a.usename = "k$bgproc".collector_role()) THEN 'UNCERTAIN'
+            WHEN r.space_err THEN 'SPACE_ERR'
+            WHEN r.last_pass IS NULL THEN 'IN_QUEUE'
+            ELSE 'ACTIVE' END)::varchar
+    FROM "k$bgproc".driver_ctl c CROSS JOIN "k$bgproc".driver_run r
 $f$;
 
 -- --- the collector --------------------------------------------------------------
@@ -149,31 +188,42 @@ DECLARE
   ctl record;
   cfg record;
   r "k$inst2".instance_t;
+  ts timestamptz;
   waited integer;
 BEGIN
   UPDATE "k$bgproc".driver_run
      SET run_id = my_run, pid = pg_catalog.pg_backend_pid(), started = pg_catalog.clock_timestamp(),
-         last_sample = NULL, samples = 0;
+         last_sample = NULL, samples = 0, last_pass = NULL, space_err = false;
   COMMIT;
   LOOP
     SELECT * INTO ctl FROM "k$bgproc".driver_ctl;
     EXIT WHEN ctl.stop OR ctl.run_id <> my_run;
     SELECT * INTO cfg FROM "k$bgproc".driver_config;
     IF cfg.collect = 'COLLECT' THEN
-      PERFORM pg_catalog.pg_stat_clear_snapshot();
-      r := "k$instat".live_figures();
-      INSERT INTO "k$bgproc".snapshot (run_id, collect_time, inst_start, sysperf, figures)
-      VALUES (my_run, pg_catalog.clock_timestamp(), pg_catalog.pg_postmaster_start_time(),
-              "k$instat".sysperf_of(r), pg_catalog.to_jsonb(r));
-      IF ctl.detail THEN
-        INSERT INTO "k$bgproc".detail (seq, collect_time, sessions)
-        SELECT pg_catalog.currval('"k$bgproc".snapshot_seq_seq'), pg_catalog.clock_timestamp(),
-               COALESCE(pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object(
-                 'pid', a.pid, 'user', a.usename, 'state', a.state, 'event', a.wait_event)), '[]'::jsonb)
-          FROM pg_catalog.pg_stat_activity a WHERE a.backend_type = 'client backend';
-      END IF;
-      UPDATE "k$bgproc".driver_run SET last_sample = pg_catalog.clock_timestamp(), samples = samples + 1;
+      BEGIN
+        PERFORM pg_catalog.pg_stat_clear_snapshot();
+        ts := pg_catalog.clock_timestamp();
+        r := "k$instat".live_figures();
+        -- The snapshot's time is the one its figures carry.
+        r.collect_sysdate := pg_catalog.to_char(ts, 'YYYY:MM:DD:HH24:MI:SS');
+        r.returnKey := pg_catalog.to_char(ts, 'YYYYMMDDHH24MISS');
+        INSERT INTO "k$bgproc".snapshot (run_id, collect_time, inst_start, sysperf, figures)
+        VALUES (my_run, ts, pg_catalog.pg_postmaster_start_time(),
+                "k$instat".sysperf_of(r), pg_catalog.to_jsonb(r));
+        IF ctl.detail THEN
+          INSERT INTO "k$bgproc".detail (seq, collect_time, sessions)
+          SELECT pg_catalog.currval('"k$bgproc".snapshot_seq_seq'), pg_catalog.clock_timestamp(),
+                 COALESCE(pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object(
+                   'pid', a.pid, 'user', a.usename, 'state', a.state, 'event', a.wait_event)), '[]'::jsonb)
+            FROM pg_catalog.pg_stat_activity a WHERE a.backend_type = 'client backend';
+        END IF;
+        UPDATE "k$bgproc".driver_run
+           SET last_sample = pg_catalog.clock_timestamp(), samples = samples + 1, space_err = false;
+      EXCEPTION WHEN disk_full OR insufficient_resources THEN
+        UPDATE "k$bgproc".driver_run SET space_err = true;
+      END;
     END IF;
+    UPDATE "k$bgproc".driver_run SET last_pass = pg_catalog.clock_timestamp();
     COMMIT;
     waited := 0;
     WHILE waited < cfg.collect_interval LOOP
@@ -188,7 +238,6 @@ BEGIN
   COMMIT;
 END $f$;
 REVOKE ALL ON PROCEDURE "k$bgproc".collector_loop(bigint) FROM PUBLIC;
-GRANT EXECUTE ON PROCEDURE "k$bgproc".collector_loop(bigint) TO "k$collector";
 
 -- --- k$bgproc ---------------------------------------------------------------------
 -- Status 0: done; 1: refused value; 2: the collector did not start; 3: not running.
@@ -198,6 +247,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   run bigint;
   i integer;
+  conn text := 'k$collector_' || pg_backend_pid();
 BEGIN
   PERFORM pg_stat_clear_snapshot();
   IF "k$bgproc".running_pid() IS NOT NULL THEN
@@ -206,33 +256,43 @@ BEGIN
   END IF;
   run := nextval('"k$bgproc".run_seq');
   PERFORM "k$bgproc".autonomous(format('UPDATE "k$bgproc".driver_ctl SET run_id = %s, stop = false', run));
-  IF 'k$collector' = ANY (COALESCE(dblink_get_connections(), ARRAY[]::text[])) THEN
-    PERFORM dblink_disconnect('k$collector');
-  END IF;
-  PERFORM dblink_connect('k$collector', 'k$self');
-  PERFORM dblink_exec('k$collector', 'SET search_path = pg_catalog, pg_temp');
-  PERFORM dblink_exec('k$collector', 'SET client_min_messages = error');
-  PERFORM dblink_exec('k$collector', 'SET application_name = ''k$collector''');
-  PERFORM dblink_exec('k$collector', 'SET idle_in_transaction_session_timeout = 0');
-  PERFORM dblink_exec('k$collector', 'SET statement_timeout = 0');
-  PERFORM dblink_send_query('k$collector', format('CALL "k$bgproc".collector_loop(%s)', run));
-  FOR i IN 1 .. 100 LOOP
-    IF EXISTS (SELECT 1 FROM "k$bgproc".driver_run WHERE run_id = run AND pid IS NOT NULL) THEN
-      result := 0;
-      RETURN;
-    END IF;
-    PERFORM pg_sleep(0.05);
-  END LOOP;
   result := 2;
+  BEGIN
+    IF conn = ANY (COALESCE(dblink_get_connections(), ARRAY[]::text[])) THEN
+      PERFORM dblink_disconnect(conn);
+    END IF;
+    PERFORM dblink_connect(conn, 'k$self');
+    PERFORM dblink_exec(conn, 'SET search_path = pg_catalog, pg_temp');
+    PERFORM dblink_exec(conn, 'SET client_min_messages = error');
+    PERFORM dblink_exec(conn, 'SET application_name = ''k$collector''');
+    PERFORM dblink_exec(conn, 'SET idle_in_transaction_session_timeout = 0');
+    PERFORM dblink_exec(conn, 'SET statement_timeout = 0');
+    PERFORM dblink_exec(conn, 'SET client_connection_check_interval = 0');
+    PERFORM dblink_send_query(conn, format('CALL "k$bgproc".collector_loop(%s)', run));
+    FOR i IN 1 .. 100 LOOP
+      IF EXISTS (SELECT 1 FROM "k$bgproc".driver_run WHERE run_id = run AND pid IS NOT NULL) THEN
+        result := 0;
+        EXIT;
+      END IF;
+      PERFORM pg_sleep(0.05);
+    END LOOP;
+  EXCEPTION WHEN OTHERS THEN
+    result := 2;
+  END;
+  -- The collector's backend runs on without its client: no connection of
+  -- this session is left open.
+  IF conn = ANY (COALESCE(dblink_get_connections(), ARRAY[]::text[])) THEN
+    PERFORM dblink_disconnect(conn);
+  END IF;
+  IF result <> 0 THEN
+    PERFORM "k$bgproc".autonomous(format('UPDATE "k$bgproc".driver_ctl SET stop = true WHERE run_id = %s', run));
+  END IF;
 END $f$;
 
 CREATE OR REPLACE FUNCTION "k$bgproc".stop_driver(OUT result integer)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
   PERFORM "k$bgproc".autonomous('UPDATE "k$bgproc".driver_ctl SET stop = true');
-  IF 'k$collector' = ANY (COALESCE(dblink_get_connections(), ARRAY[]::text[])) THEN
-    PERFORM dblink_disconnect('k$collector');
-  END IF;
   result := 0;
 END $f$;
 
@@ -465,13 +525,25 @@ BEGIN
   END LOOP;
 END $d$;
 
--- Only roles granted by k_grant.sql (and the collector) may call these.
+-- Only roles granted by k_grant.sql may call the packages; the helpers are
+-- the owner's alone (and the collector's login runs its loop).
 DO $d$
-DECLARE s text;
+DECLARE
+  s text;
+  f regprocedure;
+  role name := "k$bgproc".collector_role();
 BEGIN
   FOREACH s IN ARRAY ARRAY['k$repl','k$bgproc','k$instat'] LOOP
     EXECUTE format('REVOKE ALL ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
   END LOOP;
+  EXECUTE format('GRANT EXECUTE ON FUNCTION "k$instat".live_figures(), "k$instat".sysperf_of("k$inst2".instance_t) TO %I',
+                 role);
+  EXECUTE format('GRANT EXECUTE ON PROCEDURE "k$bgproc".collector_loop(bigint) TO %I', role);
+  -- dblink reaches the server's address and other databases: the owner's only.
+  FOR f IN SELECT p.oid::regprocedure FROM pg_depend d
+             JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'dblink'
+             JOIN pg_proc p ON p.oid = d.objid
+            WHERE d.classid = 'pg_proc'::regclass AND d.refclassid = 'pg_extension'::regclass AND d.deptype = 'e' LOOP
+    EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f);
+  END LOOP;
 END $d$;
-GRANT EXECUTE ON FUNCTION "k$instat".live_figures(), "k$instat".sysperf_of("k$inst2".instance_t) TO "k$collector";
-GRANT EXECUTE ON PROCEDURE "k$bgproc".collector_loop(bigint) TO "k$collector";

@@ -67,10 +67,11 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $f$
   SELECT CASE WHEN addr ~ '^[0-9A-Fa-f]{1,16}$' THEN ('x' || lpad(addr, 16, '0'))::bit(64)::bigint END
 $f$;
 
--- CPU (centiseconds) and memory (KB) of a server process from /proc; NULL
--- where the server may not read them.
+-- CPU (centiseconds) and memory (KB) of a server process from /proc, read
+-- as the owner whoever calls (a list's query runs at fetch time as the
+-- caller); NULL where the server may not read them.
 CREATE OR REPLACE FUNCTION "k$instat".proc_usage(p integer, OUT cpu_hsecs float8, OUT rss_kb float8, OUT hwm_kb float8)
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   st text;
   f text[];
@@ -177,12 +178,12 @@ BEGIN
                                     pg_size_bytes(current_setting('wal_segment_size'))) END;
   SELECT sum(pg_database_size(oid))::float8 / 1024 INTO r.tot_size_KB FROM pg_database WHERE datallowconn;
   r.tot_free_KB := 0;
-  r.snapshots_exist := 'FALSE';
-  r.dblinks_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_foreign_server));
+  r.snapshots_exist := "k$instat".tf(EXISTS (SELECT 1 FROM "k$bgproc".snapshot));
+  r.dblinks_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname NOT LIKE 'k$%'));
   r.open_dblinks_exist := 'FALSE';
   r.Xlock_waits_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_locks WHERE NOT granted));
   r.tempsegs_exist := 'FALSE';
-  r.bgproc_exec_stat := 'STOPPED';
+  r.bgproc_exec_stat := "k$bgproc".exec_state();
   r.dbfile_waits := d.reads;
   r.dbfile_waittime := d.read_ms / 10;
   r.lgfile_waits := w.wal_sync;

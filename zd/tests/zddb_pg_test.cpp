@@ -870,7 +870,9 @@ TEST_F(OracleEngine, ExecuteImmediateShapes) {
   EXPECT_STREQ(CZdDb::getLastError(), "ORA-00900: cannot insert multiple commands into a prepared statement");
   EXPECT_EQ(run("DELETE FROM K$PLAN_TABLE WHERE STATEMENT_ID='XPLN1'"), 0);
   EXPECT_GE(zdSqlca().rows, 1);
-  EXPECT_EQ(run("ALTER SESSION SET CURRENT_SCHEMA = \"a\"\"b\""), 0);
+  // A user that does not exist.
+  EXPECT_EQ(run("ALTER SESSION SET CURRENT_SCHEMA = \"a\"\"b\""), 1435);
+  EXPECT_STREQ(CZdDb::getLastError(), "ORA-01435: user does not exist");
   EXPECT_EQ(run("ALTER SYSTEM KILL SESSION '999999,1'"), 30);
   EXPECT_EQ(run("ALTER SYSTEM KILL SESSION '12,345'  ; drop table x"), 900);
 }
