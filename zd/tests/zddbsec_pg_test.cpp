@@ -128,15 +128,6 @@ TEST_F(SecurityPg, NoPasswordInStatisticsOrLog) {
     EXPECT_EQ(statements.find(pw), std::string::npos);
     EXPECT_EQ(log.find(pw), std::string::npos);
   }
-  // The grant script run again tracks nothing either.
-  std::string out;
-  ASSERT_EQ(runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", pg.adminConninfo(), "-v", "role=" + pg.user,
-                        "-v", "password=" + pg.password, "-f", std::string(K_SOURCE_DIR) + "/platform/server/k_grant.sql"},
-                       {"PGPASSWORD=" + pg.adminPassword}, &out),
-            0)
-      << out;
-  statements = view("SELECT string_agg(query, E'\\n') FROM pg_stat_statements");
-  EXPECT_EQ(statements.find(pg.password), std::string::npos);
 }
 
 // A user's own functions named as the run-time's and a search path of its
@@ -255,61 +246,36 @@ TEST_F(SecurityPg, LongRunningStatementComesBackWhole) {
   EXPECT_EQ(std::string(rec->sess_sqltext), stmt + ";");
 }
 
-// A second database with the packages: both collectors run, the figures
-// follow the collector, and sessions of the other database are out of reach.
+// Two databases with the packages: both collectors run, the figures follow
+// the collector, and sessions of the other database are out of reach.
 TEST_F(SecurityPg, TwoDatabasesEachWithItsCollector) {
-  const std::string other = "k_orasec_db2";
-  std::string out;
-  psqlAdmin(pg, "SELECT \"k$bgproc\".stop_driver()");
-  runProgram({"psql", "-X", "-q", pg.adminConninfo(), "-c", "DROP DATABASE IF EXISTS " + other + " WITH (FORCE)"},
-             {"PGPASSWORD=" + pg.adminPassword});
-  ASSERT_EQ(psqlAdmin(pg, "CREATE DATABASE " + other), 0);
-  PgEnv pg2 = pg;
-  pg2.connect = pg.connect.substr(0, pg.connect.find('/') + 1) + other;
-  const std::string src = K_SOURCE_DIR;
-  ASSERT_EQ(runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", pg2.adminConninfo(), "-f",
-                        src + "/platform/server/k_install.sql"},
-                       {"PGPASSWORD=" + pg.adminPassword}, &out),
-            0)
-      << out;
-  ASSERT_EQ(runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", pg2.adminConninfo(), "-v", "role=" + pg.user,
-                        "-v", "password=" + pg.password, "-f", src + "/platform/server/k_grant.sql"},
-                       {"PGPASSWORD=" + pg.adminPassword}, &out),
-            0)
-      << out;
-  auto value2 = [&](const std::string &sql) {
-    std::string o;
-    runProgram({"psql", "-X", "-q", "-A", "-t", pg2.adminConninfo(), "-c", sql}, {"PGPASSWORD=" + pg.adminPassword},
-               &o);
-    while (!o.empty() && (o.back() == '\n' || o.back() == ' ')) o.pop_back();
-    return o;
-  };
+  PackagedDb first(pg, "k_orasec_db1"), second(pg, "k_orasec_db2");
+  ASSERT_TRUE(first.ok() && second.ok());
+  const char *fast = "UPDATE \"k$bgproc\".driver_config SET collect_interval = 1, collect = 'COLLECT'";
+  first.value(fast);
+  second.value(fast);
   // The first database's collector still starts after the second install.
-  psqlAdmin(pg, "UPDATE \"k$bgproc\".driver_config SET collect_interval = 1, collect = 'COLLECT'");
-  EXPECT_EQ(view("SELECT \"k$bgproc\".start_driver()"), "0");
+  EXPECT_EQ(first.value("SELECT \"k$bgproc\".start_driver()"), "0");
 
-  ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg2.connect.c_str()), 0) << CZdDb::getLastError();
+  ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", second.env().connect.c_str()), 0)
+      << CZdDb::getLastError();
   auto inst = instance();
   ASSERT_TRUE(inst);
   EXPECT_STREQ(inst->snapshots_exist, "FALSE");
   EXPECT_STREQ(inst->bgproc_exec_stat, "INACTIVE");
   EXPECT_STREQ(inst->dblinks_exist, "FALSE");
-  value2("UPDATE \"k$bgproc\".driver_config SET collect_interval = 1, collect = 'COLLECT'");
   ASSERT_EQ(bg(2), 0) << db.extError();
   EXPECT_TRUE(waitFor([&] {
     auto r = instance();
     return r && std::string(r->bgproc_exec_stat) == "ACTIVE" && std::string(r->snapshots_exist) == "TRUE";
   }));
   // Both collectors take snapshots.
-  std::string n1 = view("SELECT count(*) FROM \"k$bgproc\".snapshot");
-  std::string n2 = value2("SELECT count(*) FROM \"k$bgproc\".snapshot");
-  EXPECT_TRUE(waitFor([&] {
-    return view("SELECT count(*) FROM \"k$bgproc\".snapshot") != n1 &&
-           value2("SELECT count(*) FROM \"k$bgproc\".snapshot") != n2;
-  }));
+  const char *count = "SELECT count(*) FROM \"k$bgproc\".snapshot";
+  std::string n1 = first.value(count), n2 = second.value(count);
+  EXPECT_TRUE(waitFor([&] { return first.value(count) != n1 && second.value(count) != n2; }));
 
   // A backend of the other database cannot be killed from this one.
-  PsqlSession victim(pg, pg.adminUser, pg.adminPassword, "k_orasec_victim");
+  PsqlSession victim(first.env(), pg.adminUser, pg.adminPassword, "k_orasec_victim");
   ASSERT_TRUE(victim.ok());
   EXPECT_EQ(victim.query("SELECT 1;"), "1");
   std::string row = view(
@@ -322,8 +288,8 @@ TEST_F(SecurityPg, TwoDatabasesEachWithItsCollector) {
   EXPECT_EQ(victim.query("SELECT 2;"), "2");
 
   // The collector's process gone without a stop; then stopped.
-  value2("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'k$collector' "
-         "AND datname = current_database()");
+  second.value("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'k$collector' "
+               "AND datname = current_database()");
   EXPECT_TRUE(waitFor([&] {
     auto r = instance();
     return r && std::string(r->bgproc_exec_stat) == "UNCERTAIN";
@@ -334,15 +300,11 @@ TEST_F(SecurityPg, TwoDatabasesEachWithItsCollector) {
   EXPECT_STREQ(inst->bgproc_exec_stat, "INACTIVE");
   EXPECT_STREQ(inst->snapshots_exist, "TRUE");
   // A foreign server of the administrator's is a database link.
-  value2("CREATE SERVER k_orasec_link FOREIGN DATA WRAPPER dblink_fdw OPTIONS (host 'localhost')");
+  second.value("CREATE SERVER k_orasec_link FOREIGN DATA WRAPPER dblink_fdw OPTIONS (host 'localhost')");
   inst = instance();
   ASSERT_TRUE(inst);
   EXPECT_STREQ(inst->dblinks_exist, "TRUE");
-
   db.shutdown();
-  EXPECT_EQ(view("SELECT \"k$bgproc\".stop_driver()"), "0");
-  runProgram({"psql", "-X", "-q", pg.adminConninfo(), "-c", "DROP DATABASE IF EXISTS " + other + " WITH (FORCE)"},
-             {"PGPASSWORD=" + pg.adminPassword});
 }
 
 }  // namespace

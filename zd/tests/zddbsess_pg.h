@@ -93,6 +93,47 @@ inline std::string adminValue(const PgEnv &pg, const std::string &sql) {
   return out;
 }
 
+// A database of the test's own with the packages installed and the
+// monitoring role granted; dropped again by the destructor.
+class PackagedDb {
+ public:
+  PackagedDb(const PgEnv &pg, const std::string &name) : pg_(pg), name_(name) {
+    env_ = pg;
+    env_.connect = pg.connect.substr(0, pg.connect.find('/') + 1) + name;
+    drop();
+    std::string out;
+    const std::string src = K_SOURCE_DIR;
+    ok_ = psqlAdmin(pg, "CREATE DATABASE " + name, &out) == 0 &&
+          runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-f",
+                      src + "/platform/server/k_install.sql"},
+                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
+          runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-v", "role=" + pg.user, "-v",
+                      "password=" + pg.password, "-f", src + "/platform/server/k_grant.sql"},
+                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0;
+    if (!ok_) fprintf(stderr, "installing into %s failed: %s\n", name.c_str(), out.c_str());
+  }
+  PackagedDb(const PackagedDb &) = delete;
+  PackagedDb &operator=(const PackagedDb &) = delete;
+  ~PackagedDb() {
+    value("SELECT \"k$bgproc\".stop_driver()");
+    drop();
+  }
+  bool ok() const { return ok_; }
+  // The fixture's environment with this database as the connect string.
+  const PgEnv &env() const { return env_; }
+  // A value read by the administrator in this database.
+  std::string value(const std::string &sql) const { return adminValue(env_, sql); }
+
+ private:
+  void drop() {
+    runProgram({"psql", "-X", "-q", pg_.adminConninfo(), "-c", "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)"},
+               {"PGPASSWORD=" + pg_.adminPassword});
+  }
+  PgEnv pg_, env_;
+  std::string name_;
+  bool ok_ = false;
+};
+
 // Waits up to 10 seconds for a condition.
 inline bool waitFor(const std::function<bool()> &cond) {
   for (int i = 0; i < 100; i++) {
