@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../tests/zddb_support.h"
-#include "bench_pq.h"
+#include "bench_support.h"
 #include "zddb.h"
 #include "zddbsql.h"
 
@@ -81,13 +81,6 @@ class RowList : public CZdDbDataBase {
   }
 };
 
-// Trace lines are formatted and dropped, as by a host that logs errors only.
-class QuietSink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
-};
-
 void BM_RuntimeNext(benchmark::State &state) {
   QuietSink sink;
   CZdDb db(&sink, nullptr);
@@ -145,13 +138,15 @@ void BM_PlainLibpq(benchmark::State &state) {
   pq.finish(conn);
 }
 
-BENCHMARK(BM_RuntimeNext)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RuntimeNext)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
+      // The median of the repetitions: the machine is shared.
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
       auto it = r.counters.find("items_per_second");
       if (it == r.counters.end()) continue;
       if (r.benchmark_name().find("Runtime") != std::string::npos) runtime = it->second;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tests/zddb_support.h"
+#include "bench_support.h"
 #include "zddbstmt.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::string kQuery = "select g as id, md5(g::text) as digest, g * 0.25 as 
 zdtest::PgEnv g_pg;
 
 void BM_SqlExecNext(benchmark::State &state) {
-  zdtest::Sink sink;
+  QuietSink sink;
   CZdDb db(&sink, nullptr);
   if (db.init(g_pg.user.c_str(), g_pg.password.c_str(), "kwatch", g_pg.connect.c_str()) != 0) {
     state.SkipWithError(CZdDb::getLastError());
@@ -78,13 +79,15 @@ void BM_PsqlToDevNull(benchmark::State &state) {
   state.SetItemsProcessed(rows);
 }
 
-BENCHMARK(BM_SqlExecNext)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqlExecNext)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
+      // The median of the repetitions: the machine is shared.
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
       auto it = r.counters.find("items_per_second");
       if (it == r.counters.end()) continue;
       if (r.benchmark_name().find("SqlExec") != std::string::npos) exec = it->second;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../tests/zddb_support.h"
-#include "bench_pq.h"
+#include "bench_support.h"
 
 namespace {
 

@@ -359,8 +359,18 @@ void Runtime::getMessage(char *buf, size_t *bufSize, size_t *msgLen) {
 }
 
 void Runtime::execute(KSqlExd *exd, const KSqlFd *fd) {
-  std::string text = pieces + (exd && exd->text ? exd->text : "");
-  pieces.clear();
+  // The text is read only by the statements that carry one (not by FETCH).
+  std::string text;
+  auto takeText = [&]() -> const std::string & {
+    text = pieces;
+    if (exd->text) text += exd->text;
+    pieces.clear();
+    return text;
+  };
+  struct Forget {
+    std::string &pieces;
+    ~Forget() { pieces.clear(); }
+  } forget{pieces};
   if (!exd || !exd->ca) return;
   ca_ = exd->ca;
   exd_ = exd;
@@ -386,9 +396,9 @@ void Runtime::execute(KSqlExd *exd, const KSqlFd *fd) {
     case KSQL_CURSOR_ALLOCATE: doAllocate(); break;
     case KSQL_CURSOR_CLOSE: doClose(); break;
     case KSQL_CURSOR_FETCH: doFetch(); break;
-    case KSQL_BLOCK: doBlock(text); break;
-    case KSQL_SELECT_INTO: doSelectInto(text); break;
-    case KSQL_EXEC_IMMEDIATE: doImmediate(text); break;
+    case KSQL_BLOCK: doBlock(takeText()); break;
+    case KSQL_SELECT_INTO: doSelectInto(takeText()); break;
+    case KSQL_EXEC_IMMEDIATE: doImmediate(takeText()); break;
     case KSQL_DYN_PREPARE: doPrepare(); break;
     case KSQL_DYN_DESCRIBE_BIND: doDescribe(false); break;
     case KSQL_DYN_DESCRIBE_SELECT: doDescribe(true); break;
@@ -629,8 +639,8 @@ bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
       if (v.len < 4) break;
       int32_t x = 0;
       if (!null) {
-        if (!strcmp(s, "t")) x = 1;
-        else if (!strcmp(s, "f")) x = 0;
+        if (s[0] == 't' && s[1] == 0) x = 1;
+        else if (s[0] == 'f' && s[1] == 0) x = 0;
         else {
           double dv = strtod(s, nullptr);
           if (std::isnan(dv)) dv = 0;
@@ -644,7 +654,7 @@ bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
     case KSQL_T_DOUBLE: {
       if (v.len < 8) break;
       double x = 0;
-      if (!null) x = !strcmp(s, "t") ? 1 : !strcmp(s, "f") ? 0 : strtod(s, nullptr);
+      if (!null) x = s[0] == 't' && s[1] == 0 ? 1 : s[0] == 'f' && s[1] == 0 ? 0 : strtod(s, nullptr);
       memcpy(v.addr, &x, 8);
       break;
     }
@@ -1571,15 +1581,12 @@ void Runtime::doDynFetch() {
     if (it.ind) *it.ind = null ? -1 : 0;
     if (!it.value) continue;
     // blank-padded text of the described width
+    // Straight from the result into the value buffer.
     uint32_t width = it.len;
-    std::string v = null ? "" : PQgetvalue(res, row, i);
-    if ((it.type & 0x7fff) == 24) {
-      size_t n = std::min<size_t>(v.size(), width);
-      memcpy(it.value, v.data(), n);
-      continue;
-    }
-    size_t n = std::min<size_t>(v.size(), width);
-    memcpy(it.value, v.data(), n);
+    size_t len = null ? 0 : static_cast<size_t>(PQgetlength(res, row, i));
+    size_t n = std::min<size_t>(len, width);
+    if (n) memcpy(it.value, PQgetvalue(res, row, i), n);
+    if ((it.type & 0x7fff) == 24) continue;
     if (width > n) memset(it.value + n, ' ', width - n);
   }
   dyn_.cur.rows++;

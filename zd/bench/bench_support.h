@@ -1,8 +1,18 @@
-// Plain libpq bound at run time, the reference of the Oracle access
-// benchmarks.
+// Helpers of the Oracle access benchmarks: plain libpq bound at run time
+// (their reference) and a host sink that shows errors only.
 #pragma once
 
 #include <dlfcn.h>
+
+#include "zdbase.h"
+
+// Shows errors only, as a host that logs nothing else.
+class QuietSink : public CZdIO {
+ public:
+  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
+  int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
+  int traceLevel() const override { return ZD_TRACE_ERROR; }
+};
 
 struct Pq {
   void *h = nullptr;
