@@ -138,25 +138,6 @@ void BM_PlainLibpq(benchmark::State &state) {
   pq.finish(conn);
 }
 
-BENCHMARK(BM_RuntimeNext)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      // The median of the repetitions: the machine is shared.
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      if (r.benchmark_name().find("Runtime") != std::string::npos) runtime = it->second;
-      if (r.benchmark_name().find("Libpq") != std::string::npos) plain = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double runtime = 0, plain = 0;
-};
-
 const char *kBenchSql = R"SQL(
 CREATE SCHEMA IF NOT EXISTS "k$bench";
 CREATE OR REPLACE FUNCTION "k$bench".rows(n integer) RETURNS TABLE(a float8, b varchar, c float8)
@@ -185,12 +166,10 @@ int main(int argc, char **argv) {
     printf("installing the benchmark functions failed: %s\n", out.c_str());
     return 1;
   }
+  PairedRatio reporter("BM_RuntimeNext", BM_RuntimeNext, "BM_PlainLibpq", BM_PlainLibpq, 5);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.runtime > 0 && reporter.plain > 0)
-    printf("rows/s through the run-time and next: %.0f; plain libpq: %.0f; ratio %.2f\n", reporter.runtime,
-           reporter.plain, reporter.runtime / reporter.plain);
+  printf("rows/s through the run-time and next: %s\n", reporter.summary("plain libpq").c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -79,25 +79,6 @@ void BM_PsqlToDevNull(benchmark::State &state) {
   state.SetItemsProcessed(rows);
 }
 
-BENCHMARK(BM_SqlExecNext)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      // The median of the repetitions: the machine is shared.
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      if (r.benchmark_name().find("SqlExec") != std::string::npos) exec = it->second;
-      if (r.benchmark_name().find("Psql") != std::string::npos) psql = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double exec = 0, psql = 0;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -106,11 +87,10 @@ int main(int argc, char **argv) {
     printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
     return 0;
   }
+  PairedRatio reporter("BM_SqlExecNext", BM_SqlExecNext, "BM_PsqlToDevNull", BM_PsqlToDevNull, 5);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.exec > 0 && reporter.psql > 0)
-    printf("user query rows/s through the fetch / psql -AtX: %.2f\n", reporter.exec / reporter.psql);
+  printf("user query rows/s through the fetch: %s\n", reporter.summary("psql -AtX").c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -626,6 +627,15 @@ void Runtime::doFetch() {
   ca_->msgLen = 0;
 }
 
+// A number as the server writes it; what from_chars does not take (a sign
+// or blanks in front) goes through strtod.
+double parseNumber(const char *s, int len) {
+  double x = 0;
+  auto [end, ec] = std::from_chars(s, s + len, x);
+  if (ec == std::errc() && end == s + len) return x;
+  return strtod(s, nullptr);
+}
+
 bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
   const KSqlVarDef &d = def_->vars[var];
   KSqlHostVar &v = exd_->vars[var];
@@ -642,7 +652,7 @@ bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
         if (s[0] == 't' && s[1] == 0) x = 1;
         else if (s[0] == 'f' && s[1] == 0) x = 0;
         else {
-          double dv = strtod(s, nullptr);
+          double dv = parseNumber(s, len);
           if (std::isnan(dv)) dv = 0;
           dv = std::trunc(dv);
           x = dv > 2147483647.0 ? INT32_MAX : dv < -2147483648.0 ? INT32_MIN : static_cast<int32_t>(dv);
@@ -654,7 +664,7 @@ bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
     case KSQL_T_DOUBLE: {
       if (v.len < 8) break;
       double x = 0;
-      if (!null) x = s[0] == 't' && s[1] == 0 ? 1 : s[0] == 'f' && s[1] == 0 ? 0 : strtod(s, nullptr);
+      if (!null) x = s[0] == 't' && s[1] == 0 ? 1 : s[0] == 'f' && s[1] == 0 ? 0 : parseNumber(s, len);
       memcpy(v.addr, &x, 8);
       break;
     }
