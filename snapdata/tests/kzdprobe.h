@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <afxwin.h>
+
 #include "kzd.h"
 #include "kzdfetch.h"
 #include "zddb.h"
@@ -118,13 +120,16 @@ class CKZdContextDataProbe : public CKZdContextData {
   CTypedPtrArray<CObArray, CKZdDataProbe *> &data() { return m_data; }
   int SID() const { return m_sid; }
   short get(void *position) override;
-  short get(tagZDNODEID *) override { return 1; }
+  short get(tagZDNODEID *node) override;
 
   ProbePairing pairing = byIndex;
   ProbeScript script;
   int fetches = 0;
   int ownDuringFetch = -1;  // isDelta(1) seen while fetching
   CKZdContext *ownerDuringFetch = nullptr;
+  int waitCountDuringFetch = -1;  // the application's wait-cursor count, -1 without one
+  short nodeStatus = 1;           // what the fetch by node identity returns ...
+  bool nodeThrows = false;        // ... unless it throws
 
  private:
   CTypedPtrArray<CObArray, CKZdDataProbe *> m_data;
@@ -148,8 +153,17 @@ inline short CKZdContextDataProbe::get(void *position) {
   ++fetches;
   ownDuringFetch = isDelta(1);
   ownerDuringFetch = owner();
+  waitCountDuringFetch = AfxGetApp() ? AfxGetApp()->m_nWaitCursorCount : -1;
   return kzdFetchList(this, m_data, position, probeKind(pairing),
                       [this](CZdDb *db) { return new ScriptedQuery(db, script); });
+}
+
+inline short CKZdContextDataProbe::get(tagZDNODEID *) {
+  ++fetches;
+  ownerDuringFetch = owner();
+  waitCountDuringFetch = AfxGetApp() ? AfxGetApp()->m_nWaitCursorCount : -1;
+  if (nodeThrows) throw 42;
+  return nodeStatus;
 }
 
 // A console node holding one connection; pos is its place in the list.
