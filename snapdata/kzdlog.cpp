@@ -3,12 +3,13 @@
 
 #include <cstdio>
 
+#include "eventlog.h"
+
 void kzdPost(int type, const CObject *sender, const char *source, int line, const char *format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  // TODO event log
-  (void)type; (void)sender; (void)source; (void)line;
+  CKEventLog::PostEventMessage(tagEventMessageTypes(type), nullptr, sender, source, line, "%s", text);
 }
