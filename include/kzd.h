@@ -172,6 +172,8 @@ class CKZdContext : public CCmdTarget {
 
  private:
   template <class KEY>
+  short steps(KEY key);
+  template <class KEY>
   short runAll(KEY key);
 
   CZdNodeBase *m_pNode;

@@ -141,21 +141,17 @@ CKZdContext::~CKZdContext() {
   m_pBuffer = nullptr;
 }
 
-short CKZdContext::get(void *position) {
-  short rc = pre(position);
+template <class KEY>
+short CKZdContext::steps(KEY key) {
+  short rc = pre(key);
   if (rc != 0) return rc;
-  rc = run(position);
-  post(position);
+  rc = run(key);
+  post(key);
   return rc;
 }
 
-short CKZdContext::get(tagZDNODEID *node) {
-  short rc = pre(node);
-  if (rc != 0) return rc;
-  rc = run(node);
-  post(node);
-  return rc;
-}
+short CKZdContext::get(void *position) { return steps(position); }
+short CKZdContext::get(tagZDNODEID *node) { return steps(node); }
 
 short CKZdContext::pre(void *) { return 0; }
 short CKZdContext::pre(tagZDNODEID *) { return 0; }
