@@ -6,10 +6,20 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "../tests/zddb_support.h"
 #include "zdbase.h"
+
+// The pg fixture's environment; false (with a hint) when it is not running.
+inline bool fixtureEnv(zdtest::PgEnv &pg) {
+  pg = zdtest::PgEnv::get();
+  if (pg.present()) return true;
+  printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
+  return false;
+}
 
 // Shows errors only, as a host that logs nothing else.
 class QuietSink : public CZdIO {

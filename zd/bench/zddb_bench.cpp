@@ -154,11 +154,7 @@ END $f$;
 }  // namespace
 
 int main(int argc, char **argv) {
-  g_pg = zdtest::PgEnv::get();
-  if (!g_pg.present()) {
-    printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
-    return 0;
-  }
+  if (!fixtureEnv(g_pg)) return 0;
   std::string out;
   std::string sql = std::string(kBenchSql) + "GRANT USAGE ON SCHEMA \"k$bench\" TO " + g_pg.user +
                     "; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA \"k$bench\" TO " + g_pg.user + ";";

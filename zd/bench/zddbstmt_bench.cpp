@@ -82,11 +82,7 @@ void BM_PsqlToDevNull(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  g_pg = zdtest::PgEnv::get();
-  if (!g_pg.present()) {
-    printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
-    return 0;
-  }
+  if (!fixtureEnv(g_pg)) return 0;
   PairedRatio reporter("BM_SqlExecNext", BM_SqlExecNext, "BM_PsqlToDevNull", BM_PsqlToDevNull, 5);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -71,11 +71,7 @@ int admin(const zdtest::PgEnv &pg, const std::string &sql, std::string *out) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  g_pg = zdtest::PgEnv::get();
-  if (!g_pg.present()) {
-    printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
-    return 0;
-  }
+  if (!fixtureEnv(g_pg)) return 0;
   zdtest::PgEnv own = g_pg;
   own.connect = g_pg.connect.substr(0, g_pg.connect.find('/') + 1) + kDb;
   const std::string src = K_SOURCE_DIR;
