@@ -79,10 +79,13 @@ TEST_F(StatsPg, TrendPerformanceFilesAndSharedPool) {
       if (i) EXPECT_LE(std::string(rows[i - 1].collect_sysdate), std::string(rows[i].collect_sysdate));
     }
   }
-  CZdDbDataDatafileIOList1 files(&db);
-  auto f = getOne<tagZDDBDATAFILEIO1>(db, files);
+  std::unique_ptr<tagZDDBDATAFILEIO1> f;
+  double relations = steadyCount(pg, "SELECT count(*) FROM pg_class WHERE relkind IN ('r','i','t','m','S')", [&] {
+    CZdDbDataDatafileIOList1 files(&db);
+    f = getOne<tagZDDBDATAFILEIO1>(db, files);
+  });
   ASSERT_TRUE(f);
-  EXPECT_EQ(+f->dbf_totfiles, std::stod(view("SELECT count(*) FROM pg_class WHERE relkind IN ('r','i','t','m','S')")));
+  EXPECT_EQ(+f->dbf_totfiles, relations);
   EXPECT_EQ(+f->dbf_maxfiles, std::stod(view("SHOW max_files_per_process")));
   EXPECT_NEAR(+f->instUpSecs, std::stod(view("SELECT extract(epoch FROM now() - pg_postmaster_start_time())")), 5);
 

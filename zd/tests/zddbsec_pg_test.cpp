@@ -133,21 +133,24 @@ TEST_F(SecurityPg, NoPasswordInStatisticsOrLog) {
 // A user's own functions named as the run-time's and a search path of its
 // own never run when the console explains that user's statement.
 TEST_F(SecurityPg, ExplainRunsNoCodeOfTheParseUser) {
+  // A database of its own: the user's tables stay out of the shared one.
+  PackagedDb own(pg, "k_orasec_db3");
+  ASSERT_TRUE(own.ok());
   std::string pw = "k_orasec_pw_1998";
   std::string out;
-  ASSERT_EQ(psqlAdmin(pg,
+  ASSERT_EQ(psqlAdmin(own.env(),
                       "SET pg_stat_statements.track = 'none'; "
                       "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'k_orasec_evil') THEN "
                       "CREATE ROLE k_orasec_evil LOGIN; END IF; END$$; "
                       "ALTER ROLE k_orasec_evil PASSWORD '" + pw + "'; "
                       "CREATE SCHEMA IF NOT EXISTS k_orasec_evil AUTHORIZATION k_orasec_evil; "
-                      "GRANT CONNECT ON DATABASE kwatch TO k_orasec_evil; "
+                      "GRANT CONNECT ON DATABASE k_orasec_db3 TO k_orasec_evil; "
                       "ALTER ROLE k_orasec_evil SET search_path = k_orasec_evil, public;",
                       &out),
             0)
       << out;
   // The user's own objects, made by the user.
-  ASSERT_EQ(runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", pg.conninfo("k_orasec_evil"), "-c",
+  ASSERT_EQ(runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", own.env().conninfo("k_orasec_evil"), "-c",
                         "CREATE TABLE IF NOT EXISTS called (who text, what text); "
                         "GRANT USAGE ON SCHEMA k_orasec_evil TO PUBLIC; GRANT INSERT ON called TO PUBLIC; "
                         "TRUNCATE called; "
@@ -168,14 +171,15 @@ TEST_F(SecurityPg, ExplainRunsNoCodeOfTheParseUser) {
                        {"PGPASSWORD=" + pw}, &out),
             0)
       << out;
-  std::string row = view(
+  std::string row = own.value(
       "SELECT upper(lpad(to_hex(queryid), 16, '0')) || '|' || userid FROM pg_stat_statements "
       "WHERE query LIKE 'SELECT id, name FROM t_evil%' AND userid = "
       "(SELECT oid FROM pg_roles WHERE rolname = 'k_orasec_evil') LIMIT 1");
   if (row.empty()) GTEST_SKIP() << "pg_stat_statements is not loaded";
   std::string addr = row.substr(0, row.find('|'));
   double hash = atof(row.substr(row.find('|') + 1).c_str());
-  connect();
+  ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", own.env().connect.c_str()), 0)
+      << CZdDb::getLastError();
   CZdDbGetParseUser parse(&db, addr.c_str(), hash);
   ASSERT_EQ(parse.run(), 0);
   ASSERT_STREQ(parse.parseUser(), "k_orasec_evil");
@@ -187,8 +191,8 @@ TEST_F(SecurityPg, ExplainRunsNoCodeOfTheParseUser) {
     while (q.next(&rec) == 0) plan += std::string(rec.query_plan) + "\n";
     EXPECT_NE(plan.find("t_evil"), std::string::npos) << plan;
   }
-  EXPECT_EQ(view("SELECT count(*) FROM k_orasec_evil.called"), "0")
-      << view("SELECT string_agg(who || ':' || what, ',') FROM k_orasec_evil.called");
+  EXPECT_EQ(own.value("SELECT count(*) FROM k_orasec_evil.called"), "0")
+      << own.value("SELECT string_agg(who || ':' || what, ',') FROM k_orasec_evil.called");
 
   // Only an address and hash of the SQL area name a parse user.
   CZdDbGetParseUser other(&db, "00000000000000AB", hash);
@@ -198,6 +202,7 @@ TEST_F(SecurityPg, ExplainRunsNoCodeOfTheParseUser) {
   CZdDbDataExplain missing(&db, addr.c_str(), hash, nullptr, "k_orasec_nobody");
   EXPECT_EQ(missing.run(), ZD_ERR_LIST_OPEN);
   EXPECT_EQ(db.extError(), 1435);
+  db.shutdown();
 }
 
 TEST_F(SecurityPg, RefusedLoginMessageIsOneLine) {

@@ -134,6 +134,18 @@ class PackagedDb {
   bool ok_ = false;
 };
 
+// Runs read() between two equal readings of an administrator's count, as
+// other test programs make tables meanwhile; returns that count.
+inline double steadyCount(const PgEnv &pg, const std::string &sql, const std::function<void()> &read) {
+  double before = 0, after = -1;
+  for (int attempt = 0; attempt < 5 && before != after; attempt++) {
+    before = std::stod(adminValue(pg, sql));
+    read();
+    after = std::stod(adminValue(pg, sql));
+  }
+  return after;
+}
+
 // Waits up to 10 seconds for a condition.
 inline bool waitFor(const std::function<bool()> &cond) {
   for (int i = 0; i < 100; i++) {

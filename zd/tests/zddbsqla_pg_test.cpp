@@ -78,18 +78,14 @@ TEST_F(StatsPg, CacheWaitAndHogLists) {
   EXPECT_STREQ(l[0].cache_namespace, "SQL AREA");
   EXPECT_STREQ(l[1].cache_namespace, "TABLE/PROCEDURE");
 
-  // Other test programs make tables meanwhile: a reading between two equal counts.
   std::vector<tagZDDBDICACHE> d;
-  double before = 0, after = -1;
-  for (int attempt = 0; attempt < 5 && before != after; attempt++) {
-    before = std::stod(view("SELECT count(*) FROM pg_class"));
+  double classes = steadyCount(pg, "SELECT count(*) FROM pg_class", [&] {
     CZdDbDataDiCache di(&db);
     d = drainList<tagZDDBDICACHE>(db, di);
-    after = std::stod(view("SELECT count(*) FROM pg_class"));
-  }
+  });
   auto objects = std::find_if(d.begin(), d.end(), [](auto &r) { return std::string(r.cache_name) == "dc_objects"; });
   ASSERT_NE(objects, d.end());
-  EXPECT_EQ(+objects->usage, after);
+  EXPECT_EQ(+objects->usage, classes);
 
   CZdDbDataWaitStat ws(&db);
   auto w = drainList<tagZDDBWAITSTAT>(db, ws);
