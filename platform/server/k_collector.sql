@@ -228,8 +228,13 @@ BEGIN
         END IF;
         UPDATE "k$bgproc".driver_run
            SET last_sample = pg_catalog.clock_timestamp(), samples = samples + 1, space_err = false;
-      EXCEPTION WHEN disk_full OR insufficient_resources THEN
-        UPDATE "k$bgproc".driver_run SET space_err = true;
+      EXCEPTION
+        WHEN disk_full OR insufficient_resources THEN
+          UPDATE "k$bgproc".driver_run SET space_err = true;
+        WHEN OTHERS THEN
+          -- One failed pass (a statistics view that errs meanwhile) stops
+          -- nothing: the next pass tries again.
+          RAISE LOG 'k$collector: snapshot skipped: %', SQLERRM;
       END;
     END IF;
     UPDATE "k$bgproc".driver_run SET last_pass = pg_catalog.clock_timestamp();

@@ -134,6 +134,24 @@ EXCEPTION WHEN OTHERS THEN
   free := 0;
 END $f$;
 
+-- Size of the cluster's databases (KB); one being created or dropped
+-- meanwhile counts as 0.
+CREATE OR REPLACE FUNCTION "k$instat".databases_kb() RETURNS float8
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  d oid;
+  total float8 := 0;
+BEGIN
+  FOR d IN SELECT oid FROM pg_database WHERE datallowconn LOOP
+    BEGIN
+      total := total + pg_database_size(d);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;
+    END;
+  END LOOP;
+  RETURN total / 1024;
+END $f$;
+
 -- The instance figures from the live statistics (also what the collector stores).
 CREATE OR REPLACE FUNCTION "k$instat".live_figures() RETURNS "k$inst2".instance_t
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
@@ -176,7 +194,7 @@ BEGIN
   r.log_sequence := CASE WHEN pg_is_in_recovery() THEN 0
                          ELSE floor((pg_current_wal_lsn() - '0/0'::pg_lsn) /
                                     pg_size_bytes(current_setting('wal_segment_size'))) END;
-  SELECT sum(pg_database_size(oid))::float8 / 1024 INTO r.tot_size_KB FROM pg_database WHERE datallowconn;
+  r.tot_size_KB := "k$instat".databases_kb();
   r.tot_free_KB := 0;
   r.snapshots_exist := "k$instat".tf(EXISTS (SELECT 1 FROM "k$bgproc".snapshot));
   r.dblinks_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname NOT LIKE 'k$%'));

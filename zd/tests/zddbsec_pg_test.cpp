@@ -99,7 +99,10 @@ TEST_F(SecurityPg, MonitorRoleCallsOnlyThePackages) {
 }
 
 TEST_F(SecurityPg, StartDriverLeavesNoConnectionInTheCallersSession) {
-  PsqlSession s = session("k_orasec_starter");
+  // A database of its own: the shared one's collector belongs to other tests.
+  PackagedDb own(pg, "k_orasec_db4");
+  ASSERT_TRUE(own.ok());
+  PsqlSession s(own.env(), pg.adminUser, pg.adminPassword, "k_orasec_starter");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.query("SELECT \"k$bgproc\".stop_driver();"), "0");
   EXPECT_EQ(s.query("SELECT \"k$bgproc\".start_driver();"), "0");
@@ -155,6 +158,7 @@ TEST_F(SecurityPg, ExplainRunsNoCodeOfTheParseUser) {
                         "GRANT USAGE ON SCHEMA k_orasec_evil TO PUBLIC; GRANT INSERT ON called TO PUBLIC; "
                         "TRUNCATE called; "
                         "CREATE TABLE IF NOT EXISTS t_evil (id integer, name text); "
+                        "GRANT SELECT ON t_evil TO PUBLIC; "
                         "CREATE OR REPLACE FUNCTION concat_ws(text, text, text, text, text, text) RETURNS text "
                         "LANGUAGE sql AS $$ INSERT INTO k_orasec_evil.called VALUES (current_user, 'concat_ws'); "
                         "SELECT ''::text $$; "
@@ -190,6 +194,7 @@ TEST_F(SecurityPg, ExplainRunsNoCodeOfTheParseUser) {
     std::string plan;
     while (q.next(&rec) == 0) plan += std::string(rec.query_plan) + "\n";
     EXPECT_NE(plan.find("t_evil"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("ORA-"), std::string::npos) << plan;  // explained, not refused
   }
   EXPECT_EQ(own.value("SELECT count(*) FROM k_orasec_evil.called"), "0")
       << own.value("SELECT string_agg(who || ':' || what, ',') FROM k_orasec_evil.called");
