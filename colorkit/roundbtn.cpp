@@ -8,7 +8,7 @@ IMPLEMENT_DYNAMIC(CRoundBitmapButton, CButton)
 
 // The module's cursor: a hand, drawn by the artwork generator.
 static kuser::Resources s_resources(kuser::thisModule(),
-                                    kuser::ResourceTable{.cursors = {{IDC_KHAND_CURSOR, "khand.bmp", IDC_HAND, 7, 1}}});
+                                    kuser::ResourceTable{.cursors = {{IDC_KHAND_CURSOR, "khand.png", IDC_HAND, 7, 1}}});
 
 HCURSOR CRoundBitmapButton::m_hAlternateCursor = nullptr;
 
