@@ -15,7 +15,6 @@ namespace {
 
 const char kSource[] = "bitmap24";
 constexpr int kMaxPath = 260;
-constexpr uint32_t kHeadersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 // Pixel data larger than this are refused before anything is allocated.
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
 
@@ -86,7 +85,7 @@ BOOL CBitmap24::loadBits(FILE *file) {
   long fileSize = ftell(file);
   if (fileSize < 0) return FALSE;
   uint64_t offBits = m_fileHdr.bfOffBits, size = m_fileHdr.bfSize;
-  if (offBits < kHeadersSize || size <= offBits || size > uint64_t(fileSize)) return FALSE;
+  if (offBits < sizeof(BITMAPFILEHEADER) + uint64_t(m_infoHdr.biSize) || size <= offBits || size > uint64_t(fileSize)) return FALSE;
   uint64_t length = size - offBits;
   uint64_t rowWidth = (uint64_t(uint32_t(m_infoHdr.biWidth)) * 3 + 3) / 4 * 4;
   int64_t height = m_infoHdr.biHeight;
