@@ -3,6 +3,7 @@
 
 #include "eventlog.h"
 #include "kcolors.h"
+#include "palscope.h"
 
 IMPLEMENT_DYNAMIC(CRoundBitmapButton, CButton)
 
@@ -14,26 +15,6 @@ HCURSOR CRoundBitmapButton::m_hAlternateCursor = nullptr;
 
 namespace {
 const char kSource[] = "btn_rbmp";
-
-// Selects the shared palette into a device context for its lifetime when the
-// device needs it.
-class PaletteScope {
- public:
-  explicit PaletteScope(CDC *dc) : m_dc(dc) {
-    if (dc && CKColors::IsKPaletteNeeded(dc)) {
-      m_old = dc->SelectPalette(CKColors::GetPalette(), FALSE);
-      m_selected = true;
-    }
-  }
-  ~PaletteScope() {
-    if (m_selected) m_dc->SelectPalette(m_old, FALSE);
-  }
-
- private:
-  CDC *m_dc;
-  CPalette *m_old = nullptr;
-  bool m_selected = false;
-};
 
 CSize sizeOf(CBitmap24 &bmp) {
   BITMAP bm{};
@@ -83,7 +64,7 @@ BOOL CRoundBitmapButton::LoadBitmaps(const char *lpszUp, const char *lpszDown, c
   CClientDC dc(m_hWnd ? this : nullptr);
   BOOL ok = TRUE;
   {
-    PaletteScope palette(&dc);
+    CKPaletteScope palette(&dc);
     for (int i = 0; i < 5; ++i) {
       *names[i] = given[i] ? given[i] : "";
       if (names[i]->IsEmpty() || !bitmaps[i]->load(*names[i], nullptr) || !bitmaps[i]->create(&dc, TRUE)) ok = FALSE;
@@ -132,7 +113,7 @@ void CRoundBitmapButton::InitHitTestRgn(CDC *pDC) {
   if (!mem.CreateCompatibleDC(pDC) || !canvas.CreateCompatibleBitmap(pDC, client.Width(), client.Height())) return;
   CBitmap *oldCanvas = mem.SelectObject(&canvas);
   {
-    PaletteScope palette(&mem);
+    CKPaletteScope palette(&mem);
     mem.FillSolidRect(&client, RGB(255, 255, 255));
     if (m_bmpMask.m_hObject) {
       CDC src;
@@ -192,7 +173,7 @@ void CRoundBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis) {
       CBitmap *oldWork = work.SelectObject(&workBmp);
       CBitmap *oldShape = shape.SelectObject(&shapeBmp);
       {
-        PaletteScope palette(&work);
+        CKPaletteScope palette(&work);
         // Background under the button, with the button's shape made black.
         work.BitBlt(0, 0, mask.cx, mask.cy, dc, r.left, r.top, SRCCOPY);
         CBitmap *oldSrc = src.SelectObject(&m_bmpMask);
