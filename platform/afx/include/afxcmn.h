@@ -12,7 +12,7 @@ class CImageList : public CObject {
 
   HIMAGELIST m_hImageList;
   operator HIMAGELIST() const { return m_hImageList; }
-  HIMAGELIST GetSafeHandle() const { return this ? m_hImageList : nullptr; }
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
 
   BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
   // A strip of images cx wide from bitmap resource id, transparent where maskColor is.

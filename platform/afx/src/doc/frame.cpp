@@ -546,7 +546,20 @@ void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *, CWnd *) {
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
-  CFrameWnd::OnUpdateFrameTitle(addToTitle);
+  // A child shows its document's title alone.
+  CDocument *doc = addToTitle ? GetActiveDocument() : nullptr;
+  CString title = m_strTitle;
+  if (doc && !doc->GetTitle().IsEmpty()) {
+    title = doc->GetTitle();
+    if (m_nWindow > 0) {
+      char n[16];
+      std::snprintf(n, sizeof n, ":%d", m_nWindow);
+      title += n;
+    }
+  }
+  CString now;
+  GetWindowText(now);
+  if (now != title) SetWindowText(title);
   if (CMDIFrameWnd *f = GetMDIFrame()) f->OnUpdateFrameTitle(TRUE);
 }
 

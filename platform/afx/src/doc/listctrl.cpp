@@ -238,7 +238,7 @@ BOOL CListCtrl::RedrawItems(int first, int last) { return BOOL(send(LVM_REDRAWIT
 BOOL CListCtrl::Update(int item) { return BOOL(send(LVM_UPDATE, WPARAM(item))); }
 
 CImageList *CListCtrl::SetImageList(CImageList *list, int which) {
-  auto old = reinterpret_cast<HIMAGELIST>(send(LVM_SETIMAGELIST, WPARAM(which), reinterpret_cast<LPARAM>(list->GetSafeHandle())));
+  auto old = reinterpret_cast<HIMAGELIST>(send(LVM_SETIMAGELIST, WPARAM(which), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
   return CImageList::FromHandle(old);
 }
 CImageList *CListCtrl::GetImageList(int which) const {
