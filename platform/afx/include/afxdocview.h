@@ -81,6 +81,18 @@ void AFXAPI AfxFormatString1(CString &out, UINT id, LPCSTR arg);
 // appended), the chosen path back in `name`; FALSE on Cancel.
 BOOL AFXAPI AfxPromptFileName(CString &name, UINT titleId, DWORD flags, BOOL open, LPCSTR filter, LPCSTR defExt);
 
+// The wait cursor while the object lives.
+class CWaitCursor {
+ public:
+  CWaitCursor() : m_hOld(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
+  ~CWaitCursor() { ::SetCursor(m_hOld); }
+  CWaitCursor(const CWaitCursor &) = delete;
+  CWaitCursor &operator=(const CWaitCursor &) = delete;
+
+ private:
+  HCURSOR m_hOld;
+};
+
 struct CCreateContext {
   CRuntimeClass *m_pNewViewClass = nullptr;
   CDocument *m_pCurrentDoc = nullptr;
@@ -115,6 +127,8 @@ class CDocument : public CCmdTarget {
   void RemoveView(CView *view);
   void UpdateAllViews(CView *sender, LPARAM hint = 0, CObject *hintObject = nullptr);
   void SendInitialUpdate();
+  // Lets the views go without closing them (the session ends).
+  void DisconnectViews();
 
   // Life cycle.
   virtual void DeleteContents();

@@ -143,6 +143,10 @@ void CDocument::SendInitialUpdate() {
   for (POSITION pos = m_viewList.GetHeadPosition(); pos;) static_cast<CView *>(m_viewList.GetNext(pos))->OnInitialUpdate();
 }
 
+void CDocument::DisconnectViews() {
+  while (!m_viewList.IsEmpty()) static_cast<CView *>(m_viewList.RemoveHead())->m_pDocument = nullptr;
+}
+
 void CDocument::DeleteContents() {}
 
 BOOL CDocument::OnNewDocument() {
@@ -290,6 +294,7 @@ BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, filter, ext))
       return FALSE;
   }
+  CWaitCursor wait;
   if (!OnSaveDocument(name)) {
     // A new file that failed half-way is not left behind.
     if (!path) ::DeleteFileA(name);

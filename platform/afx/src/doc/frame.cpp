@@ -336,7 +336,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT id, DWORD style, CWnd *parent, CCreateContext 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext *) { return CreateClient(cs, nullptr); }
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu *windowMenu) {
-  CLIENTCREATESTRUCT ccs{windowMenu ? windowMenu->GetSafeHmenu() : nullptr, AFX_IDM_FIRST_MDICHILD};
+  CLIENTCREATESTRUCT ccs{windowMenu ? windowMenu->m_hMenu : nullptr, AFX_IDM_FIRST_MDICHILD};
   CRect client;
   GetClientRect(&client);
   m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
