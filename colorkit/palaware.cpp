@@ -1,6 +1,8 @@
 // Palette-aware windows.
 #include "palaware.h"
 
+#include <afxcmn.h>
+
 #include "eventlog.h"
 #include "kcolors.h"
 #include "palscope.h"
@@ -37,31 +39,46 @@ int CKPaletteAwareness::OnQueryNewPaletteInternal(CWnd *pWnd) {
   return realized;
 }
 
-HBRUSH CKPaletteAwareness::OnCtlColorInternal(CWnd *pWnd, CDC *pDC, CWnd *, UINT nCtlColor) {
-  CClientDC client(pWnd);
-  if (!CKColors::IsKColorSupported(&client) || !pDC) return nullptr;
+HBRUSH KApplyControlColors(CDC *pDC, CDC *pClientDC, UINT nCtlColor, BOOL bEditAsWindow) {
   if (CKColors::IsKPaletteNeeded(pDC)) pDC->SelectPalette(CKColors::GetPalette(), FALSE);  // stays selected
   switch (nCtlColor) {
     case CTLCOLOR_EDIT:
-      pDC->SetTextColor(CKColors::GetWindowTextColor(&client));
-      pDC->SetBkColor(CKColors::GetEdtWindowColor(&client));
-      return CKColors::GetEdtWindowHBRUSH();
+      if (!bEditAsWindow) {
+        pDC->SetTextColor(CKColors::GetWindowTextColor(pClientDC));
+        pDC->SetBkColor(CKColors::GetEdtWindowColor(pClientDC));
+        return CKColors::GetEdtWindowHBRUSH();
+      }
+      [[fallthrough]];
     case CTLCOLOR_LISTBOX:
     case CTLCOLOR_DLG:
-      pDC->SetTextColor(CKColors::GetWindowTextColor(&client));
-      pDC->SetBkColor(CKColors::GetWindowColor(&client));
+      pDC->SetTextColor(CKColors::GetWindowTextColor(pClientDC));
+      pDC->SetBkColor(CKColors::GetWindowColor(pClientDC));
       return CKColors::GetWindowHBRUSH();
     case CTLCOLOR_BTN:
-      pDC->SetTextColor(CKColors::GetBtnTextColor(&client));
-      pDC->SetBkColor(CKColors::GetBtnFaceColor(&client));
+      pDC->SetTextColor(CKColors::GetBtnTextColor(pClientDC));
+      pDC->SetBkColor(CKColors::GetBtnFaceColor(pClientDC));
       return CKColors::GetBtnFaceHBRUSH();
     case CTLCOLOR_STATIC:
-      pDC->SetTextColor(CKColors::GetBtnTextColor(&client));
-      pDC->SetBkColor(CKColors::GetDialogFaceColor(&client));
+      pDC->SetTextColor(CKColors::GetBtnTextColor(pClientDC));
+      pDC->SetBkColor(CKColors::GetDialogFaceColor(pClientDC));
       return CKColors::GetDlgFaceHBRUSH();
     default:  // message boxes and scroll bars
       return nullptr;
   }
+}
+
+HBRUSH CKPaletteAwareness::OnCtlColorInternal(CWnd *pWnd, CDC *pDC, CWnd *, UINT nCtlColor) {
+  CClientDC client(pWnd);
+  if (!CKColors::IsKColorSupported(&client) || !pDC) return nullptr;
+  return KApplyControlColors(pDC, &client, nCtlColor, FALSE);
+}
+
+BOOL KIsTreeControl(CWnd *pWnd) {
+  if (!pWnd || !pWnd->m_hWnd) return FALSE;
+  if (pWnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return TRUE;
+  char cls[64] = {0};
+  ::GetClassNameA(pWnd->m_hWnd, cls, sizeof cls);
+  return lstrcmpiA(cls, WC_TREEVIEWA) == 0;
 }
 
 ////////////////////////////////////////////////////////////////////////////

@@ -19,6 +19,13 @@ class CKPaletteAwareness {
   HBRUSH OnCtlColorInternal(CWnd *pWnd, CDC *pDC, CWnd *pCtl, UINT nCtlColor);
 };
 
+// The standard control colours of a control type on pDC (colours tested on
+// pClientDC); NULL for message boxes, scroll bars and other types.
+// bEditAsWindow: edit controls take the Window colours.
+HBRUSH KApplyControlColors(CDC *pDC, CDC *pClientDC, UINT nCtlColor, BOOL bEditAsWindow);
+// Tree controls keep the framework's colours in dialogs and form views.
+BOOL KIsTreeControl(CWnd *pWnd);
+
 class CKPalettePropertyPage : public CPropertyPage, public CKPaletteAwareness {
   DECLARE_DYNCREATE(CKPalettePropertyPage)
  public:
