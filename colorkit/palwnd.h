@@ -8,6 +8,15 @@
 #include "kcolors.h"
 #include "palaware.h"
 
+// The frames' accessors of the shared brushes.
+#define K_SHARED_BRUSH_ACCESSORS()                                                        \
+  HBRUSH GetBtnFaceHBRUSH() const { return CKColors::GetBtnFaceHBRUSH(); }              \
+  HBRUSH GetDlgFaceHBRUSH() const { return CKColors::GetDlgFaceHBRUSH(); }              \
+  HBRUSH GetWindowHBRUSH() const { return CKColors::GetWindowHBRUSH(); }                \
+  const CBrush *GetBtnFaceBrush() const { return CKColors::GetBtnFaceBrush(); }         \
+  const CBrush *GetDlgFaceBrush() const { return CKColors::GetDlgFaceBrush(); }         \
+  const CBrush *GetWindowBrush() const { return CKColors::GetWindowBrush(); }
+
 class CKPaletteDialog : public CDialogDocAware, public CKPaletteAwareness {
   DECLARE_DYNAMIC(CKPaletteDialog)
  public:
@@ -54,12 +63,7 @@ class CKPaletteFrameWnd : public CFrameWnd, public CKPaletteAwareness {
   DECLARE_DYNCREATE(CKPaletteFrameWnd)
  public:
   CKPaletteFrameWnd() = default;
-  HBRUSH GetBtnFaceHBRUSH() const { return CKColors::GetBtnFaceHBRUSH(); }
-  HBRUSH GetDlgFaceHBRUSH() const { return CKColors::GetDlgFaceHBRUSH(); }
-  HBRUSH GetWindowHBRUSH() const { return CKColors::GetWindowHBRUSH(); }
-  const CBrush *GetBtnFaceBrush() const { return CKColors::GetBtnFaceBrush(); }
-  const CBrush *GetDlgFaceBrush() const { return CKColors::GetDlgFaceBrush(); }
-  const CBrush *GetWindowBrush() const { return CKColors::GetWindowBrush(); }
+  K_SHARED_BRUSH_ACCESSORS()
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -72,12 +76,7 @@ class CKPaletteMDIFrameWnd : public CMDIFrameWnd, public CKPaletteAwareness {
   DECLARE_DYNCREATE(CKPaletteMDIFrameWnd)
  public:
   CKPaletteMDIFrameWnd() = default;
-  HBRUSH GetBtnFaceHBRUSH() const { return CKColors::GetBtnFaceHBRUSH(); }
-  HBRUSH GetDlgFaceHBRUSH() const { return CKColors::GetDlgFaceHBRUSH(); }
-  HBRUSH GetWindowHBRUSH() const { return CKColors::GetWindowHBRUSH(); }
-  const CBrush *GetBtnFaceBrush() const { return CKColors::GetBtnFaceBrush(); }
-  const CBrush *GetDlgFaceBrush() const { return CKColors::GetDlgFaceBrush(); }
-  const CBrush *GetWindowBrush() const { return CKColors::GetWindowBrush(); }
+  K_SHARED_BRUSH_ACCESSORS()
   void ResetClientScrollBars() {}
 
  protected:

@@ -3,7 +3,7 @@
 #include <afxwin.h>
 #include <kuser.h>
 
-#include "../../basekit/tests/basekit_fixture.h"
+#include "colorkit_fixture.h"
 #include "kcolors.h"
 #include "palaware.h"
 
@@ -42,10 +42,7 @@ class PaletteAwareTest : public ::testing::Test {
  protected:
   void TearDown() override {
     setenv("K_DISPLAYDEPTH", "24", 1);
-    kuser::pumpMessages(0);
-    CWnd::DeleteTempMap();
-    CDC::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
+    ktest::settleWindows();
   }
   static BOOL make(CWnd &w) {
     return w.CreateEx(0, AfxRegisterWndClass(0), "Pal", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 160, 100, nullptr,

@@ -5,7 +5,7 @@
 #include <afxdocview.h>
 #include <kuser.h>
 
-#include "../../basekit/tests/basekit_fixture.h"
+#include "colorkit_fixture.h"
 #include "kcolors.h"
 #include "palwnd.h"
 #include "roundbtn.h"
@@ -81,26 +81,11 @@ class PaletteDialogTest : public ::testing::Test {
     ASSERT_TRUE(colors.InitPalette("kpal24.dat", &screen));
   }
   void TearDown() override {
-    kuser::pumpMessages(0);
-    CWnd::DeleteTempMap();
-    CDC::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
+    ktest::settleWindows();
   }
   ktest::LogCapture log;
   CKColors colors;
 };
-
-COLORREF artPixel(const char *file, int x, int y) {
-  CClientDC screen(nullptr);
-  CBitmap24 bmp;
-  if (!bmp.load(file) || !bmp.GetSafeHBitmap(&screen)) return CLR_INVALID;
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap *old = mem.SelectObject(&bmp);
-  COLORREF c = mem.GetPixel(x, y);
-  mem.SelectObject(old);
-  return c;
-}
 
 }  // namespace
 
@@ -128,7 +113,7 @@ TEST_F(PaletteDialogTest, ScreenshotShowsDialogFaceAndTheButtonThroughItsMask) {
   // The 36-pixel image centred in the button: inside its disc the image, outside it the face.
   int ox = button.left + (button.Width() - 36) / 2, oy = button.top + (button.Height() - 36) / 2;
   for (CPoint p : {CPoint(18, 18), CPoint(18, 6), CPoint(10, 28)})
-    EXPECT_EQ(kuser::windowPixel(dlg.m_hWnd, ox + p.x, oy + p.y), artPixel("ktestu.bmp", p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(kuser::windowPixel(dlg.m_hWnd, ox + p.x, oy + p.y), ktest::artPixel("ktestu.bmp", p.x, p.y)) << p.x << "," << p.y;
   EXPECT_EQ(kuser::windowPixel(dlg.m_hWnd, ox + 1, oy + 1), RGB(183, 187, 209));
   EXPECT_EQ(kuser::windowPixel(dlg.m_hWnd, button.left, button.top), RGB(183, 187, 209));
   EXPECT_EQ(dlg.GetDocument(), nullptr);
@@ -166,7 +151,7 @@ TEST_F(PaletteDialogTest, StandardBarBackgroundAndRoundButtons) {
   ASSERT_TRUE(bar.Create(frame, IDD_BARTEST, CBRS_TOP, AFX_IDW_DIALOGBAR));
   bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   for (CPoint p : {CPoint(2, 2), CPoint(100, 10), CPoint(70, 20)})
-    EXPECT_EQ(kuser::windowPixel(bar.m_hWnd, p.x, p.y), artPixel("dlg_top.bmp", p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(kuser::windowPixel(bar.m_hWnd, p.x, p.y), ktest::artPixel("dlg_top.bmp", p.x, p.y)) << p.x << "," << p.y;
 
   CComboBox *combo = static_cast<CComboBox *>(bar.GetDlgItem(IDC_COMBO));
   CComboBox box;

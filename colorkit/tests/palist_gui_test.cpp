@@ -4,7 +4,7 @@
 #include <afxcmn.h>
 #include <kuser.h>
 
-#include "../../basekit/tests/basekit_fixture.h"
+#include "colorkit_fixture.h"
 #include "kcolors.h"
 #include "palist.h"
 
@@ -26,10 +26,7 @@ class ListTest : public ::testing::Test {
   }
   void TearDown() override {
     if (parent.m_hWnd) parent.DestroyWindow();
-    kuser::pumpMessages(0);
-    CWnd::DeleteTempMap();
-    CDC::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
+    ktest::settleWindows();
   }
   void fill(const std::vector<std::vector<std::string>> &rows) {
     list.DeleteAllItems();

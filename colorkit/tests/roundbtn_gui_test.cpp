@@ -3,7 +3,7 @@
 #include <afxwin.h>
 #include <kuser.h>
 
-#include "../../basekit/tests/basekit_fixture.h"
+#include "colorkit_fixture.h"
 #include "../../tools/tests/bmpfixture.h"
 #include "kcolors.h"
 #include "roundbtn.h"
@@ -32,19 +32,6 @@ BEGIN_MESSAGE_MAP(Parent, CWnd)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-// The pixel (x, y) of a generated 36-pixel state image.
-COLORREF imagePixel(const char *file, int x, int y) {
-  CClientDC screen(nullptr);
-  CBitmap24 bmp;
-  if (!bmp.load(file) || !bmp.GetSafeHBitmap(&screen)) return CLR_INVALID;
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap *old = mem.SelectObject(&bmp);
-  COLORREF c = mem.GetPixel(x, y);
-  mem.SelectObject(old);
-  return c;
-}
-
 class RoundButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,10 +40,7 @@ class RoundButtonTest : public ::testing::Test {
   }
   void TearDown() override {
     if (parent.m_hWnd) parent.DestroyWindow();
-    kuser::pumpMessages(0);
-    CWnd::DeleteTempMap();
-    CDC::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
+    ktest::settleWindows();
   }
   // A button at (20, 20) of the given size, loaded with the test artwork.
   void makeButton(CRoundBitmapButton &b, int cx, int cy, const char *caption = "", DWORD style = 0) {
@@ -138,7 +122,7 @@ TEST_F(RoundButtonTest, StateImagesDrawInsideTheMaskOnly) {
   auto expectImage = [&](const char *file, const char *what) {
     shown(0, 0);
     for (const Probe &p : probes)
-      EXPECT_EQ(kuser::windowPixel(parent.m_hWnd, ox + p.x, oy + p.y), imagePixel(file, p.x, p.y))
+      EXPECT_EQ(kuser::windowPixel(parent.m_hWnd, ox + p.x, oy + p.y), ktest::artPixel(file, p.x, p.y))
           << what << " at " << p.x << "," << p.y;
     // Outside the disc (the image's magenta corners) and in the margin: the parent's background.
     EXPECT_EQ(kuser::windowPixel(parent.m_hWnd, ox + 1, oy + 1), kBackground) << what;
@@ -146,7 +130,7 @@ TEST_F(RoundButtonTest, StateImagesDrawInsideTheMaskOnly) {
     EXPECT_EQ(kuser::windowPixel(parent.m_hWnd, 20 + 2, 20 + 2), kBackground) << what;
   };
   expectImage("ktestu.bmp", "up");
-  ASSERT_NE(imagePixel("ktestu.bmp", 18, 18), imagePixel("ktestd.bmp", 18, 18));
+  ASSERT_NE(ktest::artPixel("ktestu.bmp", 18, 18), ktest::artPixel("ktestd.bmp", 18, 18));
   b.SetState(TRUE);
   expectImage("ktestd.bmp", "down");
   b.SetState(FALSE);

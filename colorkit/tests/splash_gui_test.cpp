@@ -2,7 +2,7 @@
 #include <afxwin.h>
 #include <kuser.h>
 
-#include "../../basekit/tests/basekit_fixture.h"
+#include "colorkit_fixture.h"
 #include "bitmap24.h"
 #include "kcolors.h"
 #include "splash.h"
@@ -14,25 +14,10 @@ namespace {
 class SplashTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    kuser::pumpMessages(0);
-    CWnd::DeleteTempMap();
-    CDC::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
+    ktest::settleWindows();
   }
   ktest::LogCapture log;
 };
-
-COLORREF artPixel(const char *file, int x, int y) {
-  CClientDC screen(nullptr);
-  CBitmap24 bmp;
-  if (!bmp.load(file) || !bmp.GetSafeHBitmap(&screen)) return CLR_INVALID;
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap *old = mem.SelectObject(&bmp);
-  COLORREF c = mem.GetPixel(x, y);
-  mem.SelectObject(old);
-  return c;
-}
 
 }  // namespace
 
@@ -53,7 +38,7 @@ TEST_F(SplashTest, ModelessSplashShowsItsBitmapCentredAndStays) {
   EXPECT_EQ(splash.GetStyle() & WS_CAPTION, 0u);
   splash.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   for (CPoint p : {CPoint(1, 1), CPoint(188, 98), CPoint(100, 20), CPoint(30, 180)})
-    EXPECT_EQ(kuser::windowPixel(splash.m_hWnd, p.x, p.y), artPixel("Splash24.bmp", p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(kuser::windowPixel(splash.m_hWnd, p.x, p.y), ktest::artPixel("Splash24.bmp", p.x, p.y)) << p.x << "," << p.y;
   // A time-out of 0 never ends it.
   kuser::pumpMessages(300);
   EXPECT_TRUE(::IsWindow(splash.m_hWnd));
