@@ -15,7 +15,7 @@ static ::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnviro
 
 namespace {
 
-enum { IDD_PALTEST = 9100, IDC_ROUND = 9101, IDC_TREE = 9102, IDC_LABEL = 9103, IDD_BARTEST = 9110, IDC_COMBO = 9111,
+enum { IDD_PAGETEST = 9120, IDC_PAGETREE = 9121, IDD_PALTEST = 9100, IDC_ROUND = 9101, IDC_TREE = 9102, IDC_LABEL = 9103, IDD_BARTEST = 9110, IDC_COMBO = 9111,
        IDC_BARROUND = 9112 };
 
 kuser::Resources g_res(kuser::thisModule(), [] {
@@ -24,6 +24,7 @@ kuser::Resources g_res(kuser::thisModule(), [] {
                        160, 90,
                        {{IDC_ROUND, "BUTTON", "", BS_OWNERDRAW, 10, 10, 40, 30},
                         {IDC_LABEL, "STATIC", "Label", SS_LEFT, 70, 10, 60, 10}}});
+  t.dialogs.push_back({IDD_PAGETEST, "Page", "MS Sans Serif", 8, WS_CHILD, 0, 0, 120, 60, {}});
   t.dialogs.push_back({IDD_BARTEST, "", "MS Sans Serif", 8, WS_CHILD, 0, 0, 300, 30,
                        {{IDC_COMBO, "COMBOBOX", "", CBS_DROPDOWNLIST, 200, 4, 60, 80}}});
   return t;
@@ -133,6 +134,42 @@ TEST_F(PaletteDialogTest, TreeControlsKeepTheFrameworksColours) {
   EXPECT_EQ(forLabel, CKColors::GetDlgFaceHBRUSH());
   EXPECT_NE(forTree, CKColors::GetDlgFaceHBRUSH());
   dlg.DestroyWindow();
+}
+
+TEST_F(PaletteDialogTest, PropertyPagesColourTreeControlsToo) {
+  CFrameWnd *frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  CKPalettePropertyPage page(IDD_PAGETEST);
+  ASSERT_TRUE(page.Create(IDD_PAGETEST, frame));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 60), &page, IDC_PAGETREE));
+  CClientDC dc(&page);
+  HBRUSH forTree = HBRUSH(page.SendMessage(WM_CTLCOLORSTATIC, WPARAM(dc.m_hDC), LPARAM(tree.m_hWnd)));
+  EXPECT_EQ(forTree, CKColors::GetDlgFaceHBRUSH());
+  page.ShowWindow(SW_SHOW);
+  page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(kuser::windowPixel(page.m_hWnd, 150, 80), RGB(183, 187, 209));
+  page.DestroyWindow();
+  frame->DestroyWindow();
+}
+
+TEST_F(PaletteDialogTest, MDIClientAreaHasTheBorderColourAndNoEdge) {
+  CFrameWnd *frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Client", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  CKPaletteMDIClientWnd client;
+  ASSERT_TRUE(client.CreateEx(WS_EX_CLIENTEDGE, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                              CRect(0, 0, 200, 100), frame, 1));
+  EXPECT_EQ(client.GetExStyle() & WS_EX_CLIENTEDGE, 0u);
+  SCROLLINFO si{sizeof si, SIF_ALL};
+  ASSERT_TRUE(::GetScrollInfo(client.m_hWnd, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 0);
+  EXPECT_EQ(si.nPage, 0u);
+  size_t before = log.size();
+  client.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(kuser::windowPixel(client.m_hWnd, 20, 20), RGB(147, 151, 182));
+  EXPECT_NE(log.since(before).find("CKPaletteMDIClientWnd::OnEraseBkgnd"), std::string::npos);
+  client.DestroyWindow();
+  frame->DestroyWindow();
 }
 
 TEST_F(PaletteDialogTest, ModalDialogPaintsOnItsFirstTurn) {
