@@ -50,7 +50,11 @@ constexpr int kTextMax = 259;
 
 CKPaletteListCtrl::CKPaletteListCtrl() : m_nColumns(0), m_nSortColumn(-1), m_nSortOrder(0) {}
 
-CKPaletteListCtrl::~CKPaletteListCtrl() { m_aSortStates.RemoveAll(); }
+CKPaletteListCtrl::~CKPaletteListCtrl() {
+  // A window still up here is destroyed by the base, after this class's handlers are gone.
+  FreeRows();
+  m_aSortStates.RemoveAll();
+}
 
 BOOL CKPaletteListCtrl::PreCreateWindow(CREATESTRUCT &cs) {
   cs.style &= ~DWORD(LVS_TYPEMASK);

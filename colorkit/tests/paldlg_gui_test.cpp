@@ -190,7 +190,7 @@ TEST_F(PaletteDialogTest, StandardBarBackgroundAndRoundButtons) {
   for (CPoint p : {CPoint(2, 2), CPoint(100, 10), CPoint(70, 20)})
     EXPECT_EQ(kuser::windowPixel(bar.m_hWnd, p.x, p.y), ktest::artPixel("dlg_top.bmp", p.x, p.y)) << p.x << "," << p.y;
 
-  CComboBox *combo = static_cast<CComboBox *>(bar.GetDlgItem(IDC_COMBO));
+  CWnd *combo = bar.GetDlgItem(IDC_COMBO);
   CComboBox box;
   box.Attach(combo->m_hWnd);
   CKStandardDialogBar::SetNearestComboIndex(box, 5);  // no entries: nothing
