@@ -17,7 +17,10 @@ namespace {
 
 const std::string kHueCount = std::string(K_OUT_DIR) + "/HUECOUNT";
 
-std::string convertTool() { return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert"; }
+// ImageMagick on one thread, so that it does not crowd the tests beside it.
+std::string convertTool() {
+  return std::string("MAGICK_THREAD_LIMIT=1 ") + (fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert");
+}
 
 // Colour (0x00BBGGRR) -> pixels.
 using Histogram = std::map<unsigned, long>;
