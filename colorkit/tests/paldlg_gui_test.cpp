@@ -70,6 +70,12 @@ BEGIN_MESSAGE_MAP(ModalDialog, CKPaletteDialog)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+class TitledPage : public CDocumentPage {
+ public:
+  TitledPage() : CDocumentPage(nullptr) {}
+  CString GetTitleString() const override { return "Sessions on PROD"; }
+};
+
 class TestBar : public CKStandardDialogBar {
  public:
   using CKStandardDialogBar::SetupRoundButton;
@@ -170,6 +176,16 @@ TEST_F(PaletteDialogTest, MDIClientAreaHasTheBorderColourAndNoEdge) {
   EXPECT_NE(log.since(before).find("CKPaletteMDIClientWnd::OnEraseBkgnd"), std::string::npos);
   client.DestroyWindow();
   frame->DestroyWindow();
+}
+
+TEST_F(PaletteDialogTest, DocumentAccessorsNameThePage) {
+  auto *page = new TitledPage;
+  {
+    TestDialog dlg(page);
+    EXPECT_EQ(dlg.GetDocument(), page);
+    EXPECT_EQ(dlg.GetDocumentTitleString(), "Sessions on PROD");
+  }
+  page->OnCloseDocument();
 }
 
 TEST_F(PaletteDialogTest, ModalDialogPaintsOnItsFirstTurn) {
