@@ -26,6 +26,13 @@ CKZdData *kzdNewRecord(const CKZdContextData *owner) {
   return new REC(owner);
 }
 
+// The kind of an index-matched list of REC records over ROW rows.
+template <class REC, class ROW>
+const KZDLISTKIND &kzdIndexKind() {
+  static const KZDLISTKIND kind = {sizeof(ROW), kzdNewRecord<REC>, nullptr, nullptr};
+  return kind;
+}
+
 // The connection at a position of the owning context's node's connection
 // list; null without a node, for a position not in the list, or a null entry.
 CZdDb *kzdConnection(const CKZdContextData *container, void *position);

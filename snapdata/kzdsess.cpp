@@ -108,36 +108,28 @@ void CKZdDataSessionWaitList::xfer(CObjList &rows, const CKZdData *) {
 ////////////////////////////////////////////////////////////////////////////
 // Session list containers
 
-namespace {
-template <class REC, class ROW>
-const KZDLISTKIND &indexKind() {
-  static const KZDLISTKIND kind = {sizeof(ROW), kzdNewRecord<REC>, nullptr, nullptr};
-  return kind;
-}
-}  // namespace
-
 short CKZdContextDataSessions::get(void *position) {
-  return kzdFetchList(this, m_data, position, indexKind<CKZdDataSessions, tagZDDBSESSIONS>(),
+  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataSessions, tagZDDBSESSIONS>(),
                       [](CZdDb *db) { return new CZdDbDataSessions(db); });
 }
 
 short CKZdContextDataOpenCursors::get(void *position) {
-  return kzdFetchList(this, m_data, position, indexKind<CKZdDataOpenCursors, tagZDDBOPENCURSOR>(),
+  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataOpenCursors, tagZDDBOPENCURSOR>(),
                       [this](CZdDb *db) { return new CZdDbDataOpenCursors(db, m_sid); });
 }
 
 short CKZdContextDataSessionEvents::get(void *position) {
-  return kzdFetchList(this, m_data, position, indexKind<CKZdDataSessionEvents, tagZDDBSESSIONEVENT>(),
+  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataSessionEvents, tagZDDBSESSIONEVENT>(),
                       [this](CZdDb *db) { return new CZdDbDataSessionEvents(db, m_sid); });
 }
 
 short CKZdContextDataLocks::get(void *position) {
-  return kzdFetchList(this, m_data, position, indexKind<CKZdDataLocks, tagZDDBLOCK>(),
+  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataLocks, tagZDDBLOCK>(),
                       [this](CZdDb *db) { return new CZdDbDataLocks(db, m_sid, m_nAll); });
 }
 
 short CKZdContextDataSessionWaitList::get(void *position) {
-  return kzdFetchList(this, m_data, position, indexKind<CKZdDataSessionWaitList, tagZDDBSESSIONWAIT>(),
+  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataSessionWaitList, tagZDDBSESSIONWAIT>(),
                       [](CZdDb *db) { return new CZdDbDataSessionWaitList(db); });
 }
 
