@@ -65,7 +65,9 @@ void CKZdDataInstanceOverviewSGAActive::xfer(CObjList &rows, const CKZdData *pre
   m_sysstat_secs = sys->sysstat_secs();  // the delta flag now decides, once
 }
 
-double CKZdDataInstanceOverviewIO::dbf_physrds_min_DER() const { return kzdDivide(dbf_physrds(), IOstat_secs(), 0) * 60; }
+double CKZdDataInstanceOverviewIO::dbf_physrds_min_DER() const {
+  return kzdDivide(dbf_physrds(), IOstat_secs(), 0) * 60;
+}
 double CKZdDataInstanceOverviewIO::dbf_physwrts_min_DER() const {
   return kzdDivide(dbf_physwrts(), IOstat_secs(), 0) * 60;
 }
@@ -75,8 +77,12 @@ double CKZdDataInstanceOverviewIO::dbfile_waits_min_DER() const {
 double CKZdDataInstanceOverviewIO::lgfile_waits_min_DER() const {
   return kzdDivide(lgfile_waits(), IOstat_secs(), 0) * 60;
 }
-double CKZdDataInstanceOverviewIO::dbfile_avgwait_DER() const { return kzdDivide(dbfile_waittime(), dbfile_waits(), 0); }
-double CKZdDataInstanceOverviewIO::lgfile_avgwait_DER() const { return kzdDivide(lgfile_waittime(), lgfile_waits(), 0); }
+double CKZdDataInstanceOverviewIO::dbfile_avgwait_DER() const {
+  return kzdDivide(dbfile_waittime(), dbfile_waits(), 0);
+}
+double CKZdDataInstanceOverviewIO::lgfile_avgwait_DER() const {
+  return kzdDivide(lgfile_waittime(), lgfile_waits(), 0);
+}
 
 double CKZdDataInstanceOverviewSGAActive::buffer_busy_waits_min_DER() const {
   return kzdDivide(buffer_busy_waits() * 60, sysstat_secs(), 0);
@@ -193,7 +199,8 @@ void CKZdDataSysPerfList::xfer(CObjList &rows, const CKZdData *) {
 // Containers
 
 short CKZdContextDataInstanceOverview::get(void *position) {
-  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataInstanceOverview, tagZDDBINSTANCEDATA>(), [](CZdDb *db) { return new CZdDbDataInstanceData(db); });
+  return kzdFetchList(this, m_data, position, kzdIndexKind<CKZdDataInstanceOverview, tagZDDBINSTANCEDATA>(),
+                      [](CZdDb *db) { return new CZdDbDataInstanceData(db); });
 }
 
 short CKZdContextDataInstanceTrend::get(void *position) {

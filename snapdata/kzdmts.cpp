@@ -1,9 +1,7 @@
 // Shared-server kinds.
 #include "kzdmts.h"
 
-#include <cstddef>
-
-#include "kzdfetch.h"
+#include "kzdmtskind.h"
 #include "kzdrec.h"
 #include "zddbstor.h"
 
@@ -107,52 +105,34 @@ double CKZdDataMTSrespList::queue_avg_wait_DER() const { return kzdDivide(queue_
 ////////////////////////////////////////////////////////////////////////////
 // Containers
 
-namespace {
-// Five kinds pair by the name their rows lead with.
-const int kNameWidth = 6;
-static_assert(offsetof(tagZDDBMTSDISPBUSY, disp_name) == 0 && sizeof(tagZDDBMTSDISPBUSY::disp_name) == kNameWidth);
-static_assert(offsetof(tagZDDBMTSSERVBUSY, serv_name) == 0 && sizeof(tagZDDBMTSSERVBUSY::serv_name) == kNameWidth);
-static_assert(offsetof(tagZDDBMTSDISP, disp_name) == 0 && sizeof(tagZDDBMTSDISP::disp_name) == kNameWidth);
-static_assert(offsetof(tagZDDBMTSSERV, serv_name) == 0 && sizeof(tagZDDBMTSSERV::serv_name) == kNameWidth);
-static_assert(offsetof(tagZDDBMTSRESP, disp_name) == 0 && sizeof(tagZDDBMTSRESP::disp_name) == kNameWidth);
-
-CString rowName(const void *row) { return kzdText(static_cast<const char *>(row), kNameWidth); }
-
-template <class REC, class ROW, const CString &(REC::*NAME)() const>
-const KZDLISTKIND &byName() {
-  static const KZDLISTKIND kind = {sizeof(ROW), kzdNewRecord<REC>, rowName,
-                                   [](const CKZdData *record) { return (static_cast<const REC *>(record)->*NAME)(); }};
-  return kind;
-}
-}  // namespace
 
 short CKZdContextDataMTSdispBusyList::get(void *position) {
   return kzdFetchList(this, m_data, position,
-                      byName<CKZdDataMTSdispBusyList, tagZDDBMTSDISPBUSY, &CKZdDataMTSdispBusyList::disp_name>(),
+                      kzdMtsNameKind<CKZdDataMTSdispBusyList, tagZDDBMTSDISPBUSY, &CKZdDataMTSdispBusyList::disp_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSdispBusyList(db); });
 }
 
 short CKZdContextDataMTSservBusyList::get(void *position) {
   return kzdFetchList(this, m_data, position,
-                      byName<CKZdDataMTSservBusyList, tagZDDBMTSSERVBUSY, &CKZdDataMTSservBusyList::serv_name>(),
+                      kzdMtsNameKind<CKZdDataMTSservBusyList, tagZDDBMTSSERVBUSY, &CKZdDataMTSservBusyList::serv_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSservBusyList(db); });
 }
 
 short CKZdContextDataMTSdispList::get(void *position) {
   return kzdFetchList(this, m_data, position,
-                      byName<CKZdDataMTSdispList, tagZDDBMTSDISP, &CKZdDataMTSdispList::disp_name>(),
+                      kzdMtsNameKind<CKZdDataMTSdispList, tagZDDBMTSDISP, &CKZdDataMTSdispList::disp_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSdispList(db); });
 }
 
 short CKZdContextDataMTSservList::get(void *position) {
   return kzdFetchList(this, m_data, position,
-                      byName<CKZdDataMTSservList, tagZDDBMTSSERV, &CKZdDataMTSservList::serv_name>(),
+                      kzdMtsNameKind<CKZdDataMTSservList, tagZDDBMTSSERV, &CKZdDataMTSservList::serv_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSservList(db); });
 }
 
 short CKZdContextDataMTSrespList::get(void *position) {
   return kzdFetchList(this, m_data, position,
-                      byName<CKZdDataMTSrespList, tagZDDBMTSRESP, &CKZdDataMTSrespList::disp_name>(),
+                      kzdMtsNameKind<CKZdDataMTSrespList, tagZDDBMTSRESP, &CKZdDataMTSrespList::disp_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSrespList(db); });
 }
 

@@ -141,7 +141,8 @@ TEST(KZdSessionList, OpenCursorsOwnTheirAddressBytes) {
 }
 
 TEST(KZdSessionList, ContainerDefaults) {
-  CKZdContextDataLocks *locks = static_cast<CKZdContextDataLocks *>(RUNTIME_CLASS(CKZdContextDataLocks)->CreateObject());
+  CKZdContextDataLocks *locks =
+      static_cast<CKZdContextDataLocks *>(RUNTIME_CLASS(CKZdContextDataLocks)->CreateObject());
   ASSERT_NE(locks, nullptr);
   EXPECT_EQ(locks->SID(), 0);
   locks->SetParms(12, 0);
