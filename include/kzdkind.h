@@ -54,3 +54,23 @@ class CKZdSidAllKindData : public CKZdDbKindData<REC> {
 
   int m_nAll;
 };
+
+// The container class of an Oracle kind over records of class RECORD, with
+// a public default constructor and a protected one that attaches; MEMBERS
+// are added in public access.
+#define KZD_DB_KIND(CONTAINER, RECORD, MEMBERS)                            \
+  class CONTAINER : public CKZdDbKindData<RECORD> {                        \
+    DECLARE_DYNCREATE(CONTAINER)                                           \
+   public:                                                                 \
+    CONTAINER() = default;                                                 \
+    short get(void *position) override;                                    \
+    using CKZdDbKindData::get;                                             \
+    MEMBERS                                                                \
+                                                                           \
+   protected:                                                              \
+    explicit CONTAINER(CKZdContext *context) : CKZdDbKindData(context) {}  \
+  };
+
+// The session id setter of kinds that fetch for one session.
+#define KZD_SET_SID \
+  void setSID(int sid) { m_sid = sid; }
