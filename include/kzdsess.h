@@ -42,7 +42,7 @@ class CKZdDataOpenCursors : public CKZdData {
 
   // The statement's address bytes as the server gives them; null when
   // not filled or when the copy could not be allocated.
-  const unsigned char *const &sqladdr() const { return m_sqladdr; }
+  unsigned char *const &sqladdr() const { return m_sqladdr; }
   const double &sqlhash() const { return m_sqlhash; }
   const CString &sqlcmd() const { return m_sqlcmd; }
 

@@ -105,16 +105,15 @@ double CKZdDataMTSrespList::queue_avg_wait_DER() const { return kzdDivide(queue_
 ////////////////////////////////////////////////////////////////////////////
 // Containers
 
-
 short CKZdContextDataMTSdispBusyList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSdispBusyList, tagZDDBMTSDISPBUSY, &CKZdDataMTSdispBusyList::disp_name>(),
+  const KZDLISTKIND &kind = kzdMtsNameKind<CKZdDataMTSdispBusyList, tagZDDBMTSDISPBUSY, &CKZdDataMTSdispBusyList::disp_name>();
+  return kzdFetchList(this, m_data, position, kind,
                       [](CZdDb *db) { return new CZdDbDataMTSdispBusyList(db); });
 }
 
 short CKZdContextDataMTSservBusyList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSservBusyList, tagZDDBMTSSERVBUSY, &CKZdDataMTSservBusyList::serv_name>(),
+  const KZDLISTKIND &kind = kzdMtsNameKind<CKZdDataMTSservBusyList, tagZDDBMTSSERVBUSY, &CKZdDataMTSservBusyList::serv_name>();
+  return kzdFetchList(this, m_data, position, kind,
                       [](CZdDb *db) { return new CZdDbDataMTSservBusyList(db); });
 }
 

@@ -129,6 +129,7 @@ TEST(KZdSessionList, OpenCursorsOwnTheirAddressBytes) {
   ASSERT_NE(a->sqladdr(), nullptr);
   ASSERT_NE(b->sqladdr(), nullptr);
   EXPECT_NE(a->sqladdr(), b->sqladdr());
+  EXPECT_EQ(&a->sqladdr(), &a->sqladdr());  // the record's own pointer
   EXPECT_EQ(memcmp(a->sqladdr(), addr, 17), 0);  // bytes past a NUL are copied too
   EXPECT_EQ(a->sqlhash(), 987654321);
   EXPECT_STREQ(a->sqlcmd(), "SELECT * FROM EMP");
