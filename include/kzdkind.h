@@ -74,3 +74,15 @@ class CKZdSidAllKindData : public CKZdDbKindData<REC> {
 // The session id setter of kinds that fetch for one session.
 #define KZD_SET_SID \
   void setSID(int sid) { m_sid = sid; }
+
+// The container class of an Oracle kind with a session id and an all flag,
+// whose public constructor (context, sid, all) is also the default one.
+#define KZD_SID_ALL_KIND(CONTAINER, RECORD)                                            \
+  class CONTAINER : public CKZdSidAllKindData<RECORD> {                                \
+    DECLARE_DYNCREATE(CONTAINER)                                                       \
+   public:                                                                             \
+    explicit CONTAINER(CKZdContext *context = nullptr, int sid = 0, int all = 1)       \
+        : CKZdSidAllKindData(context, sid, all) {}                                     \
+    short get(void *position) override;                                               \
+    using CKZdSidAllKindData::get;                                                     \
+  };

@@ -124,14 +124,7 @@ KZD_DB_KIND(CKZdContextDataSessionEvents, CKZdDataSessionEvents, KZD_SET_SID)
 
 // All locks (flag non-zero) or those in contention (0), of every session
 // (session id 0) or of one.
-class CKZdContextDataLocks : public CKZdSidAllKindData<CKZdDataLocks> {
-  DECLARE_DYNCREATE(CKZdContextDataLocks)
- public:
-  explicit CKZdContextDataLocks(CKZdContext *context = nullptr, int sid = 0, int all = 1)
-      : CKZdSidAllKindData(context, sid, all) {}
-  short get(void *position) override;
-  using CKZdSidAllKindData::get;
-};
+KZD_SID_ALL_KIND(CKZdContextDataLocks, CKZdDataLocks)
 
 KZD_DB_KIND(CKZdContextDataSessionWaitList, CKZdDataSessionWaitList, )
 
@@ -381,20 +374,6 @@ KZD_DB_KIND(CKZdContextDataMemory, CKZdDataMemory, KZD_SET_SID)
 KZD_DB_KIND(CKZdContextDataSQLNet, CKZdDataSQLNet, KZD_SET_SID)
 KZD_DB_KIND(CKZdContextDataContention, CKZdDataContention, KZD_SET_SID)
 
-class CKZdContextDataMiscstat : public CKZdSidAllKindData<CKZdDataMiscstat> {
-  DECLARE_DYNCREATE(CKZdContextDataMiscstat)
- public:
-  explicit CKZdContextDataMiscstat(CKZdContext *context = nullptr, int sid = 0, int all = 1)
-      : CKZdSidAllKindData(context, sid, all) {}
-  short get(void *position) override;
-  using CKZdSidAllKindData::get;
-};
+KZD_SID_ALL_KIND(CKZdContextDataMiscstat, CKZdDataMiscstat)
 
-class CKZdContextDataMiscdat : public CKZdSidAllKindData<CKZdDataMiscdat> {
-  DECLARE_DYNCREATE(CKZdContextDataMiscdat)
- public:
-  explicit CKZdContextDataMiscdat(CKZdContext *context = nullptr, int sid = 0, int all = 1)
-      : CKZdSidAllKindData(context, sid, all) {}
-  short get(void *position) override;
-  using CKZdSidAllKindData::get;
-};
+KZD_SID_ALL_KIND(CKZdContextDataMiscdat, CKZdDataMiscdat)
