@@ -261,6 +261,7 @@ TEST_F(SecurityPg, LongRunningStatementComesBackWhole) {
 TEST_F(SecurityPg, TwoDatabasesEachWithItsCollector) {
   PackagedDb first(pg, "k_orasec_db1"), second(pg, "k_orasec_db2");
   ASSERT_TRUE(first.ok() && second.ok());
+  second.value("DROP SERVER IF EXISTS k_orasec_link CASCADE");
   const char *fast = "UPDATE \"k$bgproc\".driver_config SET collect_interval = 1, collect = 'COLLECT'";
   first.value(fast);
   second.value(fast);

@@ -93,31 +93,36 @@ inline std::string adminValue(const PgEnv &pg, const std::string &sql) {
   return out;
 }
 
-// A database of the test's own with the packages installed and the
-// monitoring role granted; dropped again by the destructor.
+// A database of the test's own with the packages installed, the monitoring
+// role granted, the collector stopped and its history empty.  It is kept
+// afterwards: dropping a database takes its counters out of the cluster's
+// sums, which other test programs watch grow (the fixture's cluster goes
+// with the fixture).
 class PackagedDb {
  public:
-  PackagedDb(const PgEnv &pg, const std::string &name) : pg_(pg), name_(name) {
+  PackagedDb(const PgEnv &pg, const std::string &name) {
     env_ = pg;
     env_.connect = pg.connect.substr(0, pg.connect.find('/') + 1) + name;
-    drop();
     std::string out;
     const std::string src = K_SOURCE_DIR;
-    ok_ = psqlAdmin(pg, "CREATE DATABASE " + name, &out) == 0 &&
-          runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-f",
+    if (adminValue(pg, "SELECT count(*) FROM pg_database WHERE datname = '" + name + "'") != "1")
+      psqlAdmin(pg, "CREATE DATABASE " + name, &out);
+    ok_ = runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-f",
                       src + "/platform/server/k_install.sql"},
                      {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
           runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-v", "role=" + pg.user, "-v",
                       "password=" + pg.password, "-f", src + "/platform/server/k_grant.sql"},
-                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0;
+                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
+          psqlAdmin(env_,
+                    "SELECT \"k$bgproc\".stop_driver(); "
+                    "TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail; "
+                    "UPDATE \"k$bgproc\".driver_run SET run_id = NULL, pid = NULL, last_pass = NULL, space_err = false",
+                    &out) == 0;
     if (!ok_) fprintf(stderr, "installing into %s failed: %s\n", name.c_str(), out.c_str());
   }
   PackagedDb(const PackagedDb &) = delete;
   PackagedDb &operator=(const PackagedDb &) = delete;
-  ~PackagedDb() {
-    value("SELECT \"k$bgproc\".stop_driver()");
-    drop();
-  }
+  ~PackagedDb() { value("SELECT \"k$bgproc\".stop_driver()"); }
   bool ok() const { return ok_; }
   // The fixture's environment with this database as the connect string.
   const PgEnv &env() const { return env_; }
@@ -125,12 +130,7 @@ class PackagedDb {
   std::string value(const std::string &sql) const { return adminValue(env_, sql); }
 
  private:
-  void drop() {
-    runProgram({"psql", "-X", "-q", pg_.adminConninfo(), "-c", "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)"},
-               {"PGPASSWORD=" + pg_.adminPassword});
-  }
-  PgEnv pg_, env_;
-  std::string name_;
+  PgEnv env_;
   bool ok_ = false;
 };
 
