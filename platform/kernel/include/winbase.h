@@ -303,6 +303,8 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 // the caller frees it with FreeEnvironmentStringsA.
 LPSTR GetEnvironmentStringsA(void);
 BOOL FreeEnvironmentStringsA(LPSTR block);
+// Settings files; a bare file name lies in the Windows folder.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buf, DWORD size, LPCSTR file);
 
 HMODULE LoadLibraryA(LPCSTR name);
 HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags);
@@ -370,6 +372,7 @@ HANDLE GetStdHandle(DWORD which);
 #define SetEnvironmentVariable SetEnvironmentVariableA
 #define GetEnvironmentStrings GetEnvironmentStringsA
 #define FreeEnvironmentStrings FreeEnvironmentStringsA
+#define GetPrivateProfileString GetPrivateProfileStringA
 #define LoadLibrary LoadLibraryA
 #define LoadLibraryEx LoadLibraryExA
 #define GetModuleHandle GetModuleHandleA

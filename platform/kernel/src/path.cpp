@@ -420,6 +420,13 @@ std::string PathResolver::hostPath(const std::string &path, uint32_t *err) const
         size_t dot = name.rfind('.');
         std::string ext = dot == std::string::npos ? "" : name.substr(dot);
         if (sameNoCase(ext, ".DLL") || sameNoCase(ext, ".OCX")) e2 = findEntry(cur, moduleFileName(name));
+        if (sameNoCase(ext, ".EXE")) {
+          // A program "NAME.EXE" is built as NAME.
+          std::string e3 = findEntry(cur, name.substr(0, dot));
+          struct stat pst;
+          std::string p3 = cur + (cur == "/" ? "" : "/") + e3;
+          if (!e3.empty() && stat(p3.c_str(), &pst) == 0 && S_ISREG(pst.st_mode)) e2 = e3;
+        }
       }
       if (e2.empty()) missing = true;
       else name = e2;
