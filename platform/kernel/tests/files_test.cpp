@@ -152,10 +152,11 @@ TEST_F(KernelFiles, FindFileListsLikeThePlatform) {
   ASSERT_EQ(symlink((dir / "Sub").c_str(), (dir / "link").c_str()), 0);
   std::string base = platform(dir.path);
   using V = std::vector<std::string>;
-  EXPECT_EQ(find(base + "\\*"), (V{"./", "../", "Alpha.TXT", "README", "Sub/", "beta.txt", "gamma.dat", "link",
-                                  "x.y.z"}));  // a link is a file
+  // Listed by name without case; a link is a file.
+  EXPECT_EQ(find(base + "\\*"), (V{"./", "../", "Alpha.TXT", "beta.txt", "gamma.dat", "link", "README", "Sub/",
+                                  "x.y.z"}));
   EXPECT_EQ(find(base + "\\*.txt"), (V{"Alpha.TXT", "beta.txt"}));
-  EXPECT_EQ(find(base + "\\*."), (V{"./", "../", "README", "Sub/", "link"}));
+  EXPECT_EQ(find(base + "\\*."), (V{"./", "../", "link", "README", "Sub/"}));
   EXPECT_EQ(find(base + "\\?????.*"), (V{"Alpha.TXT", "gamma.dat", "x.y.z"}));
   EXPECT_EQ(find(base + "\\readme"), (V{"README"}));
   EXPECT_EQ(find(base + "/SUB/*.*"), (V{"./", "../"}));
