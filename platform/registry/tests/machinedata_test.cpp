@@ -238,9 +238,9 @@ TEST_F(MachineData, SystemPagingAndNetworkAgainstTheirSources) {
   uint64_t idle0 = idleNow();
   clock_gettime(CLOCK_MONOTONIC, &t0);
   uint64_t rx0, tx0, rx1, tx1;
-  kreg::interfaceBytes(rx0, tx0);
+  perftest::sysBytes(rx0, tx0);
   auto block = perftest::query("2 700 502 1104");
-  kreg::interfaceBytes(rx1, tx1);
+  perftest::sysBytes(rx1, tx1);
   clock_gettime(CLOCK_MONOTONIC, &t1);
   uint64_t idle1 = idleNow();
   auto objs = perftest::objects(block);
@@ -280,12 +280,12 @@ TEST_F(MachineData, DynamicStatisticsUnder95Only) {
   EXPECT_EQ(RegOpenKeyExA(HKEY_DYN_DATA, "PerfStats\\StatData", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
   setenv("K_PLATFORM", "95", 1);
   uint64_t rx0, tx0, rx1, tx1;
-  kreg::interfaceBytes(rx0, tx0);
+  perftest::sysBytes(rx0, tx0);
   DWORD type = 0;
   DWORD reads = dwordOf(value(HKEY_DYN_DATA, "PerfStats\\StatData", "SMBRedir\\BReadsSec", &type));
   EXPECT_EQ(type, (DWORD)REG_DWORD);
   DWORD writes = dwordOf(value(HKEY_DYN_DATA, "PerfStats\\StatData", "SMBRedir\\BWritesSec"));
-  kreg::interfaceBytes(rx1, tx1);
+  perftest::sysBytes(rx1, tx1);
   if (rx0 >> 32 == rx1 >> 32) EXPECT_TRUE(reads >= DWORD(rx0) && reads <= DWORD(rx1));
   if (tx0 >> 32 == tx1 >> 32) EXPECT_TRUE(writes >= DWORD(tx0) && writes <= DWORD(tx1));
   for (const char *absent : {"NWREDIR\\BReadsSec", "NWREDIR\\BWritesSec", "Nwlink\\IPX_SocketsOpen"})

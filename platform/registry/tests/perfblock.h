@@ -4,6 +4,8 @@
 #include <winperf.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,23 @@ inline std::vector<uint8_t> query(const char *objects) {
     if (rc != ERROR_SUCCESS) return {};
     b.resize(size);
     return b;
+  }
+}
+
+// Byte sums of the non-loopback interfaces from /sys (type 772 is loopback).
+inline void sysBytes(uint64_t &rx, uint64_t &tx) {
+  auto number = [](const std::string &path) {
+    std::ifstream in(path);
+    uint64_t v = 0;
+    in >> v;
+    return v;
+  };
+  rx = tx = 0;
+  for (const auto &e : std::filesystem::directory_iterator("/sys/class/net")) {
+    std::string dir = e.path().string();
+    if (number(dir + "/type") == 772) continue;
+    rx += number(dir + "/statistics/rx_bytes");
+    tx += number(dir + "/statistics/tx_bytes");
   }
 }
 
