@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Instance {
 };
 
 struct Object {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // the block the pointers point into
   const PERF_OBJECT_TYPE *type = nullptr;
   std::vector<PERF_COUNTER_DEFINITION> counters;
   std::vector<Instance> instances;
@@ -37,12 +39,15 @@ struct Object {
   }
 };
 
-inline std::vector<Object> objects(const std::vector<uint8_t> &b) {
+inline std::vector<Object> objects(std::vector<uint8_t> block) {
+  auto keep = std::make_shared<const std::vector<uint8_t>>(std::move(block));
+  const std::vector<uint8_t> &b = *keep;
   std::vector<Object> out;
   const auto *h = reinterpret_cast<const PERF_DATA_BLOCK *>(b.data());
   const uint8_t *p = b.data() + h->HeaderLength;
   for (DWORD i = 0; i < h->NumObjectTypes; ++i) {
     Object o;
+    o.bytes = keep;
     o.type = reinterpret_cast<const PERF_OBJECT_TYPE *>(p);
     const uint8_t *c = p + o.type->HeaderLength;
     for (DWORD k = 0; k < o.type->NumCounters; ++k) {
