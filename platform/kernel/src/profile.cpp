@@ -19,32 +19,27 @@ using namespace kplat;
 
 namespace kplat {
 
-// The first entry of /proc/swaps: its host path and size in kilobytes.
-bool firstSwap(std::string *path, uint64_t *kb) {
+std::vector<SwapEntry> swapEntries() {
+  std::vector<SwapEntry> out;
   std::ifstream in("/proc/swaps");
   std::string line;
   std::getline(in, line);  // heading
   while (std::getline(in, line)) {
     std::stringstream ss(line);
-    std::string file, type;
-    uint64_t size = 0;
-    if (ss >> file >> type >> size) {
-      *path = file;
-      *kb = size;
-      return true;
-    }
+    SwapEntry e;
+    std::string type;
+    if (ss >> e.path >> type >> e.sizeKb >> e.usedKb) out.push_back(e);
   }
-  return false;
+  return out;
 }
 
 std::string systemIniText() {
   std::string out = "[386Enh]\r\n";
-  std::string swap;
-  uint64_t kb = 0;
-  if (firstSwap(&swap, &kb)) {
-    std::string platform = PathResolver::current().platformPath(swap);
-    out += "PagingFile=" + (platform.empty() ? swap : platform) + "\r\n";
-    out += "MaxPagingFileSize=" + std::to_string(kb) + "\r\n";
+  std::vector<SwapEntry> swaps = swapEntries();
+  if (!swaps.empty()) {
+    std::string platform = PathResolver::current().platformPath(swaps[0].path);
+    out += "PagingFile=" + (platform.empty() ? swaps[0].path : platform) + "\r\n";
+    out += "MaxPagingFileSize=" + std::to_string(swaps[0].sizeKb) + "\r\n";
   }
   out += "\r\n[Network]\r\n";
   char user[256];

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kplatform.h"
 #include "perfdata.h"
 #include "procscan.h"
 #include "tcpip.h"
@@ -20,18 +21,6 @@
 namespace kreg {
 
 namespace {
-
-Value text(const char *name, DWORD type, const std::string &s) {
-  Value v{name, type, std::vector<uint8_t>(s.begin(), s.end())};
-  v.data.push_back(0);
-  if (type == REG_MULTI_SZ) v.data.push_back(0);
-  return v;
-}
-
-Value dword(const char *name, DWORD d) {
-  const auto *p = reinterpret_cast<const uint8_t *>(&d);
-  return Value{name, REG_DWORD, std::vector<uint8_t>(p, p + 4)};
-}
 
 bool hasNameServer() {
   std::ifstream in("/etc/resolv.conf");
@@ -96,18 +85,12 @@ std::unique_ptr<KeyNode> systemKeys(Identity id) {
                           .ensureSub("Session Manager")
                           .ensureSub("Memory Management");
     memory.computed = true;
-    std::ifstream in("/proc/swaps");
-    std::string line;
-    std::getline(in, line);
     std::vector<uint8_t> files;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      std::string file, type;
-      uint64_t kb = 0;
-      if (!(ss >> file >> type >> kb)) continue;
+    for (const auto &e : kplat::swapEntries()) {
       char platform[MAX_PATH];
-      kth::platformName(file, platform, sizeof platform);
-      std::string entry = std::string(platform) + " " + std::to_string(kb / 1024) + " " + std::to_string(kb / 1024);
+      kth::platformName(e.path, platform, sizeof platform);
+      std::string mb = std::to_string(e.sizeKb / 1024);
+      std::string entry = std::string(platform) + " " + mb + " " + mb;
       files.insert(files.end(), entry.begin(), entry.end());
       files.push_back(0);
     }
@@ -118,17 +101,17 @@ std::unique_ptr<KeyNode> systemKeys(Identity id) {
     KeyNode &netbt = services.ensureSub("NetBT");
     KeyNode &params = netbt.ensureSub("Parameters");
     params.computed = true;
-    params.values.push_back(dword("EnableDNS", dns ? 1 : 0));
+    params.values.push_back(dwordValue("EnableDNS", dns ? 1 : 0));
     AdapterAddress a;
     if (primaryAdapter(a)) {
       KeyNode &adapter = netbt.ensureSub("Adapters").ensureSub(a.name);
       adapter.computed = true;
-      adapter.values.push_back(text("NameServer", REG_SZ, ""));
+      adapter.values.push_back(textValue("NameServer", REG_SZ, ""));
       KeyNode &service = services.ensureSub(a.name);
       service.computed = true;
       std::string driver = driverOf(a.name);
-      service.values.push_back(text("DisplayName", REG_SZ, driver));
-      service.values.push_back(text("ImagePath", REG_EXPAND_SZ, "System32\\drivers\\" + driver + ".sys"));
+      service.values.push_back(textValue("DisplayName", REG_SZ, driver));
+      service.values.push_back(textValue("ImagePath", REG_EXPAND_SZ, "System32\\drivers\\" + driver + ".sys"));
     }
   } else {
     KeyNode &net = services.ensureSub("Class").ensureSub("Net");
@@ -139,14 +122,14 @@ std::unique_ptr<KeyNode> systemKeys(Identity id) {
       snprintf(sub, sizeof sub, "%04d", n++);
       KeyNode &k = net.ensureSub(sub);
       std::string driver = driverOf(i.name);
-      k.values.push_back(text("DriverDesc", REG_SZ, driver));
-      k.values.push_back(text("DeviceVxDs", REG_SZ, driver + ".vxd"));
-      k.values.push_back(dword("IOAddress", DWORD(i.index)));
+      k.values.push_back(textValue("DriverDesc", REG_SZ, driver));
+      k.values.push_back(textValue("DeviceVxDs", REG_SZ, driver + ".vxd"));
+      k.values.push_back(dwordValue("IOAddress", DWORD(i.index)));
     }
     KeyNode &mstcp = services.ensureSub("VxD").ensureSub("MSTCP");
     mstcp.computed = true;
-    mstcp.values.push_back(text("EnableDNS", REG_SZ, dns ? "1" : "0"));
-    mstcp.values.push_back(text("NodeType", REG_SZ, "1"));
+    mstcp.values.push_back(textValue("EnableDNS", REG_SZ, dns ? "1" : "0"));
+    mstcp.values.push_back(textValue("NodeType", REG_SZ, "1"));
   }
   return root;
 }
@@ -160,8 +143,8 @@ std::unique_ptr<KeyNode> softwareKeys(Identity id) {
                          .ensureSub("CurrentVersion")
                          .ensureSub("Perflib");
   perflib.computed = true;
-  perflib.values.push_back(dword("Last Counter", perfLastCounter()));
-  perflib.values.push_back(dword("Version", 0x00010000));
+  perflib.values.push_back(dwordValue("Last Counter", perfLastCounter()));
+  perflib.values.push_back(dwordValue("Version", 0x00010000));
   return root;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kplatform.h"
 #include "procscan.h"
 #include "windows.h"
 #include "winperf.h"
@@ -294,18 +295,10 @@ PerfReadings perfRead(const std::vector<uint32_t> &objects) {
     if (cpus && hz > 0) r.idle100ns = idle * (10000000 / uint64_t(hz)) / cpus;
   }
   if (wants(kPagingFile)) {
-    std::ifstream in("/proc/swaps");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      PerfReadings::Swap s;
-      std::string file, type;
-      if (!(ss >> file >> type >> s.sizeKb >> s.usedKb)) continue;
+    for (const auto &e : kplat::swapEntries()) {
       char platform[MAX_PATH];
-      kth::platformName(file, platform, sizeof platform);
-      s.name = platform;
-      r.swaps.push_back(s);
+      kth::platformName(e.path, platform, sizeof platform);
+      r.swaps.push_back({platform, e.sizeKb, e.usedKb});
     }
   }
   if (wants(kNbtConnection)) interfaceBytes(r.rxBytes, r.txBytes);
@@ -428,13 +421,8 @@ std::unique_ptr<KeyNode> dynDataKeys() {
   stat.computed = true;
   uint64_t rx = 0, tx = 0;
   interfaceBytes(rx, tx);
-  auto dword = [](const char *name, uint64_t v) {
-    DWORD d = DWORD(v);
-    const auto *p = reinterpret_cast<const uint8_t *>(&d);
-    return Value{name, REG_DWORD, std::vector<uint8_t>(p, p + 4)};
-  };
-  stat.values.push_back(dword("SMBRedir\\BReadsSec", rx));
-  stat.values.push_back(dword("SMBRedir\\BWritesSec", tx));
+  stat.values.push_back(dwordValue("SMBRedir\\BReadsSec", DWORD(rx)));
+  stat.values.push_back(dwordValue("SMBRedir\\BWritesSec", DWORD(tx)));
   return root;
 }
 
