@@ -8,6 +8,8 @@
 
 #include "objlist.h"
 
+class CPcDiskData;
+
 // One file's version information, byte-packed.
 #pragma pack(push, 1)
 typedef struct tagZDFILEINFO {
@@ -37,6 +39,9 @@ class CPcCache {
   static void leave();
   // Entries of the file-information cache (at most kMaxFileInfos, oldest dropped).
   static int fileInfoCount();
+  // The drive cache slot of a letter (created on first use; null while no
+  // cache is initialised); read and filled under the collector lock.
+  static CPcDiskData *driveSlot(char letter);
   static constexpr int kMaxFileInfos = 4096;
 
  protected:
@@ -86,12 +91,11 @@ typedef struct tagIPXTSR_DATA {
 // Win32s: "TOOLHELP.DLL", the IPX resident program and "SYSTEM.INI".
 class CPcOS16Cache : public CPcCache {
  public:
-  CPcOS16Cache() : m_hToolHelp(nullptr) {}
   ~CPcOS16Cache() override;
   int init() override;
   int shutdown() override;
 
-  HMODULE toolHelp() const { return m_hToolHelp; }
+  static HMODULE toolHelp() { return m_hToolHelp; }
   static IPXTSR_DATA *ipxtsrData() { return m_pIpxtsrData; }
   static const SWAPFILE_DATA &swapfileData() { return m_SwapFileData; }
   static const char *userName() { return m_lpszUserName; }
@@ -101,7 +105,7 @@ class CPcOS16Cache : public CPcCache {
   static FARPROC mnetSetNextTarget() { return m_fpMNetSetNextTarget; }
 
  private:
-  HMODULE m_hToolHelp;
+  static HMODULE m_hToolHelp;
   static unsigned char m_byIpxID;
   static unsigned int m_uiSelector;
   static IPXTSR_DATA *m_pIpxtsrData;

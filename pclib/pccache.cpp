@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "pcos.h"
+#include "pcperf.h"
 #include "zdcomms.h"
 
 namespace {
@@ -22,6 +24,15 @@ CObjList g_fileInfos;
 
 void dropFileInfos() {
   while (!g_fileInfos.IsEmpty()) delete static_cast<FileInfoEntry *>(g_fileInfos.RemoveHead());
+}
+
+CPcDiskData *g_drives[32] = {};
+
+void dropDrives() {
+  for (auto &d : g_drives) {
+    delete d;
+    d = nullptr;
+  }
 }
 
 CRITICAL_SECTION g_ntLock;
@@ -134,6 +145,7 @@ int CPcCache::shutdown() {
   if (g_users > 0 && --g_users == 0) {
     EnterCriticalSection(&g_lock);
     dropFileInfos();
+    dropDrives();
     LeaveCriticalSection(&g_lock);
     DeleteCriticalSection(&g_lock);
     g_lockMade = false;
@@ -153,6 +165,13 @@ void CPcCache::leave() {
 }
 int CPcCache::fileInfoCount() { return g_fileInfos.GetCount(); }
 
+CPcDiskData *CPcCache::driveSlot(char letter) {
+  int i = (letter >= 'a' && letter <= 'z' ? letter - 'a' : letter - 'A');
+  if (!g_lockMade || i < 0 || i >= 32) return nullptr;
+  if (!g_drives[i]) g_drives[i] = new CPcDiskData;
+  return g_drives[i];
+}
+
 // ---- the platform caches
 
 int CPcOSNTCache::init() {
@@ -165,6 +184,9 @@ int CPcOSNTCache::init() {
 
 int CPcOSNTCache::shutdown() {
   if (g_ntLockMade) {
+    EnterCriticalSection(&g_ntLock);
+    pcNtRelease();
+    LeaveCriticalSection(&g_ntLock);
     DeleteCriticalSection(&g_ntLock);
     g_ntLockMade = false;
   }
@@ -178,6 +200,7 @@ void CPcOSNTCache::leave() {
   if (g_ntLockMade) LeaveCriticalSection(&g_ntLock);
 }
 
+HMODULE CPcOS16Cache::m_hToolHelp = nullptr;
 unsigned char CPcOS16Cache::m_byIpxID = 0xC0;
 unsigned int CPcOS16Cache::m_uiSelector = 0;
 IPXTSR_DATA *CPcOS16Cache::m_pIpxtsrData = nullptr;

@@ -323,6 +323,8 @@ DWORD GetVersion(void);
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 void GetSystemInfo(LPSYSTEM_INFO info);
 void GlobalMemoryStatus(LPMEMORYSTATUS status);
+// Idle, kernel and user time of all processors together (100 ns units).
+BOOL GetSystemTimes(LPFILETIME idle, LPFILETIME kernel, LPFILETIME user);
 BOOL GetComputerNameA(LPSTR buf, LPDWORD size);
 BOOL GetUserNameA(LPSTR buf, LPDWORD size);
 

@@ -144,6 +144,31 @@ void GlobalMemoryStatus(LPMEMORYSTATUS st) {
   st->dwAvailVirtual = 0xFFFFFFFFu;
 }
 
+// From the "cpu" line of /proc/stat: idle is idle plus iowait, kernel
+// includes idle (as the platform counts it), user is user plus nice.
+BOOL GetSystemTimes(LPFILETIME idle, LPFILETIME kernel, LPFILETIME user) {
+  std::ifstream in("/proc/stat");
+  std::string name;
+  uint64_t f[8] = {};
+  if (!(in >> name) || name != "cpu") {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  for (auto &x : f) in >> x;
+  long hz = sysconf(_SC_CLK_TCK);
+  uint64_t tick = hz > 0 ? 10000000 / uint64_t(hz) : 100000;
+  uint64_t idl = (f[3] + f[4]) * tick, sys = (f[2] + f[5] + f[6]) * tick + idl, usr = (f[0] + f[1]) * tick;
+  auto put = [](LPFILETIME ft, uint64_t v) {
+    if (!ft) return;
+    ft->dwLowDateTime = DWORD(v);
+    ft->dwHighDateTime = DWORD(v >> 32);
+  };
+  put(idle, idl);
+  put(kernel, sys);
+  put(user, usr);
+  return TRUE;
+}
+
 BOOL GetComputerNameA(LPSTR buf, LPDWORD size) {
   if (!size) {
     SetLastError(ERROR_INVALID_PARAMETER);
