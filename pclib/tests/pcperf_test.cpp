@@ -282,6 +282,64 @@ TEST(PcMachineStatus, AgainstMeminfoAndResolvConf) {
   }
 }
 
+// Idle milliseconds of the machine: idle + iowait of all CPUs over their number.
+double idleMs() {
+  std::ifstream in("/proc/stat");
+  std::string line;
+  double idle = 0;
+  int cpus = 0;
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::string name;
+    ss >> name;
+    if (name == "cpu") {
+      double a, b, c, d, e;
+      ss >> a >> b >> c >> d >> e;
+      idle = (d + e) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    } else if (name.rfind("cpu", 0) == 0) {
+      ++cpus;
+    }
+  }
+  return idle / cpus;
+}
+
+int threadCount() {
+  int n = 0;
+  if (DIR *d = opendir("/proc/self/task")) {
+    while (dirent *e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+// Under 95 the use is 100 minus the idle share between two samples; the
+// tolerance is 15 points (the idle time moves in clock ticks of every CPU).
+TEST(PcMachineStatus, Windows95CpuFromTheIdleTime) {
+  Identity ident("95");
+  Sleep(300);  // watchers of process handles closed earlier end within 100 ms
+  int threads = threadCount();
+  {
+    CPcMachineStatus warm;
+    ASSERT_EQ(warm.first(), 1);
+  }
+  double idle0 = idleMs();
+  ULONGLONG t0 = GetTickCount64();
+  {
+    CPcMachineStatus prime;
+    ASSERT_EQ(prime.first(), 1);
+  }
+  Sleep(600);
+  CPcMachineStatus st;
+  ASSERT_EQ(st.first(), 1);
+  double idle1 = idleMs();
+  ULONGLONG t1 = GetTickCount64();
+  double want = 100.0 - (idle1 - idle0) / double(t1 - t0) * 100.0;
+  want = want < 0 ? 0 : want > 100 ? 100 : want;
+  EXPECT_NEAR(double(st.cpuUsage()), want, 15.0);
+  Sleep(300);
+  EXPECT_LE(threadCount(), threads);  // no counting thread, nothing left behind
+}
+
 TEST(PcTrend, SamplesUnderEachIdentity) {
   for (const char *id : {"NT", "95", "WIN32S"}) {
     SCOPED_TRACE(id);

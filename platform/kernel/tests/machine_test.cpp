@@ -263,3 +263,51 @@ TEST_F(KernelMachine, SearchRulesAndTheKernelModule) {
 }
 
 }  // namespace
+
+namespace {
+
+int threadCount() {
+  int n = 0;
+  for (const auto &e : std::filesystem::directory_iterator("/proc/self/task")) n += !e.path().empty();
+  return n;
+}
+
+// A collector opens every process of the machine and closes each handle at
+// once: nothing stays behind per handle, and a held handle still signals.
+TEST(KernelProcessHandles, ClosedHandlesLeaveNoWatchers) {
+  pid_t parent = getppid();
+  int before = threadCount();
+  for (int i = 0; i < 200; ++i) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, DWORD(parent));
+    ASSERT_NE(h, nullptr);
+    CloseHandle(h);
+  }
+  Sleep(400);
+  EXPECT_LE(threadCount(), before + 2);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t grandchild = 0;
+  pid_t child = fork();
+  if (child == 0) {
+    // A process that is not our child: forked by a child that exits at once.
+    pid_t g = fork();
+    if (g == 0) {
+      char c;
+      (void)!read(ready[0], &c, 1);
+      _exit(0);
+    }
+    (void)!write(ready[1], &g, sizeof g);
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(read(ready[0], &grandchild, sizeof grandchild), ssize_t(sizeof grandchild));
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(grandchild));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(WaitForSingleObject(h, 300), (DWORD)WAIT_TIMEOUT);
+  (void)!write(ready[1], "x", 1);
+  EXPECT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
+  CloseHandle(h);
+}
+
+}  // namespace
