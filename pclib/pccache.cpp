@@ -64,8 +64,12 @@ short measureClock() {
   std::string folder = programFolder();
   // A clock figure placed beside the program wins.
   if (long v = firstLineNumber(folder + "tickrate.dat", 30)) return short(v);
-  std::string helper = folder + "tickrate.exe";
-  if (GetFileAttributesA(helper.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
+  // The helper of the program's own folder only.
+  char found[MAX_PATH];
+  std::string dir = folder.substr(0, folder.size() ? folder.size() - 1 : 0);
+  DWORD len = SearchPathA(dir.c_str(), "tickrate.exe", nullptr, sizeof found, found, nullptr);
+  if (!len || len >= sizeof found) return -1;
+  std::string helper = found;
   char tmpDir[MAX_PATH], out[MAX_PATH];
   if (!GetTempPathA(sizeof tmpDir, tmpDir) || !GetTempFileNameA(tmpDir, "tck", 0, out)) return -1;
   short value = -1;

@@ -475,12 +475,23 @@ DWORD SearchPathA(LPCSTR path, LPCSTR file, LPCSTR ext, DWORD size, LPSTR buf, L
     const char *p = getenv("PATH");
     for (const auto &f : split(p ? p : "", ':')) folders.push_back(r.platformPath(f));
   }
+  // A program of our own output folder, "NAME.EXE", is the file NAME there.
+  std::string own = r.platformPath(programFolder());
+  size_t dot = name.rfind('.');
+  bool exe = dot != std::string::npos && strcasecmp(name.c_str() + dot, ".exe") == 0;
   for (const auto &folder : folders) {
     std::string candidate = folder.empty() ? name : folder + "\\" + name;
     uint32_t err = 0;
     std::string host = r.hostPath(candidate, &err);
     struct stat st;
-    if (host.empty() || stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    bool found = !host.empty() && stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (!found && exe && !folder.empty() && strcasecmp(folder.c_str(), own.c_str()) == 0) {
+      candidate = folder + "\\" + name.substr(0, dot);
+      host = r.hostPath(candidate, &err);
+      found = !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      if (found) candidate = folder + "\\" + host.substr(host.rfind('/') + 1);
+    }
+    if (!found) continue;
     std::string full = r.fullPath(candidate);
     DWORD n = copyOut(full, buf, size);
     if (filePart && n < size) {

@@ -249,10 +249,13 @@ TEST_F(KernelMachine, SearchRulesAndTheKernelModule) {
   ASSERT_GT(SearchPathA(nullptr, "notes.txt", ".exe", sizeof buf, buf, nullptr), 0u);
   EXPECT_EQ(std::string(buf), platform(bin) + "\\notes.txt");
   EXPECT_EQ(SearchPathA(nullptr, "notes", ".exe", sizeof buf, buf, nullptr), 0u);
-  // "NAME.EXE" is the program NAME.
-  ASSERT_GT(SearchPathA(nullptr, "HELPER.EXE", nullptr, sizeof buf, buf, nullptr), 0u);
-  EXPECT_EQ(GetFileAttributesA(buf) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-  ASSERT_GT(SearchPathA(nullptr, "helper", ".EXE", sizeof buf, buf, nullptr), 0u);
+  // "NAME.EXE" is the program NAME of our output folder only; a program of
+  // another folder has no ".EXE" name.
+  EXPECT_EQ(SearchPathA(nullptr, "HELPER.EXE", nullptr, sizeof buf, buf, nullptr), 0u);
+  EXPECT_EQ(SearchPathA(nullptr, "helper", ".EXE", sizeof buf, buf, nullptr), 0u);
+  ASSERT_GT(SearchPathA(nullptr, "helper", nullptr, sizeof buf, buf, nullptr), 0u);
+  ASSERT_GT(SearchPathA(nullptr, "TICKRATE.EXE", nullptr, sizeof buf, buf, nullptr), 0u);
+  EXPECT_EQ(std::string(buf), platform(outDir()) + "\\tickrate");
   setenv("PATH", oldPath.c_str(), 1);
 
   HMODULE k = LoadLibraryA("KERNEL32.DLL");
