@@ -114,12 +114,6 @@ short measureClock() {
   return value;
 }
 
-int32_t unixTime(const FILETIME &ft) {
-  uint64_t v = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  if (v < 116444736000000000ull) return 0;
-  return int32_t((v - 116444736000000000ull) / 10000000);
-}
-
 }  // namespace
 
 // ---- CPcCache
@@ -346,7 +340,7 @@ void setFileInfo(const char *path, ZDFILEINFO *info) {
   HANDLE find = FindFirstFileA(path, &fd);
   if (find != INVALID_HANDLE_VALUE) {
     FindClose(find);
-    info->time = unixTime(fd.ftLastWriteTime);
+    info->time = pcUnixTime(fd.ftLastWriteTime);
     info->size = int32_t(fd.nFileSizeLow);
     if (g_fileInfos.GetCount() >= CPcCache::kMaxFileInfos)
       delete static_cast<FileInfoEntry *>(g_fileInfos.RemoveHead());

@@ -7,6 +7,20 @@
 
 #include "pcperf.h"
 
+// Seconds since 1970 of a platform time (0 before 1970).
+inline LONG pcUnixTime(const FILETIME &ft) {
+  uint64_t v = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  return v < 116444736000000000ull ? 0 : LONG((v - 116444736000000000ull) / 10000000);
+}
+// Seconds since 1970 on the platform's clock.
+LONG pcNow();
+
+// Binds an entry point of a loaded module by name (null when absent).
+template <class F>
+void pcBind(HMODULE h, const char *name, F &slot) {
+  slot = h ? reinterpret_cast<F>(GetProcAddress(h, name)) : nullptr;
+}
+
 // ---- Windows NT: the performance data
 
 // Cursors over a data block; an ended cursor reads as an empty object.

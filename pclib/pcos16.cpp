@@ -12,21 +12,16 @@ MODULENEXTPROC CPcOS16ProcessBase::m_pModuleNext = nullptr;
 MODULEFINDHANDLEPROC CPcOS16ProcessBase::m_pModuleFindHandle = nullptr;
 int CPcOS16ProcessBase::m_fInit = 0;
 
-template <class F>
-static void bind(HMODULE h, const char *name, F &slot) {
-  slot = h ? reinterpret_cast<F>(GetProcAddress(h, name)) : nullptr;
-}
-
 CPcOS16ProcessBase::CPcOS16ProcessBase() {
   m_fFinished = 1;
   CPcCache::enter();
   if (m_fInit++ == 0) {
     HMODULE th = CPcOS16Cache::toolHelp();
-    bind(th, "ModuleFirst", m_pModuleFirst);
-    bind(th, "ModuleNext", m_pModuleNext);
-    bind(th, "TaskFirst", m_pTaskFirst);
-    bind(th, "TaskNext", m_pTaskNext);
-    bind(th, "ModuleFindHandle", m_pModuleFindHandle);
+    pcBind(th, "ModuleFirst", m_pModuleFirst);
+    pcBind(th, "ModuleNext", m_pModuleNext);
+    pcBind(th, "TaskFirst", m_pTaskFirst);
+    pcBind(th, "TaskNext", m_pTaskNext);
+    pcBind(th, "ModuleFindHandle", m_pModuleFindHandle);
   }
   CPcCache::leave();
 }
@@ -88,8 +83,8 @@ CPcOS16MachineStatus::CPcOS16MachineStatus() {
   CPcCache::enter();
   if (m_fInit++ == 0) {
     HMODULE th = CPcOS16Cache::toolHelp();
-    bind(th, "GlobalFirst", m_pGlobalFirst);
-    bind(th, "GlobalNext", m_pGlobalNext);
+    pcBind(th, "GlobalFirst", m_pGlobalFirst);
+    pcBind(th, "GlobalNext", m_pGlobalNext);
   }
   CPcCache::leave();
 }

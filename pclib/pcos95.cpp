@@ -19,23 +19,18 @@ BOOL (*CPcOS95ProcessBase::m_pThread32First)(HANDLE, LPTHREADENTRY32) = nullptr;
 BOOL (*CPcOS95ProcessBase::m_pThread32Next)(HANDLE, LPTHREADENTRY32) = nullptr;
 int CPcOS95ProcessBase::m_fInit = 0;
 
-template <class F>
-static void bind(HMODULE h, const char *name, F &slot) {
-  slot = h ? reinterpret_cast<F>(GetProcAddress(h, name)) : nullptr;
-}
-
 CPcOS95ProcessBase::CPcOS95ProcessBase() {
   m_fFinished = 1;
   CPcCache::enter();
   if (m_fInit++ == 0) {
     HMODULE k = LoadLibraryA("KERNEL32.DLL");
-    bind(k, "CreateToolhelp32Snapshot", m_pCreateToolhelp32Snapshot);
-    bind(k, "Module32First", m_pModule32First);
-    bind(k, "Module32Next", m_pModule32Next);
-    bind(k, "Process32First", m_pProcess32First);
-    bind(k, "Process32Next", m_pProcess32Next);
-    bind(k, "Thread32First", m_pThread32First);
-    bind(k, "Thread32Next", m_pThread32Next);
+    pcBind(k, "CreateToolhelp32Snapshot", m_pCreateToolhelp32Snapshot);
+    pcBind(k, "Module32First", m_pModule32First);
+    pcBind(k, "Module32Next", m_pModule32Next);
+    pcBind(k, "Process32First", m_pProcess32First);
+    pcBind(k, "Process32Next", m_pProcess32Next);
+    pcBind(k, "Thread32First", m_pThread32First);
+    pcBind(k, "Thread32Next", m_pThread32Next);
   }
   CPcCache::leave();
 }

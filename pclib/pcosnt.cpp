@@ -7,8 +7,6 @@
 #include "pcos.h"
 #include "zdcomms.h"
 
-LONG pcNow();
-
 // ---- cursors
 
 const PERF_OBJECT_TYPE CPcPerfCursor::s_empty = [] {

@@ -14,8 +14,7 @@
 LONG pcNow() {
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
-  uint64_t v = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  return LONG((v - 116444736000000000ull) / 10000000);
+  return pcUnixTime(ft);
 }
 
 // ---- records
@@ -162,11 +161,8 @@ void CPcOSProcessBase::xfer(CPcPerf *perf) {
   HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, DWORD(m_ulPid));
   if (h) {
     FILETIME created, exited, kernel, user;
-    if (GetProcessTimes(h, &created, &exited, &kernel, &user)) {
-      // The true UTC second of the start.
-      uint64_t v = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-      if (v >= 116444736000000000ull) m_lTimeStarted = LONG((v - 116444736000000000ull) / 10000000);
-    }
+    // The true UTC second of the start.
+    if (GetProcessTimes(h, &created, &exited, &kernel, &user)) m_lTimeStarted = pcUnixTime(created);
     switch (GetPriorityClass(h)) {
       case NORMAL_PRIORITY_CLASS: m_ulPriority = 3; break;
       case IDLE_PRIORITY_CLASS: m_ulPriority = 2; break;

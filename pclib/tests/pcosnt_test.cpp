@@ -12,8 +12,6 @@
 
 #include "../pcos.h"
 
-LONG pcNow();
-
 namespace {
 
 const bool g_env = [] {
