@@ -176,6 +176,8 @@ TEST(PcProcesses, EveryPidUnderEachIdentity) {
     SCOPED_TRACE(id);
     Identity ident(id);
     std::set<ULONG> before = procScan();
+    std::map<ULONG, std::string> comms;
+    for (ULONG pid : before) comms[pid] = comm(pid);
     std::map<ULONG, std::string> names, paths;
     {
       CPcProcess p;
@@ -194,14 +196,18 @@ TEST(PcProcesses, EveryPidUnderEachIdentity) {
     exe[n] = 0;
     ULONG self = ULONG(getpid());
     if (!strcmp(id, "NT")) {
-      // Named by the instance name; a Linux program of no folder on the path is unavailable.
-      CPcProcess p;
-      bool found = false;
-      for (int ok = p.first(); ok; ok = p.next())
-        if (p.pid() == self) found = true;
-      EXPECT_TRUE(found);
-    } else {
+      // Named by the instance name: a Linux program is no NAME.EXE on the path.
+      for (ULONG pid : before) {
+        std::string now = comm(pid);  // kernel workers rename themselves: compare stable names only
+        // A name found on the path ("ld" as "ld.DLL", the module ld.so) takes its file's description.
+        if (after.count(pid) && !now.empty() && now == comms[pid] && paths[pid] == "<unavailable for now>")
+          EXPECT_EQ(names[pid], now) << pid;
+      }
+      EXPECT_EQ(paths[self], "<unavailable for now>");
+    } else if (!strcmp(id, "95")) {
       EXPECT_EQ(paths[self], platform(exe));
+    } else {
+      EXPECT_EQ(paths[self], platform(exe));  // the task handle is the pid, its module the executable
     }
   }
 }
@@ -356,6 +362,57 @@ TEST(PcTrend, SamplesUnderEachIdentity) {
     if (!strcmp(id, "WIN32S")) EXPECT_EQ(t.cpuUsage(), 100);
     EXPECT_GE(t.bytesRcvd(), 0);
   }
+}
+
+// A reader of a process that cannot be opened reports 0 and 0.
+struct ProcessProbe : CPcOSProcessBase {
+  int first() override { return 0; }
+  int next() override { return 0; }
+};
+
+TEST(PcProcesses, UnopenableProcessHasNoStartOrPriority) {
+  Identity ident("NT");
+  ProcessProbe probe;
+  probe.pid() = 0x7FFFFFF0u;
+  probe.timeStarted() = 5;
+  probe.priority() = 5;
+  CPcProcess facade;
+  probe.xfer(&facade);
+  EXPECT_EQ(probe.timeStarted(), 0);
+  EXPECT_EQ(probe.priority(), 0u);
+  EXPECT_EQ(facade.timeStarted(), 0);
+  EXPECT_EQ(facade.priority(), 0u);
+}
+
+// An adapter key named after its driver service plus an instance digit
+// finds the service once that character is removed.
+TEST(PcNetworkAdapter, ServiceFoundAfterTheInstanceDigit) {
+  Identity ident("NT");
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\NetBT\\Adapters\\AAAKT1", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  // The instance's own service key holds no driver values.
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\AAAKT1", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\AAAKT", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(k, "DisplayName", 0, REG_SZ, (const BYTE *)"Test Adapter", 13);
+  RegSetValueExA(k, "ImagePath", 0, REG_EXPAND_SZ, (const BYTE *)"System32\\drivers\\kt.sys", 24);
+  RegCloseKey(k);
+  CPcNetworkAdapter a;
+  ASSERT_EQ(a.first(), 1);
+  char sys[MAX_PATH];
+  GetSystemDirectoryA(sys, sizeof sys);
+  EXPECT_STREQ(a.type(), "Test Adapter");
+  EXPECT_EQ(std::string(a.driver()), std::string(sys) + "\\drivers\\kt.sys");
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\AAAKT");
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\AAAKT1");
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\NetBT\\Adapters\\AAAKT1");
 }
 
 TEST(PcNetworkAdapter, DriverAndSocketsLibrary) {
