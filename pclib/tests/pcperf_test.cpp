@@ -200,7 +200,10 @@ TEST(PcProcesses, EveryPidUnderEachIdentity) {
       for (ULONG pid : before) {
         std::string now = comm(pid);  // kernel workers rename themselves: compare stable names only
         // A name found on the path ("ld" as "ld.DLL", the module ld.so) takes its file's description.
-        if (after.count(pid) && !now.empty() && now == comms[pid] && paths[pid] == "<unavailable for now>")
+        // Kernel threads (no executable) rename themselves as they work: left out.
+        char link[PATH_MAX];
+        bool user = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), link, sizeof link) > 0;
+        if (user && after.count(pid) && !now.empty() && now == comms[pid] && paths[pid] == "<unavailable for now>")
           EXPECT_EQ(names[pid], now) << pid;
       }
       EXPECT_EQ(paths[self], "<unavailable for now>");
