@@ -33,31 +33,12 @@ C_driver_config_rectype config(const char *collect, const char *segwatch, const 
 
 // In a database of its own: the shared one's collector is started and
 // stopped by other test programs.
-class CollectorPg : public StatsPg {
+class CollectorPg : public OwnDbPg {
  protected:
-  static void SetUpTestSuite() {
-    StatsPg::SetUpTestSuite();
-    PgEnv env = PgEnv::get();
-    if (env.present()) own = new PackagedDb(env, "k_orarepl_db");
-  }
-  static void TearDownTestSuite() {
-    delete own;
-    own = nullptr;
-  }
-  void SetUp() override {
-    StatsPg::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(own && own->ok());
-  }
+  static void SetUpTestSuite() { openOwn("k_orarepl_db"); }
   void TearDown() override {
     if (own) view("SELECT \"k$bgproc\".stop_driver()");
   }
-  void connect() {
-    ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", own->env().connect.c_str()), 0)
-        << CZdDb::getLastError();
-  }
-  std::string view(const std::string &sql) { return own->value(sql); }
-  static PackagedDb *own;
   short op(int n) {
     CZdDbBgUtils u(&db, n);
     return u.run();
@@ -75,7 +56,6 @@ class CollectorPg : public StatsPg {
     return drainList<tagZDDBREPLAYPOINT>(db, q);
   }
 };
-PackagedDb *CollectorPg::own = nullptr;
 
 TEST_F(CollectorPg, ConfigurationIsCheckedOnTheServer) {
   connect();

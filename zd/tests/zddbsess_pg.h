@@ -238,4 +238,31 @@ class StatsPg : public ::testing::Test {
 };
 inline bool StatsPg::installed = false;
 
+// A suite whose connection and administrator's view go to a database of its
+// own (openOwn in the suite's SetUpTestSuite).
+class OwnDbPg : public StatsPg {
+ protected:
+  static void openOwn(const char *name) {
+    StatsPg::SetUpTestSuite();
+    PgEnv env = PgEnv::get();
+    if (env.present()) own = new PackagedDb(env, name);
+  }
+  static void TearDownTestSuite() {
+    delete own;
+    own = nullptr;
+  }
+  void SetUp() override {
+    StatsPg::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(own && own->ok());
+  }
+  void connect() {
+    ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", own->env().connect.c_str()), 0)
+        << CZdDb::getLastError();
+  }
+  std::string view(const std::string &sql) { return own->value(sql); }
+  static PackagedDb *own;
+};
+inline PackagedDb *OwnDbPg::own = nullptr;
+
 }  // namespace zdtest

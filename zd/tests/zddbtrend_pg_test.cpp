@@ -102,14 +102,11 @@ Expected expect(const std::vector<int> &members, bool perDay) {
   return e;
 }
 
-class TrendPg : public StatsPg {
+class TrendPg : public OwnDbPg {
  protected:
   static void SetUpTestSuite() {
-    StatsPg::SetUpTestSuite();
-    PgEnv pg = PgEnv::get();
-    if (!pg.present()) return;
-    own = new PackagedDb(pg, "k_oratrend_db");
-    if (!own->ok()) return;
+    openOwn("k_oratrend_db");
+    if (!own || !own->ok()) return;
     for (const Snap &s : kSnaps) {
       char sql[1024];
       snprintf(sql, sizeof sql,
@@ -120,16 +117,10 @@ class TrendPg : public StatsPg {
       seqs.push_back(atoi(own->value(sql).c_str()));
     }
   }
-  static void TearDownTestSuite() {
-    delete own;
-    own = nullptr;
-  }
   void SetUp() override {
-    StatsPg::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(own && own->ok());
-    ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", own->env().connect.c_str()), 0)
-        << CZdDb::getLastError();
+    OwnDbPg::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    connect();
   }
   std::unique_ptr<tagZDDBINSTANCETREND> trend(int type) {
     CZdDbDataInstanceTrend q(&db, type);
@@ -143,10 +134,8 @@ class TrendPg : public StatsPg {
     CZdDbDataSysPerfList q(&db, interval);
     return drainList<tagZDDBSYSPERF>(db, q);
   }
-  static PackagedDb *own;
   static std::vector<int> seqs;
 };
-PackagedDb *TrendPg::own = nullptr;
 std::vector<int> TrendPg::seqs;
 
 TEST_F(TrendPg, WindowsAndTheirFigures) {
