@@ -1,7 +1,17 @@
-// Field declarations of record classes: the member and its constant
-// accessor.  Each leaves the class in private access.
+// Declarations of record classes: the common members, and each field with
+// its constant accessor.  Each leaves the class in private access, except
+// KZD_RECORD, which leaves it public.
 #pragma once
 #include "kzd.h"
+
+// What every record class declares first: run-time class information, the
+// two constructors and the fill.
+#define KZD_RECORD(CLASS)                                            \
+  DECLARE_DYNAMIC(CLASS)                                             \
+ public:                                                             \
+  CLASS() = default;                                                 \
+  explicit CLASS(const CKZdContextData *owner) : CKZdData(owner) {}  \
+  void xfer(CObjList &rows, const CKZdData *previous) override;
 
 // A figure.
 #define KZD_PLAIN_FIELD(name)                     \

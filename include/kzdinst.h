@@ -64,14 +64,10 @@
 
 // Opens a record class with its fields and a fill of one row; the class
 // goes on in public access and is closed where it is used.
-#define KZD_SUB_RECORD(CLASS, FIELDS)                                      \
-  class CLASS : public CKZdData {                                          \
-    DECLARE_DYNAMIC(CLASS)                                                 \
-   public:                                                                 \
-    CLASS() = default;                                                     \
-    explicit CLASS(const CKZdContextData *owner) : CKZdData(owner) {}      \
-    void xfer(CObjList &rows, const CKZdData *previous) override;         \
-    FIELDS                                                                 \
+#define KZD_SUB_RECORD(CLASS, FIELDS) \
+  class CLASS : public CKZdData {     \
+    KZD_RECORD(CLASS)                 \
+    FIELDS                            \
    public:
 
 ////////////////////////////////////////////////////////////////////////////
@@ -170,16 +166,7 @@ class CKZdDataInstanceOverview : public CKZdData {
   int m_collectHSecs = 0;
 };
 
-class CKZdContextDataInstanceOverview : public CKZdDbKindData<CKZdDataInstanceOverview> {
-  DECLARE_DYNCREATE(CKZdContextDataInstanceOverview)
- public:
-  CKZdContextDataInstanceOverview() = default;
-  short get(void *position) override;
-  using CKZdDbKindData::get;
-
- protected:
-  explicit CKZdContextDataInstanceOverview(CKZdContext *context) : CKZdDbKindData(context) {}
-};
+KZD_DB_KIND(CKZdContextDataInstanceOverview, CKZdDataInstanceOverview, )
 
 ////////////////////////////////////////////////////////////////////////////
 // Instance trend and system performance

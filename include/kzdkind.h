@@ -54,3 +54,35 @@ class CKZdSidAllKindData : public CKZdDbKindData<REC> {
 
   int m_nAll;
 };
+
+// The container class of an Oracle kind over records of class RECORD, with
+// a public default constructor and a protected one that attaches; MEMBERS
+// are added in public access.
+#define KZD_DB_KIND(CONTAINER, RECORD, MEMBERS)                            \
+  class CONTAINER : public CKZdDbKindData<RECORD> {                        \
+    DECLARE_DYNCREATE(CONTAINER)                                           \
+   public:                                                                 \
+    CONTAINER() = default;                                                 \
+    short get(void *position) override;                                    \
+    using CKZdDbKindData::get;                                             \
+    MEMBERS                                                                \
+                                                                           \
+   protected:                                                              \
+    explicit CONTAINER(CKZdContext *context) : CKZdDbKindData(context) {}  \
+  };
+
+// The session id setter of kinds that fetch for one session.
+#define KZD_SET_SID \
+  void setSID(int sid) { m_sid = sid; }
+
+// The container class of an Oracle kind with a session id and an all flag,
+// whose public constructor (context, sid, all) is also the default one.
+#define KZD_SID_ALL_KIND(CONTAINER, RECORD)                                            \
+  class CONTAINER : public CKZdSidAllKindData<RECORD> {                                \
+    DECLARE_DYNCREATE(CONTAINER)                                                       \
+   public:                                                                             \
+    explicit CONTAINER(CKZdContext *context = nullptr, int sid = 0, int all = 1)       \
+        : CKZdSidAllKindData(context, sid, all) {}                                     \
+    short get(void *position) override;                                               \
+    using CKZdSidAllKindData::get;                                                     \
+  };

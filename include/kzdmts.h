@@ -5,15 +5,8 @@
 #include "kzdfield.h"
 #include "kzdkind.h"
 
-#define KZD_MTS_RECORD(CLASS)                                          \
-  DECLARE_DYNAMIC(CLASS)                                               \
- public:                                                               \
-  CLASS() = default;                                                   \
-  explicit CLASS(const CKZdContextData *owner) : CKZdData(owner) {}    \
-  void xfer(CObjList &rows, const CKZdData *previous) override;
-
 class CKZdDataMTSdispBusyList : public CKZdData {
-  KZD_MTS_RECORD(CKZdDataMTSdispBusyList)
+  KZD_RECORD(CKZdDataMTSdispBusyList)
   KZD_TEXT_FIELD(uniqueKey)
   KZD_TEXT_FIELD(disp_name)
   KZD_TRIPLE_FIELD(disp_idle)
@@ -23,7 +16,7 @@ class CKZdDataMTSdispBusyList : public CKZdData {
 };
 
 class CKZdDataMTSservBusyList : public CKZdData {
-  KZD_MTS_RECORD(CKZdDataMTSservBusyList)
+  KZD_RECORD(CKZdDataMTSservBusyList)
   KZD_TEXT_FIELD(serv_name)
   KZD_TRIPLE_FIELD(serv_idle)
   KZD_TRIPLE_FIELD(serv_busy)
@@ -32,7 +25,7 @@ class CKZdDataMTSservBusyList : public CKZdData {
 };
 
 class CKZdDataMTSdispList : public CKZdData {
-  KZD_MTS_RECORD(CKZdDataMTSdispList)
+  KZD_RECORD(CKZdDataMTSdispList)
   KZD_TEXT_FIELD(disp_name)
   KZD_TEXT_FIELD(disp_status)
   KZD_TEXT_FIELD(disp_protocol)
@@ -45,7 +38,7 @@ class CKZdDataMTSdispList : public CKZdData {
 };
 
 class CKZdDataMTSservList : public CKZdData {
-  KZD_MTS_RECORD(CKZdDataMTSservList)
+  KZD_RECORD(CKZdDataMTSservList)
   KZD_TEXT_FIELD(serv_name)
   KZD_TEXT_FIELD(serv_status)
   KZD_PLAIN_FIELD(serv_requests)
@@ -58,7 +51,7 @@ class CKZdDataMTSservList : public CKZdData {
 };
 
 class CKZdDataMTSrespList : public CKZdData {
-  KZD_MTS_RECORD(CKZdDataMTSrespList)
+  KZD_RECORD(CKZdDataMTSrespList)
   KZD_TEXT_FIELD(disp_name)
   KZD_PLAIN_FIELD(queue_size)
   KZD_TRIPLE_FIELD(queue_wait)
@@ -68,31 +61,17 @@ class CKZdDataMTSrespList : public CKZdData {
 };
 
 class CKZdDataMTSreqList : public CKZdData {
-  KZD_MTS_RECORD(CKZdDataMTSreqList)
+  KZD_RECORD(CKZdDataMTSreqList)
   KZD_PLAIN_FIELD(sess_id)
   KZD_TEXT_FIELD(sess_username)
   KZD_TEXT_FIELD(circuit_status)
   KZD_TEXT_FIELD(queue_name)
   KZD_TEXT_FIELD(disp_name)
 };
-#undef KZD_MTS_RECORD
 
-#define KZD_MTS_KIND(CONTAINER, RECORD)                                   \
-  class CONTAINER : public CKZdDbKindData<RECORD> {                       \
-    DECLARE_DYNCREATE(CONTAINER)                                          \
-   public:                                                                \
-    CONTAINER() = default;                                                \
-    short get(void *position) override;                                   \
-    using CKZdDbKindData::get;                                            \
-                                                                          \
-   protected:                                                             \
-    explicit CONTAINER(CKZdContext *context) : CKZdDbKindData(context) {} \
-  };
-
-KZD_MTS_KIND(CKZdContextDataMTSdispBusyList, CKZdDataMTSdispBusyList)
-KZD_MTS_KIND(CKZdContextDataMTSservBusyList, CKZdDataMTSservBusyList)
-KZD_MTS_KIND(CKZdContextDataMTSdispList, CKZdDataMTSdispList)
-KZD_MTS_KIND(CKZdContextDataMTSservList, CKZdDataMTSservList)
-KZD_MTS_KIND(CKZdContextDataMTSrespList, CKZdDataMTSrespList)
-KZD_MTS_KIND(CKZdContextDataMTSreqList, CKZdDataMTSreqList)
-#undef KZD_MTS_KIND
+KZD_DB_KIND(CKZdContextDataMTSdispBusyList, CKZdDataMTSdispBusyList, )
+KZD_DB_KIND(CKZdContextDataMTSservBusyList, CKZdDataMTSservBusyList, )
+KZD_DB_KIND(CKZdContextDataMTSdispList, CKZdDataMTSdispList, )
+KZD_DB_KIND(CKZdContextDataMTSservList, CKZdDataMTSservList, )
+KZD_DB_KIND(CKZdContextDataMTSrespList, CKZdDataMTSrespList, )
+KZD_DB_KIND(CKZdContextDataMTSreqList, CKZdDataMTSreqList, )

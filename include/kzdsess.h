@@ -42,7 +42,7 @@ class CKZdDataOpenCursors : public CKZdData {
 
   // The statement's address bytes as the server gives them; null when
   // not filled or when the copy could not be allocated.
-  const unsigned char *const &sqladdr() const { return m_sqladdr; }
+  unsigned char *const &sqladdr() const { return m_sqladdr; }
   const double &sqlhash() const { return m_sqlhash; }
   const CString &sqlcmd() const { return m_sqlcmd; }
 
@@ -116,62 +116,17 @@ class CKZdDataSessionWaitList : public CKZdData {
   CString m_wait_state;
 };
 
-class CKZdContextDataSessions : public CKZdDbKindData<CKZdDataSessions> {
-  DECLARE_DYNCREATE(CKZdContextDataSessions)
- public:
-  CKZdContextDataSessions() = default;
-  short get(void *position) override;
-  using CKZdDbKindData::get;
+KZD_DB_KIND(CKZdContextDataSessions, CKZdDataSessions, )
 
- protected:
-  explicit CKZdContextDataSessions(CKZdContext *context) : CKZdDbKindData(context) {}
-};
+KZD_DB_KIND(CKZdContextDataOpenCursors, CKZdDataOpenCursors, KZD_SET_SID)
 
-class CKZdContextDataOpenCursors : public CKZdDbKindData<CKZdDataOpenCursors> {
-  DECLARE_DYNCREATE(CKZdContextDataOpenCursors)
- public:
-  CKZdContextDataOpenCursors() = default;
-  void setSID(int sid) { m_sid = sid; }
-  short get(void *position) override;
-  using CKZdDbKindData::get;
-
- protected:
-  explicit CKZdContextDataOpenCursors(CKZdContext *context) : CKZdDbKindData(context) {}
-};
-
-class CKZdContextDataSessionEvents : public CKZdDbKindData<CKZdDataSessionEvents> {
-  DECLARE_DYNCREATE(CKZdContextDataSessionEvents)
- public:
-  CKZdContextDataSessionEvents() = default;
-  void setSID(int sid) { m_sid = sid; }
-  short get(void *position) override;
-  using CKZdDbKindData::get;
-
- protected:
-  explicit CKZdContextDataSessionEvents(CKZdContext *context) : CKZdDbKindData(context) {}
-};
+KZD_DB_KIND(CKZdContextDataSessionEvents, CKZdDataSessionEvents, KZD_SET_SID)
 
 // All locks (flag non-zero) or those in contention (0), of every session
 // (session id 0) or of one.
-class CKZdContextDataLocks : public CKZdSidAllKindData<CKZdDataLocks> {
-  DECLARE_DYNCREATE(CKZdContextDataLocks)
- public:
-  explicit CKZdContextDataLocks(CKZdContext *context = nullptr, int sid = 0, int all = 1)
-      : CKZdSidAllKindData(context, sid, all) {}
-  short get(void *position) override;
-  using CKZdSidAllKindData::get;
-};
+KZD_SID_ALL_KIND(CKZdContextDataLocks, CKZdDataLocks)
 
-class CKZdContextDataSessionWaitList : public CKZdDbKindData<CKZdDataSessionWaitList> {
-  DECLARE_DYNCREATE(CKZdContextDataSessionWaitList)
- public:
-  CKZdContextDataSessionWaitList() = default;
-  short get(void *position) override;
-  using CKZdDbKindData::get;
-
- protected:
-  explicit CKZdContextDataSessionWaitList(CKZdContext *context) : CKZdDbKindData(context) {}
-};
+KZD_DB_KIND(CKZdContextDataSessionWaitList, CKZdDataSessionWaitList, )
 
 ////////////////////////////////////////////////////////////////////////////
 // The session detail context: one session block per fetch
@@ -411,42 +366,14 @@ class CKZdDataMiscdat : public CKZdData {
 // Containers of the session block kinds: one record per fetch, built from
 // the block of the session detail context they are attached to (none and
 // -15 without one).  Their session id and flag select nothing.
-#define KZD_SESSION_BLOCK_KIND(CONTAINER, RECORD)                              \
-  class CONTAINER : public CKZdDbKindData<RECORD> {                            \
-    DECLARE_DYNCREATE(CONTAINER)                                               \
-   public:                                                                     \
-    CONTAINER() = default;                                                     \
-    void setSID(int sid) { m_sid = sid; }                                      \
-    short get(void *position) override;                                        \
-    using CKZdDbKindData::get;                                                 \
-                                                                               \
-   protected:                                                                  \
-    explicit CONTAINER(CKZdContext *context) : CKZdDbKindData(context) {}      \
-  };
+KZD_DB_KIND(CKZdContextDataSessionStatus, CKZdDataSessionStatus, KZD_SET_SID)
+KZD_DB_KIND(CKZdContextDataSessionActivity, CKZdDataSessionActivity, KZD_SET_SID)
+KZD_DB_KIND(CKZdContextDataSessionInformation, CKZdDataSessionInformation, KZD_SET_SID)
+KZD_DB_KIND(CKZdContextDataDbHitRatio, CKZdDataDbHitRatio, KZD_SET_SID)
+KZD_DB_KIND(CKZdContextDataMemory, CKZdDataMemory, KZD_SET_SID)
+KZD_DB_KIND(CKZdContextDataSQLNet, CKZdDataSQLNet, KZD_SET_SID)
+KZD_DB_KIND(CKZdContextDataContention, CKZdDataContention, KZD_SET_SID)
 
-KZD_SESSION_BLOCK_KIND(CKZdContextDataSessionStatus, CKZdDataSessionStatus)
-KZD_SESSION_BLOCK_KIND(CKZdContextDataSessionActivity, CKZdDataSessionActivity)
-KZD_SESSION_BLOCK_KIND(CKZdContextDataSessionInformation, CKZdDataSessionInformation)
-KZD_SESSION_BLOCK_KIND(CKZdContextDataDbHitRatio, CKZdDataDbHitRatio)
-KZD_SESSION_BLOCK_KIND(CKZdContextDataMemory, CKZdDataMemory)
-KZD_SESSION_BLOCK_KIND(CKZdContextDataSQLNet, CKZdDataSQLNet)
-KZD_SESSION_BLOCK_KIND(CKZdContextDataContention, CKZdDataContention)
-#undef KZD_SESSION_BLOCK_KIND
+KZD_SID_ALL_KIND(CKZdContextDataMiscstat, CKZdDataMiscstat)
 
-class CKZdContextDataMiscstat : public CKZdSidAllKindData<CKZdDataMiscstat> {
-  DECLARE_DYNCREATE(CKZdContextDataMiscstat)
- public:
-  explicit CKZdContextDataMiscstat(CKZdContext *context = nullptr, int sid = 0, int all = 1)
-      : CKZdSidAllKindData(context, sid, all) {}
-  short get(void *position) override;
-  using CKZdSidAllKindData::get;
-};
-
-class CKZdContextDataMiscdat : public CKZdSidAllKindData<CKZdDataMiscdat> {
-  DECLARE_DYNCREATE(CKZdContextDataMiscdat)
- public:
-  explicit CKZdContextDataMiscdat(CKZdContext *context = nullptr, int sid = 0, int all = 1)
-      : CKZdSidAllKindData(context, sid, all) {}
-  short get(void *position) override;
-  using CKZdSidAllKindData::get;
-};
+KZD_SID_ALL_KIND(CKZdContextDataMiscdat, CKZdDataMiscdat)

@@ -105,34 +105,33 @@ double CKZdDataMTSrespList::queue_avg_wait_DER() const { return kzdDivide(queue_
 ////////////////////////////////////////////////////////////////////////////
 // Containers
 
-
 short CKZdContextDataMTSdispBusyList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSdispBusyList, tagZDDBMTSDISPBUSY, &CKZdDataMTSdispBusyList::disp_name>(),
+  typedef CKZdDataMTSdispBusyList R;
+  return kzdFetchList(this, m_data, position, kzdMtsNameKind<R, tagZDDBMTSDISPBUSY, &R::disp_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSdispBusyList(db); });
 }
 
 short CKZdContextDataMTSservBusyList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSservBusyList, tagZDDBMTSSERVBUSY, &CKZdDataMTSservBusyList::serv_name>(),
+  typedef CKZdDataMTSservBusyList R;
+  return kzdFetchList(this, m_data, position, kzdMtsNameKind<R, tagZDDBMTSSERVBUSY, &R::serv_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSservBusyList(db); });
 }
 
 short CKZdContextDataMTSdispList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSdispList, tagZDDBMTSDISP, &CKZdDataMTSdispList::disp_name>(),
+  typedef CKZdDataMTSdispList R;
+  return kzdFetchList(this, m_data, position, kzdMtsNameKind<R, tagZDDBMTSDISP, &R::disp_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSdispList(db); });
 }
 
 short CKZdContextDataMTSservList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSservList, tagZDDBMTSSERV, &CKZdDataMTSservList::serv_name>(),
+  typedef CKZdDataMTSservList R;
+  return kzdFetchList(this, m_data, position, kzdMtsNameKind<R, tagZDDBMTSSERV, &R::serv_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSservList(db); });
 }
 
 short CKZdContextDataMTSrespList::get(void *position) {
-  return kzdFetchList(this, m_data, position,
-                      kzdMtsNameKind<CKZdDataMTSrespList, tagZDDBMTSRESP, &CKZdDataMTSrespList::disp_name>(),
+  typedef CKZdDataMTSrespList R;
+  return kzdFetchList(this, m_data, position, kzdMtsNameKind<R, tagZDDBMTSRESP, &R::disp_name>(),
                       [](CZdDb *db) { return new CZdDbDataMTSrespList(db); });
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "../../basekit/tests/basekit_fixture.h"
-#include "../../zd/tests/zddbsess_pg.h"
 #include "kzdinst.h"
+#include "kzdpg.h"
 #include "kzdmts.h"
 #include "zdnode.h"
 
@@ -25,24 +25,12 @@ namespace {
 
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
 
-class InstKindsPg : public StatsPg {
+class InstKindsPg : public KZdKindsPg {
  protected:
-  void SetUp() override {
-    StatsPg::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    CZdDb *db = new CZdDb(&sink, nullptr);
-    pos = node.dbs().AddTail(db);
-    ASSERT_EQ(db->init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg.connect.c_str()), 0)
-        << CZdDb::getLastError();
-  }
   static ktest::LogCapture &log() {
     static ktest::LogCapture capture;
     return capture;
   }
-
-  CZdNodeConsole node{"c:\\tmp"};
-  void *pos = nullptr;
-  CKZdContext context{&node};
 };
 
 TEST_F(InstKindsPg, OverviewDeltasAroundWork) {

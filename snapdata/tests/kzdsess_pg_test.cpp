@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "../../zd/tests/zddbsess_pg.h"
-#include "kzdsess.h"
+#include "kzddetail.h"
+#include "kzdpg.h"
 #include "zdnode.h"
 
 using zdtest::PsqlSession;
@@ -19,26 +19,14 @@ const std::string StatsPg::table = "\"k$oraq\".t_kzdsess";
 
 namespace {
 
-class SessKindsPg : public StatsPg {
+class SessKindsPg : public KZdKindsPg {
  protected:
-  void SetUp() override {
-    StatsPg::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    CZdDb *db = new CZdDb(&sink, nullptr);
-    pos = node.dbs().AddTail(db);
-    ASSERT_EQ(db->init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg.connect.c_str()), 0)
-        << CZdDb::getLastError();
-  }
   std::string activity(const std::string &what, const std::string &pid) {
     return view("SELECT " + what + " FROM pg_stat_activity WHERE pid = " + pid);
   }
   bool waitsOn(const std::string &pid, const std::string &type) {
     return zdtest::waitFor([&] { return activity("wait_event_type", pid) == type; });
   }
-
-  CZdNodeConsole node{"c:\\tmp"};
-  void *pos = nullptr;
-  CKZdContext context{&node};
 };
 
 template <class REC, class PRED>
@@ -163,30 +151,15 @@ TEST_F(SessKindsPg, SessionDetailOverASessionsLife) {
 
   CKZdContextSessionDetail detail(&node, std::stoi(pid));
   detail.setDelta(1);
-  CKZdContextDataSessionStatus status;
-  CKZdContextDataSessionActivity act;
-  CKZdContextDataSessionInformation info;
-  CKZdContextDataDbHitRatio hit;
-  CKZdContextDataMemory memory;
-  CKZdContextDataSQLNet net;
-  CKZdContextDataContention contention;
-  CKZdContextDataMiscstat miscstat;
-  CKZdContextDataMiscdat miscdat;
-  CKZdContextData *kinds[] = {&status, &act, &info, &hit, &memory, &net, &contention, &miscstat, &miscdat};
-  for (CKZdContextData *k : kinds) k->attach(&detail);
-  auto sizes = [&] {
-    std::vector<int> out;
-    out.push_back(status.data().GetSize());
-    out.push_back(act.data().GetSize());
-    out.push_back(info.data().GetSize());
-    out.push_back(hit.data().GetSize());
-    out.push_back(memory.data().GetSize());
-    out.push_back(net.data().GetSize());
-    out.push_back(contention.data().GetSize());
-    out.push_back(miscstat.data().GetSize());
-    out.push_back(miscdat.data().GetSize());
-    return out;
-  };
+  DetailKinds k;
+  k.attach(&detail);
+  CKZdContextDataSessionStatus &status = k.status;
+  CKZdContextDataSessionActivity &act = k.activity;
+  CKZdContextDataSessionInformation &info = k.info;
+  CKZdContextDataMemory &memory = k.memory;
+  CKZdContextDataSQLNet &net = k.net;
+  CKZdContextDataMiscdat &miscdat = k.miscdat;
+  auto sizes = [&] { return k.sizes(); };
 
   ASSERT_EQ(detail.get(pos), 0) << CZdDb::getLastError();
   auto first = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "kzddetail.h"
 #include "kzdprobe.h"
 #include "kzdsess.h"
 #include "zddbsess.h"
@@ -128,6 +129,7 @@ TEST(KZdSessionList, OpenCursorsOwnTheirAddressBytes) {
   ASSERT_NE(a->sqladdr(), nullptr);
   ASSERT_NE(b->sqladdr(), nullptr);
   EXPECT_NE(a->sqladdr(), b->sqladdr());
+  EXPECT_EQ(&a->sqladdr(), &a->sqladdr());  // the record's own pointer
   EXPECT_EQ(memcmp(a->sqladdr(), addr, 17), 0);  // bytes past a NUL are copied too
   EXPECT_EQ(a->sqlhash(), 987654321);
   EXPECT_STREQ(a->sqlcmd(), "SELECT * FROM EMP");
@@ -200,38 +202,6 @@ class ScriptedDetail : public CKZdContextSessionDetail {
     querySid = sid;
     return noQuery ? nullptr : new BlockQuery(db, block, runStatus, nextStatus);
   }
-};
-
-// Every kind of the screen, attached to one context.
-struct DetailKinds {
-  CKZdContextDataSessionStatus status;
-  CKZdContextDataSessionActivity activity;
-  CKZdContextDataSessionInformation info;
-  CKZdContextDataDbHitRatio hit;
-  CKZdContextDataMemory memory;
-  CKZdContextDataSQLNet net;
-  CKZdContextDataContention contention;
-  CKZdContextDataMiscstat miscstat;
-  CKZdContextDataMiscdat miscdat;
-  std::vector<CKZdContextData *> all() {
-    return {&status, &activity, &info, &hit, &memory, &net, &contention, &miscstat, &miscdat};
-  }
-  void attach(CKZdContext *c) {
-    for (CKZdContextData *k : all()) k->attach(c);
-  }
-  std::vector<int> sizes() {
-    return {int(status.data().GetSize()), int(activity.data().GetSize()), int(info.data().GetSize()),
-            int(hit.data().GetSize()), int(memory.data().GetSize()), int(net.data().GetSize()),
-            int(contention.data().GetSize()), int(miscstat.data().GetSize()), int(miscdat.data().GetSize())};
-  }
-  const CKZdDataSessionActivity &a() { return *activity.data()[0]; }
-  const CKZdDataSessionInformation &i() { return *info.data()[0]; }
-  const CKZdDataDbHitRatio &h() { return *hit.data()[0]; }
-  const CKZdDataMemory &m() { return *memory.data()[0]; }
-  const CKZdDataSQLNetInfo &n() { return net.data()[0]->netInfo(); }
-  const CKZdDataContention &c() { return *contention.data()[0]; }
-  const CKZdDataMiscstat &s() { return *miscstat.data()[0]; }
-  const CKZdDataMiscdat &d() { return *miscdat.data()[0]; }
 };
 
 // Every figure of the block that a kind reads, by its offset.
