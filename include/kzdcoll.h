@@ -2,10 +2,11 @@
 // configuration and the replay points it stored over a time span.  All
 // pair by index and have no counters.
 #pragma once
-#include "kzdora.h"
+#include "kzdfield.h"
+#include "kzdkind.h"
 
 class CKZdDataBgStatus : public CKZdData {
-  KZD_DB_RECORD(CKZdDataBgStatus)
+  KZD_RECORD(CKZdDataBgStatus)
   KZD_TEXT_FIELD(exec_status)
   KZD_TEXT_FIELD(collect_status)
   KZD_TEXT_FIELD(bench_status)
@@ -22,7 +23,7 @@ class CKZdDataBgStatus : public CKZdData {
 };
 
 class CKZdDataBgConfig : public CKZdData {
-  KZD_DB_RECORD(CKZdDataBgConfig)
+  KZD_RECORD(CKZdDataBgConfig)
   KZD_TEXT_FIELD(collect)
   KZD_TEXT_FIELD(segwatch)
   KZD_TEXT_FIELD(keep_pkgs)
@@ -34,15 +35,15 @@ class CKZdDataBgConfig : public CKZdData {
 };
 
 class CKZdDataReplayList : public CKZdData {
-  KZD_DB_RECORD(CKZdDataReplayList)
+  KZD_RECORD(CKZdDataReplayList)
   KZD_TEXT_FIELD(collect_sysdate)
   KZD_PLAIN_FIELD(sysperf_value)
   KZD_PLAIN_FIELD(collect_seq)
   KZD_TEXT_FIELD(inst_start_date)
 };
 
-KZD_DB_KIND(CKZdContextDataBgStatus, CKZdDataBgStatus)
-KZD_DB_KIND(CKZdContextDataBgConfig, CKZdDataBgConfig)
+KZD_DB_KIND(CKZdContextDataBgStatus, CKZdDataBgStatus, )
+KZD_DB_KIND(CKZdContextDataBgConfig, CKZdDataBgConfig, )
 
 // The points of a span of days up to an end date ("YYYY:MM:DD:HH24:MI:SS";
 // empty: now); a span of 0 days or less gives every point.

@@ -4,10 +4,11 @@
 // transactions, and the sessions that use the most.  All but the data file
 // I/O and transaction lists pair by key.
 #pragma once
-#include "kzdora.h"
+#include "kzdfield.h"
+#include "kzdkind.h"
 
 class CKZdDataLatchGetmissDetail : public CKZdData {
-  KZD_DB_RECORD(CKZdDataLatchGetmissDetail)
+  KZD_RECORD(CKZdDataLatchGetmissDetail)
   KZD_PLAIN_FIELD(latch_id)
   KZD_TEXT_FIELD(latch_name)
   KZD_TRIPLE_FIELD(gets)
@@ -22,7 +23,7 @@ class CKZdDataLatchGetmissDetail : public CKZdData {
 
 #define KZD_FILE_WAIT_RECORD(CLASS)                                                     \
   class CLASS : public CKZdData {                                                       \
-    KZD_DB_RECORD(CLASS)                                                                \
+    KZD_RECORD(CLASS)                                                          \
     KZD_TEXT_FIELD(event_name)                                                          \
     KZD_TRIPLE_FIELD(total_waits)                                                       \
     KZD_TRIPLE_FIELD(total_waittime)                                                    \
@@ -34,7 +35,7 @@ KZD_FILE_WAIT_RECORD(CKZdDataRedoLogFileDetail)
 #undef KZD_FILE_WAIT_RECORD
 
 class CKZdDataHogList : public CKZdData {
-  KZD_DB_RECORD(CKZdDataHogList)
+  KZD_RECORD(CKZdDataHogList)
   KZD_PLAIN_FIELD(sess_sid)
   KZD_PLAIN_FIELD(sess_serial)
   KZD_TEXT_FIELD(sess_usrname)
@@ -53,7 +54,7 @@ class CKZdDataHogList : public CKZdData {
 };
 
 class CKZdDataRollbackSeg : public CKZdData {
-  KZD_DB_RECORD(CKZdDataRollbackSeg)
+  KZD_RECORD(CKZdDataRollbackSeg)
   KZD_PLAIN_FIELD(rbs_id)
   KZD_TEXT_FIELD(rbs_name)
   KZD_TEXT_FIELD(rbs_status)
@@ -76,7 +77,7 @@ class CKZdDataRollbackSeg : public CKZdData {
 };
 
 class CKZdDataUndoSegtrx : public CKZdData {
-  KZD_DB_RECORD(CKZdDataUndoSegtrx)
+  KZD_RECORD(CKZdDataUndoSegtrx)
   KZD_PLAIN_FIELD(trx_rbsid)
   KZD_TEXT_FIELD(trx_rbsname)
   KZD_TEXT_FIELD(trx_usrname)
@@ -86,7 +87,7 @@ class CKZdDataUndoSegtrx : public CKZdData {
 
 // The instance's data file figures, the same in every record of a fetch.
 class CKZdDataDatafileIOList1 : public CKZdData {
-  KZD_DB_RECORD(CKZdDataDatafileIOList1)
+  KZD_RECORD(CKZdDataDatafileIOList1)
   KZD_PLAIN_FIELD(dbf_totfiles)
   KZD_PLAIN_FIELD(dbf_maxfiles)
   KZD_PLAIN_FIELD(dbf_multiblkrd)
@@ -95,7 +96,7 @@ class CKZdDataDatafileIOList1 : public CKZdData {
 
 // One data file.
 class CKZdDataDatafileIOList2 : public CKZdData {
-  KZD_DB_RECORD(CKZdDataDatafileIOList2)
+  KZD_RECORD(CKZdDataDatafileIOList2)
   KZD_TEXT_FIELD(dbf_name)
   KZD_TEXT_FIELD(dbf_tbsname)
   KZD_TRIPLE_FIELD(dbf_physrds)
@@ -136,12 +137,12 @@ class CKZdDataDatafileIOList : public CKZdData {
   CKZdDataDatafileIOList2 m_datafileIO;
 };
 
-KZD_DB_KIND(CKZdContextDataLatchGetmissDetail, CKZdDataLatchGetmissDetail)
-KZD_DB_KIND(CKZdContextDataDataFileDetail, CKZdDataDataFileDetail)
-KZD_DB_KIND(CKZdContextDataRedoLogFileDetail, CKZdDataRedoLogFileDetail)
-KZD_DB_KIND(CKZdContextDataHogList, CKZdDataHogList)
-KZD_DB_KIND(CKZdContextDataRollbackSeg, CKZdDataRollbackSeg)
-KZD_DB_KIND(CKZdContextDataDatafileIOList, CKZdDataDatafileIOList)
+KZD_DB_KIND(CKZdContextDataLatchGetmissDetail, CKZdDataLatchGetmissDetail, )
+KZD_DB_KIND(CKZdContextDataDataFileDetail, CKZdDataDataFileDetail, )
+KZD_DB_KIND(CKZdContextDataRedoLogFileDetail, CKZdDataRedoLogFileDetail, )
+KZD_DB_KIND(CKZdContextDataHogList, CKZdDataHogList, )
+KZD_DB_KIND(CKZdContextDataRollbackSeg, CKZdDataRollbackSeg, )
+KZD_DB_KIND(CKZdContextDataDatafileIOList, CKZdDataDatafileIOList, )
 
 // The transactions of one rollback segment.
 class CKZdContextDataUndoSegtrx : public CKZdDbKindData<CKZdDataUndoSegtrx> {

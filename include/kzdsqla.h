@@ -2,10 +2,11 @@
 // hold one open, a statement's plan, and the library cache, dictionary
 // cache and buffer wait lists (these three paired by key).
 #pragma once
-#include "kzdora.h"
+#include "kzdfield.h"
+#include "kzdkind.h"
 
 class CKZdDataSqlArea : public CKZdData {
-  KZD_DB_RECORD(CKZdDataSqlArea)
+  KZD_RECORD(CKZdDataSqlArea)
   KZD_PLAIN_FIELD(sqla_diskrds)
   KZD_PLAIN_FIELD(sqla_diskrds_exec)
   KZD_PLAIN_FIELD(sqla_bufgets)
@@ -23,7 +24,7 @@ class CKZdDataSqlArea : public CKZdData {
 };
 
 class CKZdDataUserOpens : public CKZdData {
-  KZD_DB_RECORD(CKZdDataUserOpens)
+  KZD_RECORD(CKZdDataUserOpens)
   KZD_PLAIN_FIELD(sess_id)
   KZD_PLAIN_FIELD(sess_serial)
   KZD_TEXT_FIELD(sess_usrname)
@@ -32,7 +33,7 @@ class CKZdDataUserOpens : public CKZdData {
 
 // One plan step; its texts lose trailing line feeds.
 class CKZdDataExplain : public CKZdData {
-  KZD_DB_RECORD(CKZdDataExplain)
+  KZD_RECORD(CKZdDataExplain)
   KZD_PLAIN_FIELD(level)
   KZD_TEXT_FIELD(query_plan)
   KZD_PLAIN_FIELD(id)
@@ -46,7 +47,7 @@ class CKZdDataExplain : public CKZdData {
 };
 
 class CKZdDataLibCache : public CKZdData {
-  KZD_DB_RECORD(CKZdDataLibCache)
+  KZD_RECORD(CKZdDataLibCache)
   KZD_TEXT_FIELD(cache_namespace)
   KZD_PLAIN_FIELD(shpool_mem_KB)
   KZD_TRIPLE_FIELD(gets)
@@ -61,7 +62,7 @@ class CKZdDataLibCache : public CKZdData {
 };
 
 class CKZdDataDiCache : public CKZdData {
-  KZD_DB_RECORD(CKZdDataDiCache)
+  KZD_RECORD(CKZdDataDiCache)
   KZD_PLAIN_FIELD(cache_id)
   KZD_TEXT_FIELD(cache_name)
   KZD_TRIPLE_FIELD(usage)
@@ -72,7 +73,7 @@ class CKZdDataDiCache : public CKZdData {
 };
 
 class CKZdDataWaitStat : public CKZdData {
-  KZD_DB_RECORD(CKZdDataWaitStat)
+  KZD_RECORD(CKZdDataWaitStat)
   KZD_TEXT_FIELD(blk_class)
   KZD_TRIPLE_FIELD(wait_count)
   KZD_TRIPLE_FIELD(wait_time)
@@ -143,6 +144,6 @@ class CKZdContextDataExplain : public CKZdDbKindData<CKZdDataExplain> {
   CString m_parseUser;
 };
 
-KZD_DB_KIND(CKZdContextDataLibCache, CKZdDataLibCache)
-KZD_DB_KIND(CKZdContextDataDiCache, CKZdDataDiCache)
-KZD_DB_KIND(CKZdContextDataWaitStat, CKZdDataWaitStat)
+KZD_DB_KIND(CKZdContextDataLibCache, CKZdDataLibCache, )
+KZD_DB_KIND(CKZdContextDataDiCache, CKZdDataDiCache, )
+KZD_DB_KIND(CKZdContextDataWaitStat, CKZdDataWaitStat, )

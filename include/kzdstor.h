@@ -2,15 +2,16 @@
 // synonym and database link lists that match their filter texts, and the
 // shared pool's free memory.  All pair by index and have no counters.
 #pragma once
-#include "kzdora.h"
+#include "kzdfield.h"
+#include "kzdkind.h"
 
 class CKZdDataSegmentFailMin : public CKZdData {
-  KZD_DB_RECORD(CKZdDataSegmentFailMin)
+  KZD_RECORD(CKZdDataSegmentFailMin)
   KZD_PLAIN_FIELD(seg_failmin)
 };
 
 class CKZdDataSegmentFail : public CKZdData {
-  KZD_DB_RECORD(CKZdDataSegmentFail)
+  KZD_RECORD(CKZdDataSegmentFail)
   KZD_TEXT_FIELD(seg_schema)
   KZD_TEXT_FIELD(seg_name)
   KZD_TEXT_FIELD(seg_type)
@@ -21,7 +22,7 @@ class CKZdDataSegmentFail : public CKZdData {
 };
 
 class CKZdDataSegmentList : public CKZdData {
-  KZD_DB_RECORD(CKZdDataSegmentList)
+  KZD_RECORD(CKZdDataSegmentList)
   KZD_TEXT_FIELD(seg_tbsname)
   KZD_TEXT_FIELD(seg_schema)
   KZD_TEXT_FIELD(seg_name)
@@ -30,7 +31,7 @@ class CKZdDataSegmentList : public CKZdData {
 };
 
 class CKZdDataSynonymList : public CKZdData {
-  KZD_DB_RECORD(CKZdDataSynonymList)
+  KZD_RECORD(CKZdDataSynonymList)
   KZD_TEXT_FIELD(syn_name)
   KZD_TEXT_FIELD(syn_schema)
   KZD_TEXT_FIELD(syn_tblschema)
@@ -41,7 +42,7 @@ class CKZdDataSynonymList : public CKZdData {
 // dbl_remote_passwd is what the server gives for the password column: a
 // mask when the link has one, never the password.
 class CKZdDataDbLinkList : public CKZdData {
-  KZD_DB_RECORD(CKZdDataDbLinkList)
+  KZD_RECORD(CKZdDataDbLinkList)
   KZD_TEXT_FIELD(dbl_linkname)
   KZD_TEXT_FIELD(dbl_schema)
   KZD_TEXT_FIELD(dbl_remote_schema)
@@ -52,7 +53,7 @@ class CKZdDataDbLinkList : public CKZdData {
 };
 
 class CKZdDataShPoolFree : public CKZdData {
-  KZD_DB_RECORD(CKZdDataShPoolFree)
+  KZD_RECORD(CKZdDataShPoolFree)
   KZD_PLAIN_FIELD(shpool_free_KB)
   KZD_PLAIN_FIELD(shpool_maxfree_KB)
   KZD_PLAIN_FIELD(shpool_free_exts)
@@ -129,4 +130,4 @@ class CKZdContextDataDbLinkList : public CKZdDbKindData<CKZdDataDbLinkList> {
   CString m_dblName;
 };
 
-KZD_DB_KIND(CKZdContextDataShPoolFree, CKZdDataShPoolFree)
+KZD_DB_KIND(CKZdContextDataShPoolFree, CKZdDataShPoolFree, )

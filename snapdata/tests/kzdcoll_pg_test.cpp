@@ -6,10 +6,9 @@
 #include <string>
 
 #include "../../basekit/tests/basekit_fixture.h"
-#include "../../zd/tests/zddbsess_pg.h"
+#include "kzdpg.h"
 #include "kzdcoll.h"
 #include "zddbrepl.h"
-#include "zdnode.h"
 
 using zdtest::StatsPg;
 using zdtest::waitFor;
@@ -33,15 +32,12 @@ C_driver_config_rectype config(const char *collect, const char *mode, double int
   return c;
 }
 
-class CollKindsPg : public StatsPg {
+class CollKindsPg : public KZdKindsPg {
  protected:
   void SetUp() override {
-    StatsPg::SetUp();
+    KZdKindsPg::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db = new CZdDb(&sink, nullptr);
-    pos = node.dbs().AddTail(db);
-    ASSERT_EQ(db->init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg.connect.c_str()), 0)
-        << CZdDb::getLastError();
+    db = node.dbs().GetHead();
   }
   void TearDown() override {
     if (pg.present()) view("SELECT \"k$bgproc\".stop_driver()");
@@ -54,10 +50,7 @@ class CollKindsPg : public StatsPg {
     return view("SELECT pid FROM pg_stat_activity WHERE usename = 'k$collector'");
   }
 
-  CZdNodeConsole node{"c:\\tmp"};
   CZdDb *db = nullptr;
-  void *pos = nullptr;
-  CKZdContext context{&node};
 };
 
 TEST_F(CollKindsPg, StateAndConfigurationAroundAStart) {

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "../../basekit/tests/basekit_fixture.h"
-#include "../../zd/tests/zddbsess_pg.h"
+#include "kzdpg.h"
 #include "kzdfile.h"
 #include "kzdsqla.h"
-#include "zdnode.h"
 
 using zdtest::PsqlSession;
 using zdtest::StatsPg;
@@ -22,16 +21,8 @@ namespace {
 
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
 
-class SqlKindsPg : public StatsPg {
+class SqlKindsPg : public KZdKindsPg {
  protected:
-  void SetUp() override {
-    StatsPg::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    CZdDb *db = new CZdDb(&sink, nullptr);
-    pos = node.dbs().AddTail(db);
-    ASSERT_EQ(db->init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg.connect.c_str()), 0)
-        << CZdDb::getLastError();
-  }
   bool statementsLoaded() {
     return view("SELECT count(*) FROM pg_extension WHERE extname = 'pg_stat_statements'") == "1";
   }
@@ -39,10 +30,6 @@ class SqlKindsPg : public StatsPg {
     static ktest::LogCapture capture;
     return capture;
   }
-
-  CZdNodeConsole node{"c:\\tmp"};
-  void *pos = nullptr;
-  CKZdContext context{&node};
 };
 
 TEST_F(SqlKindsPg, StatementsTheirSessionsAndPlans) {

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "../../basekit/tests/basekit_fixture.h"
-#include "../../zd/tests/zddbsess_pg.h"
+#include "kzdpg.h"
 #include "kzdstor.h"
-#include "zdnode.h"
 
 using zdtest::psqlAdmin;
 using zdtest::StatsPg;
@@ -20,24 +19,12 @@ namespace {
 
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
 
-class StorKindsPg : public StatsPg {
+class StorKindsPg : public KZdKindsPg {
  protected:
-  void SetUp() override {
-    StatsPg::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    CZdDb *db = new CZdDb(&sink, nullptr);
-    pos = node.dbs().AddTail(db);
-    ASSERT_EQ(db->init(pg.user.c_str(), pg.password.c_str(), "kwatch", pg.connect.c_str()), 0)
-        << CZdDb::getLastError();
-  }
   static ktest::LogCapture &log() {
     static ktest::LogCapture capture;
     return capture;
   }
-
-  CZdNodeConsole node{"c:\\tmp"};
-  void *pos = nullptr;
-  CKZdContext context{&node};
 };
 
 TEST_F(StorKindsPg, TableInTheSegmentList) {
