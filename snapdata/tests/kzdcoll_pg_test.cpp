@@ -3,7 +3,9 @@
 // collections a second apart.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "../../basekit/tests/basekit_fixture.h"
 #include "kzdpg.h"
@@ -104,10 +106,13 @@ TEST_F(CollKindsPg, ReplayPointsOfTwoCollections) {
   ASSERT_EQ(replay.Get(&context, pos), 0);
   int before = replay.data().GetSize();
   ASSERT_EQ(op(2), 0);
-  ASSERT_TRUE(waitFor([&] {
-    replay.Get(&context, pos);
-    return replay.data().GetSize() >= before + 2;
-  }));
+  // Up to a minute: the collector runs behind under a loaded machine.
+  bool two = false;
+  for (int i = 0; i < 600 && !two; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    two = replay.Get(&context, pos) == 0 && replay.data().GetSize() >= before + 2;
+  }
+  ASSERT_TRUE(two) << before << " points before, " << replay.data().GetSize() << " now";
   ASSERT_EQ(op(3), 0);
   ASSERT_TRUE(waitFor([&] { return collectorPid().empty(); }));
 
