@@ -78,23 +78,55 @@ CREATE TABLE IF NOT EXISTS "k$bgproc".detail (
 );
 
 -- --- the collector's own login ----------------------------------------------------
--- One login per database ("k$collector_<database>"), so that installing into
--- a second database of the cluster leaves the first one's working.  Its
--- random password is kept only in the user mapping of the foreign server
--- "k$self"; statement tracking and logging are off while it is set.
+-- A login of this database's own: "k$collector" when no other database of
+-- the cluster uses that name, else "k$collector_<database>", so that
+-- installing into a second database leaves the first one's working.  The
+-- name chosen is kept in driver_login.  Its random password is kept only in
+-- the user mapping of the foreign server "k$self"; statement tracking and
+-- logging are off while it is set.
 
 SET pg_stat_statements.track = 'none';
 SET log_statement = 'none';
 SET log_min_duration_statement = -1;
 SET log_min_error_statement = panic;
 
+CREATE TABLE IF NOT EXISTS "k$bgproc".driver_login (
+  id   integer PRIMARY KEY DEFAULT 1 CHECK (id = 1),
+  role name NOT NULL
+);
+
 CREATE OR REPLACE FUNCTION "k$bgproc".collector_role() RETURNS name
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $f$
-  SELECT (CASE WHEN octet_length('k$collector_' || current_database()) <= 63
-               THEN 'k$collector_' || current_database()
-               ELSE 'k$collector_' || (SELECT d.oid FROM pg_database d WHERE d.datname = current_database())::text
-          END)::name
+  SELECT l.role FROM "k$bgproc".driver_login l
 $f$;
+
+-- Whether a role has rights in a database other than this one.
+CREATE OR REPLACE FUNCTION "k$bgproc".used_elsewhere(r name) RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT EXISTS (
+    SELECT 1 FROM pg_shdepend d JOIN pg_roles a ON a.oid = d.refobjid
+     WHERE d.refclassid = 'pg_authid'::regclass AND a.rolname = r
+       AND ((d.dbid <> 0 AND d.dbid <> (SELECT oid FROM pg_database WHERE datname = current_database()))
+            OR (d.classid = 'pg_database'::regclass
+                AND d.objid <> (SELECT oid FROM pg_database WHERE datname = current_database()))))
+$f$;
+
+DO $d$
+DECLARE
+  role name := (SELECT l.role FROM "k$bgproc".driver_login l);
+BEGIN
+  IF role IS NULL OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = role) THEN
+    IF NOT "k$bgproc".used_elsewhere('k$collector') THEN
+      role := 'k$collector';
+    ELSIF octet_length('k$collector_' || current_database()) <= 63 THEN
+      role := ('k$collector_' || current_database())::name;
+    ELSE
+      role := ('k$collector_' || (SELECT d.oid FROM pg_database d WHERE d.datname = current_database())::text)::name;
+    END IF;
+    INSERT INTO "k$bgproc".driver_login (id, role) VALUES (1, role)
+      ON CONFLICT (id) DO UPDATE SET role = EXCLUDED.role;
+  END IF;
+END $d$;
 
 ALTER TABLE "k$bgproc".driver_run ADD COLUMN IF NOT EXISTS last_pass timestamptz;
 ALTER TABLE "k$bgproc".driver_run ADD COLUMN IF NOT EXISTS space_err boolean NOT NULL DEFAULT false;
@@ -110,9 +142,14 @@ BEGIN
     EXECUTE format('CREATE ROLE %I LOGIN NOINHERIT', role);
   END IF;
   EXECUTE format('ALTER ROLE %I LOGIN PASSWORD %L', role, pw);
-  -- The cluster-wide login of earlier versions loses its rights here.
-  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'k$collector') THEN
-    EXECUTE 'DROP OWNED BY "k$collector"';
+  -- A database that took a login of its own leaves the shared one of
+  -- earlier versions without rights here.
+  IF role <> 'k$collector' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'k$collector') THEN
+    EXECUTE 'REVOKE ALL ON ALL TABLES IN SCHEMA "k$bgproc" FROM "k$collector"';
+    EXECUTE 'REVOKE ALL ON ALL SEQUENCES IN SCHEMA "k$bgproc" FROM "k$collector"';
+    EXECUTE 'REVOKE ALL ON ALL ROUTINES IN SCHEMA "k$bgproc", "k$instat" FROM "k$collector"';
+    EXECUTE 'REVOKE ALL ON SCHEMA "k$bgproc", "k$instat", "k$inst2" FROM "k$collector"';
+    EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM "k$collector"', current_database());
   END IF;
   host := CASE WHEN btrim(sock) <> '' THEN btrim(sock) ELSE '127.0.0.1' END;
   IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = 'k$self') THEN
