@@ -261,6 +261,9 @@ class CString {
   explicit CString(char ch, int repeat = 1);
   ~CString() = default;
 
+  // A BSTR (objbase.h) holding a copy, for automation callers.
+  char *AllocSysString() const;
+  char *SetSysString(char **bstr) const;
   int GetLength() const { return int(m_str.size()); }
   BOOL IsEmpty() const { return m_str.empty(); }
   void Empty() { m_str.clear(); }

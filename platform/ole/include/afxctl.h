@@ -412,7 +412,6 @@ class COleControl : public CWnd {
   void FireMouseUp(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y);
   // TRUE when the control's event map has this event.
   BOOL HasEvent(DISPID id) const;
-  virtual const AFX_EVENTMAP *GetEventMap() const;
 
   // Errors of a property or method, reported to the caller.
   [[noreturn]] void ThrowError(SCODE sc, UINT descriptionId, UINT helpId = UINT(-1));
@@ -493,6 +492,7 @@ class COleControlModule : public CWinThread {
   BOOL InitInstance() override;
   int ExitInstance() override;
   HINSTANCE m_hInstance;  // the module
+  BOOL m_bInitialized = FALSE;  // InitInstance ran (before the first object)
 };
 // The module object of the module that holds `address` (NULL when it has none).
 COleControlModule *AFXAPI AfxGetControlModule(HINSTANCE module);

@@ -353,3 +353,11 @@ void Arg<CString *>::store() {
 }
 
 }  // namespace afxdisp
+
+char *CString::AllocSysString() const { return SysAllocStringLen(*this, UINT(GetLength())); }
+char *CString::SetSysString(char **bstr) const {
+  if (!bstr) return nullptr;
+  SysFreeString(*bstr);
+  *bstr = AllocSysString();
+  return *bstr;
+}
