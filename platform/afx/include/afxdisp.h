@@ -383,9 +383,23 @@ struct NotifyMember {
   }
 };
 // A property's set function with no argument refuses the set (SetNotSupported).
+template <class F>
+struct Arity;
+template <class C, class R, class... A>
+struct Arity<R (C::*)(A...)> {
+  static constexpr size_t value = sizeof...(A);
+};
 template <auto F>
 struct Setter {
-  static HRESULT set(CCmdTarget *t, AFX_DISPCALL &call) { return Method<F>::invoke(t, call); }
+  static HRESULT set(CCmdTarget *t, AFX_DISPCALL &call) {
+    if constexpr (Arity<decltype(F)>::value == 0) {
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      AFX_DISPCALL c{&none, nullptr, nullptr, VT_EMPTY, 0};
+      return Method<F>::invoke(t, c);
+    } else {
+      return Method<F>::invoke(t, call);
+    }
+  }
 };
 
 }  // namespace afxdisp
