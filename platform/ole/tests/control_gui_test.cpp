@@ -36,6 +36,9 @@ kuser::Resources g_res(kuser::thisModule(), [] {
                            {IDC_LAZY, "ProgID:" LAZY_PROGID, "", 0, 80, 20, 40, 20},
                            {IDC_MISSING, "{5A3E0009-41C2-4D7B-8E19-2750A46C3D91}", "", 0, 130, 20, 20, 20},
                        }});
+  // Ids the control module uses too: each module finds its own first.
+  t.dialogs.push_back({IDD_PROPPAGE_SAMPLE, "Not the page", "MS Sans Serif", 8, WS_CHILD, 0, 0, 50, 20, {}});
+  t.strings.push_back({IDS_SAMPLE, "The host's string 1"});
   return t;
 }());
 // Init data of the template's first control: its stored state.
