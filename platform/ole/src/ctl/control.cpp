@@ -338,15 +338,19 @@ void COleControl::FireClick() {
 void COleControl::FireDblClick() {
   if (HasEvent(DISPID_DBLCLICK)) FireEvent(DISPID_DBLCLICK, EVENT_PARAM(VTS_NONE));
 }
-#define AFX_MOUSE_PARAMS EVENT_PARAM(VTS_I2 VTS_I2 VTS_XPOS_PIXELS VTS_YPOS_PIXELS)
+namespace {
+void fireMouse(COleControl *c, DISPID id, short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
+  if (c->HasEvent(id)) c->FireEvent(id, EVENT_PARAM(VTS_I2 VTS_I2 VTS_XPOS_PIXELS VTS_YPOS_PIXELS), button, shift, x, y);
+}
+}  // namespace
 void COleControl::FireMouseDown(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
-  if (HasEvent(DISPID_MOUSEDOWN)) FireEvent(DISPID_MOUSEDOWN, AFX_MOUSE_PARAMS, button, shift, x, y);
+  fireMouse(this, DISPID_MOUSEDOWN, button, shift, x, y);
 }
 void COleControl::FireMouseMove(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
-  if (HasEvent(DISPID_MOUSEMOVE)) FireEvent(DISPID_MOUSEMOVE, AFX_MOUSE_PARAMS, button, shift, x, y);
+  fireMouse(this, DISPID_MOUSEMOVE, button, shift, x, y);
 }
 void COleControl::FireMouseUp(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
-  if (HasEvent(DISPID_MOUSEUP)) FireEvent(DISPID_MOUSEUP, AFX_MOUSE_PARAMS, button, shift, x, y);
+  fireMouse(this, DISPID_MOUSEUP, button, shift, x, y);
 }
 
 short COleControl::shiftState(UINT flags) const {
