@@ -279,22 +279,16 @@ BOOL COleControl::GetAmbientProperty(DISPID id, VARTYPE vt, void *value) {
   return ok;
 }
 
-BOOL COleControl::AmbientUserMode() {
+namespace {
+BOOL ambientBool(COleControl *c, DISPID id, BOOL absent) {
   BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_USERMODE, VT_BOOL, &b) ? b : TRUE;
+  return c->GetAmbientProperty(id, VT_BOOL, &b) ? b : absent;
 }
-BOOL COleControl::AmbientUIDead() {
-  BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_UIDEAD, VT_BOOL, &b) ? b : FALSE;
-}
-BOOL COleControl::AmbientShowHatching() {
-  BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_SHOWHATCHING, VT_BOOL, &b) ? b : FALSE;
-}
-BOOL COleControl::AmbientShowGrabHandles() {
-  BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_SHOWGRABHANDLES, VT_BOOL, &b) ? b : FALSE;
-}
+}  // namespace
+BOOL COleControl::AmbientUserMode() { return ambientBool(this, DISPID_AMBIENT_USERMODE, TRUE); }
+BOOL COleControl::AmbientUIDead() { return ambientBool(this, DISPID_AMBIENT_UIDEAD, FALSE); }
+BOOL COleControl::AmbientShowHatching() { return ambientBool(this, DISPID_AMBIENT_SHOWHATCHING, FALSE); }
+BOOL COleControl::AmbientShowGrabHandles() { return ambientBool(this, DISPID_AMBIENT_SHOWGRABHANDLES, FALSE); }
 OLE_COLOR COleControl::AmbientBackColor() {
   LONG c;
   return GetAmbientProperty(DISPID_AMBIENT_BACKCOLOR, VT_I4, &c) ? OLE_COLOR(c) : 0x80000000u | COLOR_WINDOW;
