@@ -42,7 +42,8 @@ class AFX_MODULE_SCOPE {
 };
 // While it is set, AfxGetInstanceHandle and AfxGetResourceHandle answer this module.
 HINSTANCE AFXAPI AfxGetModuleScope();
-extern "C" void *__dso_handle __attribute__((visibility("hidden")));
+// C++ linkage, as the compiler declares it itself for a static object with a destructor.
+extern void *__dso_handle __attribute__((visibility("hidden")));
 // An address inside the module being compiled.
 #define _afxModuleAddrThis (static_cast<const void *>(&__dso_handle))
 #define AfxGetStaticModuleState() _afxModuleAddrThis
