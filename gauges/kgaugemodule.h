@@ -40,6 +40,9 @@
 
 #define K_GAUGE_OLECREATE(...) IMPLEMENT_OLECREATE_EX(__VA_ARGS__)
 
+// HKEY_CLASSES_ROOT\<progId> (named pageName) with its CLSID, and the page class's ProgID key.
+BOOL KGaugeRegisterPageProgID(REFCLSID clsid, LPCSTR progId, LPCSTR pageName);
+
 namespace kgauge {
 // Strings 1, 2 and 100 and toolbox bitmap 1 of a control module.
 inline kuser::ResourceTable moduleResources(const char *userType, const char *stem) {
@@ -78,8 +81,9 @@ inline kuser::ResourceTable moduleResources(const char *userType, const char *st
                                       IDB_GAUGE_TOOLBOX, regFlags, miscStatus, kGaugeTypeLib, 1, 0);             \
   }                                                                                                              \
   BOOL page::page##Factory::UpdateRegistry(BOOL registering) {                                                   \
-    if (!registering) return AfxOleUnregisterClass(m_clsid, nullptr);                                            \
-    return AfxOleRegisterPropertyPageClass(AfxGetInstanceHandle(), m_clsid, IDS_GAUGE_PPG);                      \
+    if (!registering) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);                                       \
+    return AfxOleRegisterPropertyPageClass(AfxGetInstanceHandle(), m_clsid, IDS_GAUGE_PPG) &&                    \
+           KGaugeRegisterPageProgID(m_clsid, m_lpszProgID, stem " Property Page");                               \
   }                                                                                                              \
   STDAPI DllRegisterServer() {                                                                                   \
     AFX_MANAGE_STATE(_afxModuleAddrThis);                                                                        \

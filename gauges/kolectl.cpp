@@ -12,6 +12,8 @@
 namespace {
 const char kSource[] = "KOLECTL";
 const CPoint kUnset(-1, -1);
+// A device context's handle as the platform prints a pointer (eight hex digits).
+unsigned long hdcText(CDC *pdc) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pdc ? pdc->m_hDC : nullptr)); }
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CKOleControl, COleControl)
@@ -285,8 +287,8 @@ void CKOleControl::DrawLine(CDC *pDC, CPoint &from, CPoint &to, COLORREF color, 
 
 void CKOleControl::BeginDraw(CDC *pdc, const CRect &rcBounds, const CRect &, BOOL bFill) {
   EnterCriticalSection(&m_csGDILock);
-  CKEventLog::PostEventMessage(EVT_EVENT, nullptr, this, kSource, __LINE__, "BeginDraw(), HDC 0x%p, TT-Text %.20s",
-                               static_cast<void *>(pdc ? pdc->m_hDC : nullptr), static_cast<LPCSTR>(m_strToolTipText));
+  CKEventLog::PostEventMessage(EVT_EVENT, nullptr, this, kSource, __LINE__, "BeginDraw(), HDC 0x%08lX, TT-Text %.20s",
+                               hdcText(pdc), static_cast<LPCSTR>(m_strToolTipText));
   m_pTargetDC = pdc;
   m_pMemBitmap = new CBitmap;
   m_pMemBitmap->CreateCompatibleBitmap(pdc, rcBounds.Width(), rcBounds.Height());
@@ -340,8 +342,8 @@ void CKOleControl::EndDraw(CDC *pdc, const CRect &rcBounds, const CRect &) {
     m_pMemBitmap = nullptr, m_pMemDC = nullptr, m_pOldBitmap = nullptr;
   }
   m_pTargetDC = nullptr;
-  CKEventLog::PostEventMessage(EVT_EVENT, nullptr, this, kSource, __LINE__, "EndDraw(), HDC 0x%p, TT-Text %.20s",
-                               static_cast<void *>(pdc ? pdc->m_hDC : nullptr), static_cast<LPCSTR>(m_strToolTipText));
+  CKEventLog::PostEventMessage(EVT_EVENT, nullptr, this, kSource, __LINE__, "EndDraw(), HDC 0x%08lX, TT-Text %.20s",
+                               hdcText(pdc), static_cast<LPCSTR>(m_strToolTipText));
   LeaveCriticalSection(&m_csGDILock);
 }
 

@@ -100,12 +100,14 @@ inline std::string guidText(const GUID &g) {
 // their events land in `events` ("<id>:Click", "<id>:DblClick", "<id>:MouseDown", ...).
 class GaugeHost : public CWnd {
  public:
+  static constexpr COLORREF kBackground = RGB(0, 128, 128);  // unlike any colour of the product
   std::vector<std::string> events;
   CFont font;
 
   explicit GaugeHost(int width = 240, int height = 160, int x = 0, int y = 0) {
     font.CreatePointFont(90, "Arial");
-    CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "Gauge host",
+    static HBRUSH back = CreateSolidBrush(kBackground);
+    CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, back), "Gauge host",
              WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr);
     SendMessage(WM_SETFONT, WPARAM(font.m_hObject), FALSE);
     kuser::pumpMessages(20);

@@ -206,7 +206,11 @@ BOOL getMessage(LPMSG msg, HWND filter, UINT lo, UINT hi, UINT remove, bool wait
       }
       if (got == MessageQueue::Got::Timer || got == MessageQueue::Got::Paint) m.time = DWORD(nowMs());
       if (m.time) q.lastTime = m.time;
-      q.lastPos = m.pt;
+      // Only input moves the cursor; other messages carry where it is.
+      if (got == MessageQueue::Got::Input)
+        q.lastPos = m.pt;
+      else
+        m.pt = q.lastPos;
       *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
