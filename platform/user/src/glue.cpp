@@ -330,6 +330,7 @@ void createWidget(Window &w) {
     if (!(w.style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
     if (w.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
     if (w.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    if (w.exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   }
   auto *kw = new KWidget(w.h, parent, flags);
   w.widget = kw;
