@@ -208,6 +208,8 @@ int main(int argc, char **argv) {
   const std::string dir = argv[1];
   bool ok = true;
 
+  // The eyeball gauge's ellipse background, stretched over the whole control.
+  ok &= writeBmp(dir + "/eb_bkg.bmp", 32, 16, [](int, int) -> Rgb { return {200, 232, 208}; });
   ok &= writeMask(dir, "24lstm.bmp", 24);
   ok &= writeMask(dir, "32rndm.bmp", 32);
   ok &= writeMask(dir, "36rndm.bmp", 36);
