@@ -210,6 +210,11 @@ int main(int argc, char **argv) {
 
   // The eyeball gauge's ellipse background, stretched over the whole control.
   ok &= writeBmp(dir + "/eb_bkg.bmp", 32, 16, [](int, int) -> Rgb { return {200, 232, 208}; });
+  // The ramp's texture and its mask: black where the texture shows (every other column).
+  ok &= writeBmp(dir + "/fnltx.bmp", 4, 4, [](int, int) -> Rgb { return {96, 96, 96}; });
+  ok &= writeBmp(dir + "/fnltxm.bmp", 4, 4, [](int x, int) -> Rgb {
+    return x % 2 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+  });
   ok &= writeMask(dir, "24lstm.bmp", 24);
   ok &= writeMask(dir, "32rndm.bmp", 32);
   ok &= writeMask(dir, "36rndm.bmp", 36);

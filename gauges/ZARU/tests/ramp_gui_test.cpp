@@ -1,0 +1,173 @@
+// ZARU through its wrapper: registration, multipliers, the scale by mode read
+// from the fill's right edge, the hard-limit bar, the texture, the tool tip,
+// clicks inside the wedge and the page.
+#include <gtest/gtest.h>
+
+#include "kcolors.h"
+#include "kgaugefixture.h"
+#include "kolectl.h"
+#include "kramp.h"
+
+using kgaugetest::GaugeHost;
+
+namespace {
+
+const int kId = 5;
+const CRect kAt(20, 20, 120, 40);  // 100 x 20: k = 5, x0 = 10, len 89 (86 with the bar)
+
+class Ramp : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    kgaugetest::ProgramRun r = kgaugetest::registerModules({"ZARU.OCX"});
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  void SetUp() override { setDepth("4"); }
+  void TearDown() override {
+    unsetenv("K_DISPLAYDEPTH");
+    afxctl::setPropertyFrameHook(nullptr);
+  }
+  void setDepth(const char *depth) {
+    setenv("K_DISPLAYDEPTH", depth, 1);
+    CClientDC dc(nullptr);
+    m_colors.InitPalette("", &dc);
+  }
+  CKColors m_colors;
+};
+
+struct RampHost {
+  GaugeHost host;
+  CRamp ramp;
+  RampHost() {
+    EXPECT_TRUE(ramp.Create(nullptr, "", WS_CHILD | WS_VISIBLE, kAt, &host, kId));
+    ramp.ShowWindow(SW_SHOW);
+    host.pump(50);
+  }
+  void repaint() {
+    ramp.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    host.pump(30);
+  }
+  COLORREF at(int x, int y) { return host.pixel(kAt.left + x, kAt.top + y); }
+  COLORREF fill() {
+    CClientDC dc(&ramp);
+    return CKColors::GetGreyScaleLightColor(&dc) & 0xFFFFFF;
+  }
+  COLORREF frame() {
+    CClientDC dc(&ramp);
+    return CKColors::GetWindowFrameColor(&dc) & 0xFFFFFF;
+  }
+  // xV: one right of the last filled column on the row above the bottom (-1 for no fill).
+  int fillEnd() {
+    for (int x = kAt.Width() - 1; x >= 0; --x)
+      if (at(x, 18) == fill()) return x + 1;
+    return -1;
+  }
+};
+
+TEST_F(Ramp, RegistrationAndMultipliers) {
+  using kgaugetest::classesValue;
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID("Orvane.RampCtrl.1", &clsid), S_OK);
+  EXPECT_TRUE(clsid == CRamp::GetClsid());
+  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
+  EXPECT_EQ(classesValue(key), "Ramp Control");
+  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  CLSID page{};
+  ASSERT_EQ(CLSIDFromProgID("ZARU.RampPropPage.1", &page), S_OK);
+  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_ZARU + 4));
+
+  RampHost r;
+  EXPECT_EQ(r.ramp.GetMaxValue(), 1e308);
+  EXPECT_EQ(r.ramp.GetMinMultiplier(), 1.0);
+  EXPECT_EQ(r.ramp.GetMode(), 0);
+  r.ramp.SetMultipliers(0.05, 2.0);
+  EXPECT_EQ(r.ramp.GetMinMultiplier(), 0.1);
+  EXPECT_EQ(r.ramp.GetMaxMultiplier(), 2.0);
+  r.ramp.SetMaxMultiplier(-3);
+  EXPECT_EQ(r.ramp.GetMaxMultiplier(), 0.1);
+  r.ramp.SetMinMultiplier(0.1);
+  EXPECT_EQ(r.ramp.GetMinMultiplier(), 0.1);
+  r.ramp.Configure(1, 9, 7);
+  r.ramp.Update(4, 8, 5, 2);
+  r.ramp.UpdateMax(3, 6, 10);
+  EXPECT_EQ(r.ramp.GetMinValue(), 1);
+  EXPECT_EQ(r.ramp.GetMaxValue(), 10);
+  EXPECT_EQ(r.ramp.GetMode(), 7);
+  EXPECT_EQ(r.ramp.GetValue(), 3);
+  EXPECT_EQ(r.ramp.GetPeakValue(), 8);
+  EXPECT_EQ(r.ramp.GetMeanValue(), 6);
+  EXPECT_EQ(r.ramp.GetSigma(), 2);
+}
+
+TEST_F(Ramp, ScaleByModeTable) {
+  RampHost r;
+  struct Case {
+    double min, max;
+    long mode;
+    double value, mean, sigma;
+    int xV, xM;
+    bool bar;
+  } cases[] = {
+      {0, 100, 0, 50, 0, 0, 55, -1, false},  // mean at x0: outside the wedge on this row
+      {0, 100, 6, 55, 50, 10, 77, 55, false},            // 40 .. 60
+      {0, 100, 6, 50.025, 50, 0, 77, 55, false},         // 49.95 .. 50.05
+      {0, 55, 7, 50, 50, 10, 67, 67, true},              // 40 .. 55 with the bar: len 86
+      {0, 100, 6, 99, 50, 10, 99, 55, false},            // beyond hi: at the end
+      {45, 100, 7, 30, 50, 10, -1, 40, false},  // 45 .. 60: at the hard lower limit, no fill
+      {0, 0, 0, 0.5, 0, 0, 99, -1, false},               // equal ends: 0 .. 0.5
+  };
+  for (const Case &c : cases) {
+    r.ramp.Configure(c.min, c.max, c.mode);
+    r.ramp.Update(c.value, 0, c.mean, c.sigma);
+    r.repaint();
+    std::string what = std::to_string(c.mode) + " value " + std::to_string(c.value);
+    int end = r.fillEnd();
+    EXPECT_EQ(end, c.xV) << what;
+    if (c.xM >= 0) EXPECT_EQ(r.at(c.xM, 18), CKOleControl::m_ColorRefMean & 0xFFFFFF) << what;
+    EXPECT_EQ(r.at(98, 10) == r.frame(), c.bar) << what;
+  }
+}
+
+TEST_F(Ramp, TextureAndClicks) {
+  setDepth("24");
+  RampHost r;
+  r.ramp.Configure(0, 100, 0);
+  r.ramp.Update(80, 0, 0, 0);
+  r.repaint();
+  int shown = 0, clear = 0;
+  for (int x = 20; x < 40; ++x) (x % 2 == 0 ? shown : clear) += r.at(x, 18) == r.fill();
+  EXPECT_EQ(shown, 10) << "black mask columns take the fill";
+  EXPECT_EQ(clear, 0) << "white ones keep the wedge";
+  EXPECT_NE(r.at(95, 18), r.fill()) << "right of the value";
+
+  auto click = [&](int x, int y) {
+    kuser::injectMouse(r.host.m_hWnd, WM_LBUTTONDOWN, kAt.left + x, kAt.top + y);
+    r.host.pump(20);
+    kuser::injectMouse(r.host.m_hWnd, WM_LBUTTONUP, kAt.left + x, kAt.top + y);
+    r.host.pump(20);
+  };
+  click(90, 15);
+  EXPECT_EQ(r.host.count(std::to_string(kId) + ":Click"), 1);
+  click(10, 2);  // above the slope
+  EXPECT_EQ(r.host.count(std::to_string(kId) + ":Click"), 1);
+}
+
+TEST_F(Ramp, ToolTipTextAndPage) {
+  RampHost r;
+  CKOleControl *c = kgaugetest::controlObject<CKOleControl>(r.ramp);
+  ASSERT_NE(c, nullptr);
+  r.ramp.Update(12.4, 30, 2, 5);
+  r.ramp.SetToolTipText("Active sessions");
+  EXPECT_STREQ(c->GetToolTipText(), "Active sessions\nCurrent\t12\nPeak\t30\nAverage\t2.0\nNormal Range\t0 to 7.0");
+
+  afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
+    CPropertyPage *page = frame.GetActivePage();
+    ASSERT_NE(page, nullptr);
+    page->SetDlgItemText(206, "250");
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(206, EN_KILLFOCUS), LPARAM(page->GetDlgItem(206)->m_hWnd));
+    frame.PostMessage(WM_COMMAND, IDCANCEL);
+  });
+  ASSERT_EQ(r.ramp.m_pCtrlSite->ShowPropertyPages(), S_OK);
+  EXPECT_EQ(r.ramp.GetMaxValue(), 250);
+}
+
+}  // namespace
