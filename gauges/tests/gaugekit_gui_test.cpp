@@ -53,6 +53,9 @@ std::string readAll(const std::string &path) {
 }
 
 class GaugeKit : public ::testing::Test {
+ public:
+  ~GaugeKit() override { afxctl::setPropertyFrameHook(nullptr); }
+
  protected:
   static void SetUpTestSuite() {
     startLog();
@@ -558,6 +561,30 @@ TEST_F(GaugeKit, PlainTipShowsItsToolsText) {
   EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
   kuser::injectMouse(host.m_hWnd, WM_LBUTTONUP, 41, 30);
   host.pump(20);
+}
+
+TEST_F(GaugeKit, PageBoxAppliesOnClick) {
+  TwoGauges g;
+  g.a.SetFill(TRUE);
+  UINT shown = 99;
+  BOOL fillBeforeClose = TRUE;
+  CString caption;
+  afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
+    frame.GetWindowText(caption);
+    CPropertyPage *page = frame.GetActivePage();
+    ASSERT_NE(page, nullptr);
+    shown = page->IsDlgButtonChecked(201);
+    page->CheckDlgButton(201, BST_UNCHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(201, BN_CLICKED), LPARAM(page->GetDlgItem(201)->m_hWnd));
+    BOOL fill = TRUE;
+    g.a.GetProperty(kTestFill, VT_BOOL, &fill);
+    fillBeforeClose = fill;
+    frame.PostMessage(WM_COMMAND, IDCANCEL);
+  });
+  ASSERT_EQ(g.a.m_pCtrlSite->ShowPropertyPages(), S_OK);
+  EXPECT_EQ(caption, CString("GaugeTestA Control Properties"));
+  EXPECT_EQ(shown, UINT(BST_CHECKED));
+  EXPECT_FALSE(fillBeforeClose) << "applied by the click, before the frame closed";
 }
 
 }  // namespace
