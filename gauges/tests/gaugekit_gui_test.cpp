@@ -87,6 +87,10 @@ struct TwoGauges {
     kuser::injectMouse(host.m_hWnd, kind, at.left + x, at.top + y);
     host.pump(20);
   }
+  void press(int x, int y, int upX, int upY) {
+    mouse(WM_LBUTTONDOWN, x, y);
+    mouse(WM_LBUTTONUP, upX, upY);
+  }
   void repaint() {
     a.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     b.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -143,12 +147,10 @@ TEST_F(GaugeKit, ClicksAndDoubleClicksFromRealMouseMessages) {
   g.mouse(WM_LBUTTONUP, 30, 30);
   EXPECT_EQ(g.host.count("1:Click"), 0);
   // A press and a release nearby: one click.
-  g.mouse(WM_LBUTTONDOWN, 30, 30);
-  g.mouse(WM_LBUTTONUP, 32, 31);
+  g.press(30, 30, 32, 31);
   EXPECT_EQ(g.host.count("1:Click"), 1);
   // Too far apart: none.
-  g.mouse(WM_LBUTTONDOWN, 30, 30);
-  g.mouse(WM_LBUTTONUP, 30, 36);
+  g.press(30, 30, 30, 36);
   EXPECT_EQ(g.host.count("1:Click"), 1);
   // A double click: one click for the first release, one double click, and
   // the release after it alone fires nothing.
@@ -163,11 +165,9 @@ TEST_F(GaugeKit, ClicksAndDoubleClicksFromRealMouseMessages) {
   // With a region: a press inside and a release outside fires nothing.
   g.a.SetRegion(0, 0, 20, 20);
   g.host.events.clear();
-  g.mouse(WM_LBUTTONDOWN, 18, 5);
-  g.mouse(WM_LBUTTONUP, 21, 5);
+  g.press(18, 5, 21, 5);
   EXPECT_EQ(g.host.count("1:Click"), 0);
-  g.mouse(WM_LBUTTONDOWN, 18, 5);
-  g.mouse(WM_LBUTTONUP, 19, 5);
+  g.press(18, 5, 19, 5);
   EXPECT_EQ(g.host.count("1:Click"), 1);
   // Moves reach the host; presses and releases never as MouseDown or MouseUp.
   g.mouse(WM_MOUSEMOVE, 50, 40);
