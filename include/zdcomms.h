@@ -240,8 +240,12 @@ class CZdListener : public CZdComms {
   short init(int mode) override;
   short dispatch(void **connection, CZdCommsMsgs *msgs) override;
   int threadStarted() const { return m_fThreadStarted; }
+  // Accepts the connections waiting on the listen socket; each one's
+  // message is read and handled on a worker thread of its own.
+  short acceptAll(SOCKET listenSocket);
 
  private:
+  short startReader(PZDCONN conn);
   static DWORD threadMain(LPVOID param);
   static DWORD workerMain(LPVOID param);
   int m_fThreadStarted;

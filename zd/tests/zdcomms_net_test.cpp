@@ -321,7 +321,8 @@ int runClient(const std::string &role) {
     closesocket(s);
     Sleep(2000);
   } else if (role == "dispatch") {
-    // Row -> handlers called (newest first, 4 the sink) and what the sender sees.
+    // Row -> handlers called (newest first, 4 the sink) and what the sender
+    // sees; row 7 wants no reply and goes down the list, never to the sink.
     struct Want {
       int row;
       unsigned long calls;
@@ -329,7 +330,7 @@ int runClient(const std::string &role) {
       int result;
     } wants[] = {{1, 3214, 0, ZD_RC_NO_HANDLER}, {2, 32, ZD_ERR_HUNG_UP, 0}, {3, 32, ZD_ERR_HUNG_UP, 0},
                  {4, 3, 0, 0},                   {5, 3, ZD_ERR_HUNG_UP, 0},  {6, 3214, ZD_ERR_HUNG_UP, 0},
-                 {7, 3, 0, 0}};
+                 {7, 321, 0, 0}};
     for (const Want &w : wants) {
       Reply r = request(ep, ZD_MSG_REQUEST, 9, w.row != 7, ULONG(w.row));
       NETNS_CHECK(r.rc == w.rc, "row %d rc %d", w.row, r.rc);

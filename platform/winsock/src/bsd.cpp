@@ -2,15 +2,19 @@
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -538,8 +542,59 @@ int gethostname(char *name, int namelen) {
   return 0;
 }
 
+namespace {
+
+// The IPv4 addresses of the interfaces that are up, in interface order,
+// loopback ones last.
+std::vector<uint32_t> interfaceAddresses() {
+  std::vector<uint32_t> live, loop;
+  ifaddrs *all = nullptr;
+  if (getifaddrs(&all) != 0) return live;
+  std::vector<std::pair<unsigned, uint32_t>> found, foundLoop;
+  for (ifaddrs *p = all; p; p = p->ifa_next) {
+    if (!p->ifa_addr || p->ifa_addr->sa_family != AF_INET || !(p->ifa_flags & IFF_UP)) continue;
+    uint32_t a = reinterpret_cast<sockaddr_in *>(p->ifa_addr)->sin_addr.s_addr;
+    unsigned index = if_nametoindex(p->ifa_name);
+    ((p->ifa_flags & IFF_LOOPBACK) ? foundLoop : found).push_back({index, a});
+  }
+  freeifaddrs(all);
+  auto byIndex = [](const auto &x, const auto &y) { return x.first < y.first; };
+  std::stable_sort(found.begin(), found.end(), byIndex);
+  std::stable_sort(foundLoop.begin(), foundLoop.end(), byIndex);
+  for (auto &f : found) live.push_back(f.second);
+  for (auto &f : foundLoop) live.push_back(f.second);
+  return live;
+}
+
+bool isOwnHostName(const char *name) {
+  utsname u;
+  return uname(&u) == 0 && strcasecmp(name, u.nodename) == 0;
+}
+
+}  // namespace
+
 void *gethostbyname(const char *name) {
   if (!name) return fail(EFAULT_), nullptr;
+  // The machine's own name answers its interfaces, as the platform does,
+  // whatever the resolver maps it to.
+  if (isOwnHostName(name)) {
+    std::vector<uint32_t> own = interfaceAddresses();
+    if (!own.empty()) {
+      HostBuf &hb = t_host;
+      hb.name = name;
+      addrinfo hints{}, *res = nullptr;
+      hints.ai_family = AF_INET;
+      hints.ai_flags = AI_CANONNAME;
+      if (getaddrinfo(name, nullptr, &hints, &res) == 0) {
+        if (res && res->ai_canonname) hb.name = res->ai_canonname;
+        freeaddrinfo(res);
+      }
+      hb.aliasText.clear();
+      hb.addrs = own;
+      hb.publish();
+      return &hb.ent;
+    }
+  }
   addrinfo hints{}, *res = nullptr;
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
