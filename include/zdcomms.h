@@ -248,6 +248,11 @@ class CZdListener : public CZdComms {
   short startReader(PZDCONN conn);
   static DWORD threadMain(LPVOID param);
   static DWORD workerMain(LPVOID param);
+  // Hands a work item to a waiting worker thread or a new one; false when
+  // no thread could be started.
+  static bool runOnWorker(void *item);
+  static DWORD poolMain(LPVOID param);
+  static void endWorkers();
   int m_fThreadStarted;
   HANDLE m_hThread;
 };

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <winsock.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -96,6 +98,22 @@ Readers &readers() {
   static Readers r;
   return r;
 }
+
+// Worker threads: each message is handled on a thread of its own; a thread
+// that has finished waits a while for the next message before it ends.
+struct Pool {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<void *> items;
+  int idle = 0;
+  int threads = 0;
+  bool stopping = false;
+};
+Pool &pool() {
+  static Pool p;
+  return p;
+}
+const auto kIdleWorkerLife = std::chrono::seconds(5);
 
 void forgetReader(SOCKET s, ULONG peer) {
   Readers &r = readers();
@@ -469,6 +487,7 @@ DWORD CZdListener::threadMain(LPVOID param) {
     if (live <= 1) break;
     Sleep(330);
   }
+  endWorkers();
   EnterCriticalSection(&m_CriticalSection);
   root->terminatedListen() = 1;
   LeaveCriticalSection(&m_CriticalSection);
@@ -526,11 +545,8 @@ short CZdListener::startReader(PZDCONN conn) {
   CZdComms *root = m_pListenMaster ? m_pListenMaster : static_cast<CZdComms *>(master());
   CZdComms *copy = static_cast<CZdComms *>(root->newObject(root));
   WorkItem *item = new WorkItem{this, copy, conn, nullptr, 0, 1};
-  HANDLE t = CreateThread(nullptr, 0, workerMain, item, 0, nullptr);
   short rc = 0;
-  if (t) {
-    CloseHandle(t);
-  } else {
+  if (!runOnWorker(item)) {
     forgetReader(conn->socket, peer);
     copy->shutdown();
     delete copy;
@@ -560,11 +576,8 @@ short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
   CZdComms *copy = static_cast<CZdComms *>(root->newObject(root));
   WorkItem *item = new WorkItem{this, copy, conn, msgs, datagram ? 1 : 0, 0};
   if (datagram) ++readers().datagramWorkers;
-  HANDLE t = CreateThread(nullptr, 0, workerMain, item, 0, nullptr);
   short rc = 0;
-  if (t) {
-    CloseHandle(t);
-  } else {
+  if (!runOnWorker(item)) {
     if (datagram) --readers().datagramWorkers;
     copy->shutdown();
     delete copy;
@@ -584,6 +597,54 @@ short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
   }
   LeaveCriticalSection(&m_CriticalSection);
   return rc;
+}
+
+bool CZdListener::runOnWorker(void *item) {
+  Pool &p = pool();
+  std::lock_guard<std::mutex> g(p.mutex);
+  p.items.push_back(item);
+  if (p.idle >= int(p.items.size())) {
+    p.wake.notify_one();
+    return true;
+  }
+  HANDLE t = CreateThread(nullptr, 0, poolMain, nullptr, 0, nullptr);
+  if (!t) {
+    p.items.pop_back();
+    return false;
+  }
+  CloseHandle(t);
+  ++p.threads;
+  return true;
+}
+
+DWORD CZdListener::poolMain(LPVOID) {
+  Pool &p = pool();
+  std::unique_lock<std::mutex> g(p.mutex);
+  for (;;) {
+    if (p.items.empty()) {
+      ++p.idle;
+      p.wake.wait_for(g, kIdleWorkerLife, [&] { return !p.items.empty() || p.stopping; });
+      --p.idle;
+    }
+    if (p.items.empty()) break;
+    void *item = p.items.front();
+    p.items.pop_front();
+    g.unlock();
+    workerMain(item);
+    g.lock();
+  }
+  --p.threads;
+  p.wake.notify_all();
+  return 0;
+}
+
+void CZdListener::endWorkers() {
+  Pool &p = pool();
+  std::unique_lock<std::mutex> g(p.mutex);
+  p.stopping = true;
+  p.wake.notify_all();
+  p.wake.wait_for(g, std::chrono::seconds(2), [&] { return p.threads == 0; });
+  p.stopping = false;
 }
 
 DWORD CZdListener::workerMain(LPVOID param) {

@@ -464,8 +464,12 @@ int runClient(const std::string &role) {
     node.ipAddress = pcAddress(2);
     node.port = USHORT(atoi(env("K_MASTER_PORT").c_str()));
     for (int i = 0; i < 305; ++i) {
+      // The master's accept queue holds one connection: on a busy machine
+      // a connect may time out and is made again.
       void *conn = nullptr;
-      if (ep.beginConn(&conn, &node) != 0) continue;
+      for (int attempt = 0; attempt < 5 && ep.beginConn(&conn, &node) != 0; ++attempt) {
+      }
+      if (!conn) continue;
       PZDCONN c = static_cast<PZDCONN>(conn);
       if (i >= 300) {
         ZDMSGHDR part = wireHeader(ep, ZD_MSG_REQUEST, 3, 0);

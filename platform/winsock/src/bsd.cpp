@@ -157,7 +157,19 @@ const Libc &libc() {
   return l;
 }
 
-// A handle names a descriptor that is a socket.
+// A handle in the range of descriptors; calls that the kernel refuses for a
+// descriptor that is not a socket (ENOTSOCK, EBADF) need no more.
+bool handleFd(uintptr_t s, int &fd) {
+  if (s == kInvalid || s > uintptr_t(0x7fffffff)) {
+    t_lastError = ENOTSOCK_;
+    return false;
+  }
+  fd = int(s);
+  return true;
+}
+
+// A handle names a descriptor that is a socket (for the calls that would
+// act on any descriptor).
 bool toFd(uintptr_t s, int &fd) {
   if (s == kInvalid || s > uintptr_t(0x7fffffff)) {
     t_lastError = ENOTSOCK_;
@@ -279,27 +291,27 @@ int closesocket(uintptr_t s) {
 int bind(uintptr_t s, const void *name, int namelen) {
   int fd;
   sockaddr_in a;
-  if (!toFd(s, fd) || !addrIn(name, namelen, a)) return -1;
+  if (!handleFd(s, fd) || !addrIn(name, namelen, a)) return -1;
   return libc().bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 ? 0 : failErrno();
 }
 
 int connect(uintptr_t s, const void *name, int namelen) {
   int fd;
   sockaddr_in a;
-  if (!toFd(s, fd) || !addrIn(name, namelen, a)) return -1;
+  if (!handleFd(s, fd) || !addrIn(name, namelen, a)) return -1;
   if (libc().connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return 0;
   return failErrno();
 }
 
 int listen(uintptr_t s, int backlog) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   return libc().listen(fd, backlog) == 0 ? 0 : failErrno();
 }
 
 uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
   int fd;
-  if (!toFd(s, fd)) return kInvalid;
+  if (!handleFd(s, fd)) return kInvalid;
   if (addr && (!addrlen || *addrlen < int(sizeof(sockaddr_in)))) return fail(EFAULT_), kInvalid;
   // An accepted socket keeps the listening socket's blocking mode.
   int flags = SOCK_CLOEXEC;
@@ -314,7 +326,7 @@ uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
 
 int getsockname(uintptr_t s, void *name, int *namelen) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   sockaddr_in a{};
   socklen_t len = sizeof a;
   if (libc().getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) return failErrno();
@@ -323,7 +335,7 @@ int getsockname(uintptr_t s, void *name, int *namelen) {
 
 int getsockopt(uintptr_t s, int level, int optname, char *optval, int *optlen) {
   int fd, lvl, name;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (!optval || !optlen) return fail(EFAULT_);
   if (!mapOption(level, optname, lvl, name)) return fail(ENOPROTOOPT_);
   if (lvl == SOL_SOCKET && name == SO_LINGER) {
@@ -356,7 +368,7 @@ int getsockopt(uintptr_t s, int level, int optname, char *optval, int *optlen) {
 
 int setsockopt(uintptr_t s, int level, int optname, const char *optval, int optlen) {
   int fd, lvl, name;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (!optval) return fail(EFAULT_);
   if (!mapOption(level, optname, lvl, name)) return fail(ENOPROTOOPT_);
   if (lvl == SOL_SOCKET && name == SO_LINGER) {
@@ -382,7 +394,7 @@ int setsockopt(uintptr_t s, int level, int optname, const char *optval, int optl
 
 int shutdown(uintptr_t s, int how) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (how < 0 || how > 2) return fail(EINVAL_);
   return libc().shutdown(fd, how) == 0 ? 0 : failErrno();
 }
@@ -410,7 +422,7 @@ int recv(uintptr_t s, char *buf, int len, int flags) { return recvfrom(s, buf, l
 
 int recvfrom(uintptr_t s, char *buf, int len, int flags, void *from, int *fromlen) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (len < 0 || (!buf && len > 0)) return fail(EFAULT_);
   if (from && (!fromlen || *fromlen < int(sizeof(sockaddr_in)))) return fail(EFAULT_);
   if (flags & ~0x3) return fail(EOPNOTSUPP_);
@@ -439,7 +451,7 @@ int recvfrom(uintptr_t s, char *buf, int len, int flags, void *from, int *fromle
 
 int send(uintptr_t s, const char *buf, int len, int flags) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (len < 0 || (!buf && len > 0)) return fail(EFAULT_);
   if (flags & ~0x5) return fail(EOPNOTSUPP_);
   ssize_t n;
