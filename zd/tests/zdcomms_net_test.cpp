@@ -697,7 +697,7 @@ TEST_F(Harness, ForgedFloodedAndTrappedDatagramsDenyNothing) {
 }
 
 TEST_F(Harness, AThrowingHandlerClosesItsConnectionAndLeavesNothing) {
-  std::string port = startMaster();
+  std::string port = startMaster({{"K_MASTER_EXIT", "1"}});
   ASSERT_FALSE(port.empty());
   EXPECT_EQ(wait(start(1, "throw", {{"K_MASTER_PORT", port}})), 0);
   EXPECT_EQ(stopMaster(), 0);
@@ -744,6 +744,8 @@ const int g_mode = [] {
   std::string role = env("K_NODE_ROLE");
   if (!role.empty()) {
     fflush(stdout);
+    // A master asked to exit normally lets a sanitizer's leak check run.
+    if (role == "master" && env("K_MASTER_EXIT") == "1") exit(runMaster());
     _exit(role == "master" ? runMaster() : runClient(role));
   }
   netns::reexecInside(4);

@@ -86,35 +86,25 @@ struct SlowWork {
   DWORD delay = 0;  // a delayed answer: after this many ms, without a decoy
 };
 
+// One answer from the worker's own endpoint copy; run's status.
+short answerOnce(CZdComms *copy, const tagZDNODEID &to, USHORT msgId, BYTE dataType, int count, BYTE mark) {
+  TestReply r(copy, nullptr, &to, dataType, count, mark);
+  r.setMsgID(msgId);
+  return r.run();
+}
+
 DWORD slowWorker(LPVOID param) {
   SlowWork *w = static_cast<SlowWork *>(param);
-  if (w->delay) {
-    Sleep(w->delay);
-    CZdComms *copy = static_cast<CZdComms *>(w->master->newObject(w->master));
-    {
-      TestReply r(copy, nullptr, &w->asker, kTypeDelayed, 2, BYTE(w->delay / 100));
-      r.setMsgID(w->msgId);
-      r.run();
-    }
-    copy->shutdown();
-    delete copy;
-    delete w;
-    return 0;
-  }
-  Sleep(200);
+  Sleep(w->delay ? w->delay : 200);
   CZdComms *copy = static_cast<CZdComms *>(w->master->newObject(w->master));
-  // A decoy from another address of this machine, then the real answer.
-  tagZDNODEID decoy = w->asker;
-  decoy.ipAddress = INADDR_LOOPBACK;
-  {
-    TestReply r(copy, nullptr, &decoy, kTypeSlow, 3, 0xEE);
-    r.setMsgID(w->msgId);
-    std::ofstream(env("K_ZDMSG_DIR") + "/decoy") << r.run() << "\n";
-  }
-  {
-    TestReply r(copy, nullptr, &w->asker, kTypeSlow, 5, 0x11);
-    r.setMsgID(w->msgId);
-    r.run();
+  if (w->delay) {
+    answerOnce(copy, w->asker, w->msgId, kTypeDelayed, 2, BYTE(w->delay / 100));
+  } else {
+    // A decoy from another address of this machine, then the real answer.
+    tagZDNODEID decoy = w->asker;
+    decoy.ipAddress = INADDR_LOOPBACK;
+    std::ofstream(env("K_ZDMSG_DIR") + "/decoy") << answerOnce(copy, decoy, w->msgId, kTypeSlow, 3, 0xEE) << "\n";
+    answerOnce(copy, w->asker, w->msgId, kTypeSlow, 5, 0x11);
   }
   copy->shutdown();
   delete copy;

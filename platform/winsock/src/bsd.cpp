@@ -171,11 +171,7 @@ bool handleFd(uintptr_t s, int &fd) {
 // A handle names a descriptor that is a socket (for the calls that would
 // act on any descriptor).
 bool toFd(uintptr_t s, int &fd) {
-  if (s == kInvalid || s > uintptr_t(0x7fffffff)) {
-    t_lastError = ENOTSOCK_;
-    return false;
-  }
-  fd = int(s);
+  if (!handleFd(s, fd)) return false;
   int type;
   socklen_t len = sizeof type;
   if (libc().getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0) {
