@@ -180,8 +180,8 @@ ULONG parseDotted(const char *text) {
 }
 }  // namespace
 
-// One buffer per helper and thread: traces of several worker threads format
-// addresses at once.
+// One buffer per thread: the listener, worker and window threads format
+// addresses at the same time.
 const char *CZdNodeInfo::ipAddress(ULONG ip) {
   static thread_local char buf[16];
   dotted(buf, sizeof buf, ip);

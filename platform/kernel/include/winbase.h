@@ -11,6 +11,11 @@
 #define STILL_ACTIVE 259u
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
+typedef void *HLOCAL;
+#define LMEM_FIXED 0x0000u
+#define LMEM_ZEROINIT 0x0040u
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
 // Recursive critical section; storage is opaque to the system's code.
 typedef struct _RTL_CRITICAL_SECTION {
   void *impl;
@@ -342,6 +347,10 @@ DWORD GetPriorityClass(HANDLE process);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
 BOOL GetProcessTimes(HANDLE process, LPFILETIME creation, LPFILETIME exit, LPFILETIME kernel, LPFILETIME user);
 HANDLE GetStdHandle(DWORD which);
+
+// Local memory (blocks that other services hand out to be freed by the caller).
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
+HLOCAL LocalFree(HLOCAL mem);
 }
 #define CreateEvent CreateEventA
 #define CreateMutex CreateMutexA

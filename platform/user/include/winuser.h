@@ -341,6 +341,19 @@ typedef struct tagCBT_CREATEWNDA {
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
 
+// A window's show state and positions (normal, minimised, maximised).
+typedef struct tagWINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+#define WPF_SETMINPOSITION 0x0001
+#define WPF_RESTORETOMAXIMIZED 0x0002
+
 // SetWindowPos.
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
