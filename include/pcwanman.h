@@ -131,7 +131,6 @@ class CPcWanMan {
   CPcWanData *addReceived(const tagZDWANSEGLIST &record, const tagZDNODEID &from);
   short askForList(const tagZDNODEID &master, tagZDWANSEGLIST *&records, int &count);
   static DWORD threadMain(LPVOID param);
-  void trace(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
   CObjList m_List;
   char *m_pszSegmentPath;

@@ -3,7 +3,6 @@
 // lookup of a segment's master.
 #include "pcwanman.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#define WANTRACE(level, ...) trace(level, __VA_ARGS__)
+#define WANTRACE(level, ...)                                           \
+  do {                                                                 \
+    if (m_pComms) m_pComms->debug(level, __FILE__, __LINE__, __VA_ARGS__); \
+  } while (0)
 
 namespace {
 
@@ -181,16 +183,6 @@ CPcWanMan::~CPcWanMan() {
 
 void CPcWanMan::startWanManager() { --m_fWait; }
 void CPcWanMan::stopWanManager() { ++m_fWait; }
-
-void CPcWanMan::trace(int level, const char *format, ...) {
-  if (!m_pComms) return;
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  m_pComms->debug(level, __FILE__, __LINE__, "%s", text);
-}
 
 void CPcWanMan::clearList() {
   while (!m_List.IsEmpty()) delete static_cast<CPcWanData *>(m_List.RemoveHead());
