@@ -504,7 +504,7 @@ short CZdListener::acceptAll(SOCKET s) {
     int len = sizeof from;
     SOCKET c = accept(s, reinterpret_cast<sockaddr *>(&from), &len);
     if (c == INVALID_SOCKET) {
-      if (k == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) {
         pushLocus(ZD_LOCUS_RECEIVE_MSGS, __FILE__, __LINE__);
         fail(ZD_ERR_ACCEPT);
         popLocus();
