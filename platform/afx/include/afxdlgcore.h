@@ -2,6 +2,7 @@
 // classes, dialogs with data exchange, property sheets (included by afxwin.h).
 #pragma once
 #include <afx.h>
+#include <functional>
 #include <memory>
 #include <vector>
 #include "kuser.h"
@@ -300,6 +301,9 @@ class CDataExchange {
   // Puts the focus back on the last control (its text selected) and ends the exchange.
   [[noreturn]] void Fail();
 };
+
+// Runs one exchange over a window's controls; FALSE when a validation refused.
+BOOL AFXAPI AfxRunDataExchange(CWnd *wnd, BOOL saveAndValidate, const std::function<void(CDataExchange *)> &exchange);
 
 void AFXAPI DDX_Text(CDataExchange *dx, int id, CString &value);
 void AFXAPI DDX_Text(CDataExchange *dx, int id, int &value);

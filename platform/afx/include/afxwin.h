@@ -12,6 +12,9 @@ class CCmdUI;
 class CScrollBar;
 class CWinThread;
 class CWinApp;
+class CDocument;
+class CDocTemplate;
+class CPtrList;
 struct CCreateContext;
 
 #define afx_msg
@@ -912,6 +915,15 @@ class CWinApp : public CWinThread {
   int m_nWaitCursorCount;
   HCURSOR m_hcurWaitCursorRestore;
 
+  // Document templates (afxdocview.h): the application owns and deletes them.
+  void AddDocTemplate(CDocTemplate *tmpl);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate *GetNextDocTemplate(POSITION &pos) const;
+  virtual CDocument *OpenDocumentFile(LPCSTR fileName);
+  virtual BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL endSession);
+  afx_msg void OnFileNew();
+
   HINSTANCE m_hInstance;
   HINSTANCE m_hPrevInstance;
   LPSTR m_lpCmdLine;
@@ -923,6 +935,7 @@ class CWinApp : public CWinThread {
 
  private:
   CString m_strAppName, m_strExeName;
+  CPtrList *m_pTemplates = nullptr;
   friend BOOL AFXAPI AfxWinInit(HINSTANCE, HINSTANCE, LPSTR, int);
 };
 
@@ -943,3 +956,5 @@ void AFXAPI AfxEndThread(UINT exitCode, BOOL deleteThread = TRUE);
 int AFXAPI AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
 int AFXAPI AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = UINT(-1));
 #include "afxdlgcore.h"
+#include "afxdocview.h"
+#include "afxcmn.h"

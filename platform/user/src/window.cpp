@@ -107,6 +107,9 @@ void registerSystemClasses() {
     add("ComboLBox", listBoxProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
     add("COMBOBOX", comboBoxProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
     add("SCROLLBAR", scrollBarProc, 0, nullptr, CS_DBLCLKS | CS_PARENTDC);
+    add("MDICLIENT", mdiClientProc, 0, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1), 0);
+    add("SysListView32", listViewProc, 0, nullptr, CS_DBLCLKS);
+    add("SysTreeView32", treeViewProc, 0, nullptr, CS_DBLCLKS);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
@@ -958,7 +961,10 @@ BOOL IsIconic(HWND h) {
   auto w = get(h);
   return w && w->iconic ? TRUE : FALSE;
 }
-BOOL IsZoomed(HWND h) { return FALSE; (void)h; }
+BOOL IsZoomed(HWND h) {
+  auto w = get(h);
+  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
 
 BOOL EnumChildWindows(HWND parent, BOOL (*proc)(HWND, LPARAM), LPARAM lp) {
   auto w = get(parent);

@@ -164,6 +164,8 @@ BOOL CCmdUI::DoUpdate(CCmdTarget *target, BOOL disableIfNoHandler) {
 BOOL AFXAPI AfxRouteCmdMsg(CCmdTarget *target, UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *info) {
   if (auto *w = dynamic_cast<CWnd *>(target)) return w->OnCmdMsg(nID, nCode, pExtra, info);
   if (auto *t = dynamic_cast<CWinThread *>(target)) return t->OnCmdMsg(nID, nCode, pExtra, info);
+  if (auto *d = dynamic_cast<CDocument *>(target)) return d->OnCmdMsg(nID, nCode, pExtra, info);
+  if (auto *t = dynamic_cast<CDocTemplate *>(target)) return t->OnCmdMsg(nID, nCode, pExtra, info);
   return FALSE;
 }
 

@@ -201,16 +201,20 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void CDialog::DoDataExchange(CDataExchange *) {}
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-  if (!m_hWnd) return FALSE;
-  CDataExchange dx(this, saveAndValidate);
+BOOL AFXAPI AfxRunDataExchange(CWnd *wnd, BOOL saveAndValidate, const std::function<void(CDataExchange *)> &exchange) {
+  if (!wnd || !wnd->m_hWnd) return FALSE;
+  CDataExchange dx(wnd, saveAndValidate);
   try {
-    DoDataExchange(&dx);
+    exchange(&dx);
   } catch (CUserException *e) {
     e->Delete();
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  return AfxRunDataExchange(this, saveAndValidate, [this](CDataExchange *dx) { DoDataExchange(dx); });
 }
 
 void CDialog::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }

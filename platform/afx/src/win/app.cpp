@@ -204,6 +204,10 @@ CWinApp::CWinApp(LPCSTR appName)
 }
 
 CWinApp::~CWinApp() {
+  if (m_pTemplates) {
+    for (POSITION pos = m_pTemplates->GetHeadPosition(); pos;) delete static_cast<CDocTemplate *>(m_pTemplates->GetNext(pos));
+    delete m_pTemplates;
+  }
   if (g_app == this) g_app = nullptr;
 }
 

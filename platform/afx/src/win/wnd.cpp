@@ -308,12 +308,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   // message, whatever its class, so the map sees WM_NCCREATE and WM_CREATE.
   CWnd *savedInit = t_wndInit;
   t_wndInit = this;
-  HHOOK savedHook = t_createHook;
-  t_createHook = ::SetWindowsHookExA(WH_CBT, createHook, nullptr, ::GetCurrentThreadId());
+  // One hook per thread: a window created while another is being created
+  // (a view in its frame's OnCreate) reuses it, so the chain never calls itself.
+  bool ownHook = t_createHook == nullptr;
+  if (ownHook) t_createHook = ::SetWindowsHookExA(WH_CBT, createHook, nullptr, ::GetCurrentThreadId());
   HWND h = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx, cs.cy,
                              cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  if (t_createHook) ::UnhookWindowsHookEx(t_createHook);
-  t_createHook = savedHook;
+  if (ownHook && t_createHook) {
+    ::UnhookWindowsHookEx(t_createHook);
+    t_createHook = nullptr;
+  }
   bool consumed = t_wndInit != this;
   t_wndInit = savedInit;
   if (!h) return FALSE;  // the object may be gone: its PostNcDestroy has run
