@@ -676,6 +676,7 @@ TEST_F(Harness, IdleAndHalfSentConnectionsHoldUpNobody) {
   EXPECT_EQ(wait(idle), 0);
   EXPECT_EQ(stopMaster(), 0);
   EXPECT_NE(trace(2).find("Refused connection from 10.77.0.11"), std::string::npos);
+  if (HasFailure()) std::ofstream("/tmp/w25idle_master.log") << trace(2);
 }
 
 TEST_F(Harness, ForgedFloodedAndTrappedDatagramsDenyNothing) {
