@@ -89,7 +89,7 @@ class CZdNodeInfo {
   void setMacAddress(const BYTE *mac, int length);
   void setNodeID(tagZDNODEID *id) const;
 
-  // Host-order address <-> dotted text (one static buffer per helper).
+  // Host-order address <-> dotted text (one buffer per helper and thread).
   static const char *ipAddress(ULONG ip);
   static ULONG ipAddress(const char *text);
   static const char *subnetMask(ULONG mask);

@@ -180,15 +180,17 @@ ULONG parseDotted(const char *text) {
 }
 }  // namespace
 
+// One buffer per thread: the listener, worker and window threads format
+// addresses at the same time.
 const char *CZdNodeInfo::ipAddress(ULONG ip) {
-  static char buf[16];
+  static thread_local char buf[16];
   dotted(buf, sizeof buf, ip);
   return buf;
 }
 ULONG CZdNodeInfo::ipAddress(const char *text) { return parseDotted(text); }
 
 const char *CZdNodeInfo::subnetMask(ULONG mask) {
-  static char buf[16];
+  static thread_local char buf[16];
   dotted(buf, sizeof buf, mask);
   return buf;
 }

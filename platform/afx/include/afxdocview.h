@@ -81,16 +81,22 @@ void AFXAPI AfxFormatString1(CString &out, UINT id, LPCSTR arg);
 // appended), the chosen path back in `name`; FALSE on Cancel.
 BOOL AFXAPI AfxPromptFileName(CString &name, UINT titleId, DWORD flags, BOOL open, LPCSTR filter, LPCSTR defExt);
 
-// The wait cursor while the object lives.
+// The wait cursor while the object lives (the application's count when there is one).
 class CWaitCursor {
  public:
-  CWaitCursor() : m_hOld(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
-  ~CWaitCursor() { ::SetCursor(m_hOld); }
+  CWaitCursor() {
+    if (CWinApp *app = AfxGetApp()) app->DoWaitCursor(1);
+    else m_hOld = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  }
+  ~CWaitCursor() {
+    if (CWinApp *app = AfxGetApp()) app->DoWaitCursor(-1);
+    else ::SetCursor(m_hOld);
+  }
   CWaitCursor(const CWaitCursor &) = delete;
   CWaitCursor &operator=(const CWaitCursor &) = delete;
 
  private:
-  HCURSOR m_hOld;
+  HCURSOR m_hOld = nullptr;
 };
 
 struct CCreateContext {

@@ -913,6 +913,12 @@ class CWinApp : public CWinThread {
   void CloseAllDocuments(BOOL endSession);
   afx_msg void OnFileNew();
 
+  // The application-wide wait cursor: 1 raises it, -1 lowers it, 0 shows
+  // it again; it shows while the count is above 0.
+  virtual void DoWaitCursor(int code);
+  int m_nWaitCursorCount;
+  HCURSOR m_hcurWaitCursorRestore;
+
   HINSTANCE m_hInstance;
   HINSTANCE m_hPrevInstance;
   LPSTR m_lpCmdLine;

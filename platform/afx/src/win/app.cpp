@@ -186,7 +186,9 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR appName)
-    : m_hInstance(nullptr),
+    : m_nWaitCursorCount(0),
+      m_hcurWaitCursorRestore(nullptr),
+      m_hInstance(nullptr),
       m_hPrevInstance(nullptr),
       m_lpCmdLine(nullptr),
       m_nCmdShow(SW_SHOWNORMAL),
@@ -226,6 +228,19 @@ HCURSOR CWinApp::LoadStandardCursor(LPCSTR name) const { return ::LoadCursorA(nu
 HICON CWinApp::LoadIcon(LPCSTR name) const { return ::LoadIconA(AfxGetResourceHandle(), name); }
 HICON CWinApp::LoadIcon(UINT id) const { return LoadIcon(MAKEINTRESOURCE(id)); }
 HICON CWinApp::LoadStandardIcon(LPCSTR name) const { return ::LoadIconA(nullptr, name); }
+
+void CWinApp::DoWaitCursor(int code) {
+  HCURSOR wait = ::LoadCursorA(nullptr, IDC_WAIT);
+  int before = m_nWaitCursorCount;
+  m_nWaitCursorCount += code;
+  if (m_nWaitCursorCount > 0) {
+    HCURSOR shown = ::SetCursor(wait);
+    if (code > 0 && before <= 0) m_hcurWaitCursorRestore = shown;
+  } else {
+    m_nWaitCursorCount = 0;
+    if (before > 0) ::SetCursor(m_hcurWaitCursorRestore);
+  }
+}
 
 ////////////////////////////////////////////////////////////////////////////
 // Globals
