@@ -181,6 +181,8 @@ BOOL CDocumentFolder::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLER
   return CDocumentWndAware::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+void CDocumentFolder::OnFinalRelease() { CDocumentWndAware::OnFinalRelease(); }
+
 void CDocumentFolder::OnFileClose() {
   CKEventLog::PostUserEvent(this, "OnFileClose()", GetTitleString(), __FILE__, __LINE__, "%s", "");
   if (!SaveModified()) return;
@@ -280,6 +282,7 @@ BEGIN_MESSAGE_MAP(CDocumentPage, CDocumentFolder)
 END_MESSAGE_MAP()
 
 CDocumentPage::CDocumentPage(CDocumentFolder *folder) : m_pDocumentFolder(nullptr), m_posDocumentFolder(nullptr) {
+  EnableAutomation();
   if (folder)
     if (POSITION pos = folder->AddDocumentPage(this)) m_pDocumentFolder = folder, m_posDocumentFolder = pos;
 }
@@ -308,6 +311,17 @@ CDocumentFolder *CDocumentPage::SetDocumentFolder(CDocumentFolder *folder) {
 
 BOOL CDocumentPage::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) {
   return CDocumentFolder::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CDocumentPage::OnFinalRelease() {
+  CDocumentFolder *folder = m_pDocumentFolder;
+  if (folder && IsValidObject(folder)) {
+    // A folder that closes and deletes its pages takes this one too: nothing of it is used afterwards.
+    bool taken = folder->m_listPages.Find(this) != nullptr && folder->m_bAutoDelete;
+    folder->OnFinalRelease();
+    if (taken) return;
+  }
+  CDocumentFolder::OnFinalRelease();
 }
 
 void CDocumentPage::OnCloseDocument() {

@@ -53,6 +53,7 @@ class CDocumentFolder : public CDocumentWndAware {
   virtual void ActivateDocument(CDocumentFolder *folder);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+  void OnFinalRelease() override;
   void DeleteContents() override;
   // Pages close first (oldest first, theirs before them), then the folder.
   void OnCloseDocument() override;
@@ -83,6 +84,8 @@ class CDocumentPage : public CDocumentFolder {
   CDocumentFolder *SetDocumentFolder(CDocumentFolder *folder);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+  // The folder's final release first (which takes a listed page with it), then the page's own.
+  void OnFinalRelease() override;
   void OnCloseDocument() override;
   void Serialize(CArchive &ar) override;
 

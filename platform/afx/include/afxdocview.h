@@ -146,6 +146,8 @@ class CDocument : public CCmdTarget {
   virtual void ReportSaveLoadException(LPCSTR path, CException *e, BOOL saving, UINT defaultPromptId);
   virtual CFile *GetFile(LPCSTR path, UINT openFlags, CFileException *error);
   virtual void ReleaseFile(CFile *file, BOOL abort);
+  // The last automation reference went: the document closes (and goes when it auto-deletes).
+  void OnFinalRelease() override;
   virtual BOOL CanCloseFrame(CFrameWnd *frame);
   virtual void PreCloseFrame(CFrameWnd *frame);
   // Asks to save a modified document: FALSE when the user cancelled.
