@@ -57,44 +57,31 @@ POSITION CDocumentFolder::AddDocumentPage(CDocumentPage *page) {
 
 POSITION CDocumentFolder::GetFirstDocPagePosition() const { return m_listPages.GetHeadPosition(); }
 
-CDocumentPage *CDocumentFolder::GetNextDocumentPage(POSITION &pos) const {
+CDocumentPage *CDocumentFolder::pageAt(POSITION pos, LPCSTR op) const {
   if (!pos) {
-    KWARN("NULL POSITION parameter in CDocumentFolder::GetNextDocumentPage.");
+    KWARN("NULL POSITION parameter in CDocumentFolder::%s.", op);
     return nullptr;
   }
-  CObject *entry = m_listPages.GetNext(pos);
+  CObject *entry = m_listPages.GetAt(pos);
   if (!isPage(entry)) {
-    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::GetNextDocumentPage.");
+    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::%s.", op);
     return nullptr;
   }
   return static_cast<CDocumentPage *>(entry);
 }
 
-CDocumentPage *CDocumentFolder::GetDocumentPageAt(POSITION &pos) const {
-  if (!pos) {
-    KWARN("NULL POSITION parameter in CDocumentFolder::GetDocumentPage.");
-    return nullptr;
-  }
-  CObject *entry = m_listPages.GetAt(pos);
-  if (!isPage(entry)) {
-    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::GetDocumentPage.");
-    return nullptr;
-  }
-  return static_cast<CDocumentPage *>(entry);
+CDocumentPage *CDocumentFolder::GetNextDocumentPage(POSITION &pos) const {
+  POSITION at = pos;
+  if (pos) m_listPages.GetNext(pos);  // advanced even past an entry that is not a page
+  return pageAt(at, "GetNextDocumentPage");
 }
+
+CDocumentPage *CDocumentFolder::GetDocumentPageAt(POSITION &pos) const { return pageAt(pos, "GetDocumentPage"); }
 
 CDocumentPage *CDocumentFolder::RemoveDocumentPageAt(POSITION pos) {
-  if (!pos) {
-    KWARN("NULL POSITION parameter in CDocumentFolder::RemoveDocumentPage.");
-    return nullptr;
-  }
-  CObject *entry = m_listPages.GetAt(pos);
-  if (!isPage(entry)) {
-    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::RemoveDocumentPage.");
-    return nullptr;
-  }
-  m_listPages.RemoveAt(pos);
-  return static_cast<CDocumentPage *>(entry);
+  CDocumentPage *page = pageAt(pos, "RemoveDocumentPage");
+  if (page) m_listPages.RemoveAt(pos);
+  return page;
 }
 
 int CDocumentFolder::GetDocPageCount(BOOL recursive) const {

@@ -68,6 +68,8 @@ class CDocumentFolder : public CDocumentWndAware {
 
  private:
   static BOOL isPage(const CObject *entry);
+  // The page at a position, or NULL with the warnings of operation `op`.
+  CDocumentPage *pageAt(POSITION pos, LPCSTR op) const;
 };
 
 class CDocumentPage : public CDocumentFolder {
