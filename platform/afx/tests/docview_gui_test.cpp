@@ -231,6 +231,29 @@ TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   bar.DestroyWindow();
 }
 
+TEST_F(MdiTest, TopLevelFrameMakesItsViewWhileItIsCreated) {
+  CMultiDocTemplate sdi(IDR_DOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CTestView));
+  CDocument *doc = sdi.OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd *f = frameOf(doc);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetParent(), nullptr);
+  CView *view = f->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+  CRect client, pane;
+  f->GetClientRect(&client);
+  view->GetClientRect(&pane);
+  EXPECT_EQ(pane.Size(), client.Size());
+  CString title;
+  f->GetWindowText(title);
+  EXPECT_EQ(title, "Child - Sheet1");
+  // The last frame of a document closes the document.
+  f->SendMessage(WM_CLOSE);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"deleted Sheet1"}));
+  EXPECT_EQ(sdi.m_docList.GetCount(), 0);
+}
+
 class EraseCounter : public CWnd {
  public:
   int m_nErase = 0;
