@@ -345,6 +345,9 @@ class CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd *oldWnd);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
   afx_msg void OnInitMenuPopup(CMenu *popup, UINT index, BOOL sysMenu);
+  // Palette changes reach every window of the frame; the active view realises first.
+  afx_msg void OnPaletteChanged(CWnd *focusWnd);
+  afx_msg BOOL OnQueryNewPalette();
 
   CString m_strTitle;
   CView *m_pViewActive;

@@ -256,15 +256,17 @@ TEST_F(MdiTest, TopLevelFrameMakesItsViewWhileItIsCreated) {
 
 class EraseCounter : public CWnd {
  public:
-  int m_nErase = 0;
+  int m_nErase = 0, m_nPalette = 0;
   afx_msg BOOL OnEraseBkgnd(CDC *dc) {
     ++m_nErase;
     return CWnd::OnEraseBkgnd(dc);
   }
+  afx_msg void OnPaletteChanged(CWnd *) { ++m_nPalette; }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(EraseCounter, CWnd)
   ON_WM_ERASEBKGND()
+  ON_WM_PALETTECHANGED()
 END_MESSAGE_MAP()
 
 TEST_F(MdiTest, MdiClientCanBeSubclassed) {
@@ -281,6 +283,9 @@ TEST_F(MdiTest, MdiClientCanBeSubclassed) {
   ASSERT_TRUE(::GetScrollInfo(sub.m_hWnd, SB_VERT, &got));
   EXPECT_EQ(got.nMax, 100);
   EXPECT_EQ(got.nPos, 5);
+  // A palette change of the frame reaches the client.
+  frame->SendMessage(WM_PALETTECHANGED, 0, 0);
+  EXPECT_EQ(sub.m_nPalette, 1);
   // Children still work through the subclassed client.
   open();
   EXPECT_NE(active(), nullptr);
