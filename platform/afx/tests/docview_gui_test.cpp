@@ -146,6 +146,22 @@ TEST_F(MdiTest, ActivationAndNextChildWhenOneCloses) {
   EXPECT_EQ(tmpl->m_docList.GetCount(), 0);
 }
 
+TEST_F(MdiTest, ClickIntoAnInactiveChildActivatesIt) {
+  CDocument *a = open(), *b = open();
+  ASSERT_EQ(active(), frameOf(b));
+  CRect ra, rb;
+  frameOf(a)->GetWindowRect(&ra);
+  frameOf(b)->GetWindowRect(&rb);
+  frame->ScreenToClient(&ra);
+  frame->ScreenToClient(&rb);
+  ASSERT_LT(ra.left + 5, rb.left);  // a point of a's view that b does not cover
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONDOWN, ra.left + 5, ra.top + 5);
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONUP, ra.left + 5, ra.top + 5);
+  kuser::pumpMessages(200, [&] { return active() == frameOf(a); });
+  EXPECT_EQ(active(), frameOf(a));
+  EXPECT_EQ(frameOf(a)->GetActiveView(), CWnd::FromHandlePermanent(::GetFocus()));
+}
+
 TEST_F(MdiTest, MaximisedChildHasNoCaptionAndFillsTheClient) {
   CDocument *a = open(), *b = open();
   CFrameWnd *fb = frameOf(b);
