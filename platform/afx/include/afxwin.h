@@ -213,6 +213,7 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget *target, const AFX_MSGMAP *map, UINT nI
   AFX_MSG_ENTRY(WM_NCHITTEST, call.result = LRESULT(self->OnNcHitTest(CPoint(AFX_LP_X(call.lParam), AFX_LP_Y(call.lParam)))); return TRUE)
 #define ON_WM_GETDLGCODE() AFX_MSG_ENTRY(WM_GETDLGCODE, call.result = LRESULT(self->OnGetDlgCode()); return TRUE)
 #define ON_WM_SYSCOMMAND() AFX_MSG_ENTRY(WM_SYSCOMMAND, self->OnSysCommand(UINT(call.wParam), call.lParam); return TRUE)
+#define ON_WM_QUERYDRAGICON() AFX_MSG_ENTRY(WM_QUERYDRAGICON, call.result = LRESULT(self->OnQueryDragIcon()); return TRUE)
 #define ON_WM_PARENTNOTIFY() AFX_MSG_ENTRY(WM_PARENTNOTIFY, self->OnParentNotify(UINT(call.wParam), call.lParam); return TRUE)
 #define AFX_SCROLL_ENTRY(msg, fn)                                                                  \
   AFX_MSG_ENTRY(msg, self->fn(UINT(LOWORD(call.wParam)), UINT(HIWORD(call.wParam)),               \
@@ -700,6 +701,9 @@ class CWnd : public CCmdTarget {
   int GetWindowText(LPSTR text, int count) const;
   void GetWindowText(CString &text) const;
   int GetWindowTextLength() const;
+  // The window's icons (WM_SETICON, WM_GETICON): big or small.
+  HICON SetIcon(HICON icon, BOOL big);
+  HICON GetIcon(BOOL big) const;
   void SetFont(CFont *font, BOOL redraw = TRUE);
   CFont *GetFont() const;
 
@@ -828,6 +832,7 @@ class CWnd : public CCmdTarget {
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnSysCommand(UINT id, LPARAM lParam);
   afx_msg void OnParentNotify(UINT message, LPARAM lParam);
+  afx_msg HCURSOR OnQueryDragIcon();
   afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar *bar);
   afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar *bar);
 

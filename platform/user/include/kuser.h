@@ -16,6 +16,7 @@ struct DialogItem {
   DWORD style;       // WS_CHILD and WS_VISIBLE are implied unless WS_POPUP
   short x, y, cx, cy;
   DWORD exStyle = 0;
+  bool hidden = false;  // created without WS_VISIBLE
 };
 
 // A dialog template: found by its id (or name) in the module that added it.

@@ -166,6 +166,8 @@ typedef struct tagCBT_CREATEWNDA {
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
+#define WM_ICONERASEBKGND 0x0027
+#define WM_QUERYDRAGICON 0x0037
 #define WM_GETMINMAXINFO 0x0024
 #define WM_NEXTDLGCTL 0x0028
 #define WM_DRAWITEM 0x002B
@@ -340,6 +342,9 @@ typedef struct tagCBT_CREATEWNDA {
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
+#define SW_FORCEMINIMIZE 11
+#define ICON_SMALL 0
+#define ICON_BIG 1
 
 // A window's show state and positions (normal, minimised, maximised).
 typedef struct tagWINDOWPLACEMENT {

@@ -128,7 +128,7 @@ HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, 
   SendMessageA(h, WM_SETFONT, WPARAM(font), FALSE);
   for (const kuser::DialogItem &it : t.items) {
     DWORD cs = it.style | WS_CHILD;
-    if (!(it.style & WS_POPUP)) cs |= WS_VISIBLE;
+    if (!(it.style & WS_POPUP) && !it.hidden) cs |= WS_VISIBLE;
     HWND c = CreateWindowExA(it.exStyle, it.cls.c_str(), it.text.c_str(), cs, px(it.x), py(it.y), px(it.cx), py(it.cy), h,
                              reinterpret_cast<HMENU>(uintptr_t(it.id)), inst, nullptr);
     if (!c) {

@@ -353,6 +353,7 @@ void createWidget(Window &w) {
   kw->resizeImage(w.width(), w.height());
   setWidgetTitle(w);
   if (w.style & WS_DISABLED) kw->setEnabled(false);
+  if (parent && !(w.style & WS_VISIBLE)) kw->hide();  // stays hidden when its parent shows
 }
 
 void destroyWidget(Window &w) {
@@ -399,6 +400,14 @@ void setWidgetEnabled(Window &w, bool on) {
 
 void setWidgetTitle(Window &w) {
   if (w.widget && !w.parent) w.widget->setWindowTitle(QString::fromLatin1(w.text.c_str()));
+}
+
+// On a real display the toolkit window shows its minimised state; the
+// window's picture is kept and painted either way.
+void setWidgetMinimized(Window &w, bool on) {
+  if (!w.widget || w.parent || !hasDisplay()) return;
+  w.widget->setWindowState(on ? (w.widget->windowState() | Qt::WindowMinimized)
+                              : (w.widget->windowState() & ~Qt::WindowMinimized));
 }
 
 void setWidgetMask(Window &w, const QRegion *mask) {

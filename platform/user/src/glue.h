@@ -40,6 +40,8 @@ void showWidget(Window &w, bool show, bool activate);
 void setTopmost(Window &w, bool on);
 void setWidgetEnabled(Window &w, bool on);
 void setWidgetTitle(Window &w);
+void setWidgetMinimized(Window &w, bool on);
+void setWidgetIcon(Window &w, HICON icon);  // the big icon: the toolkit's window icon
 void setWidgetMask(Window &w, const QRegion *mask);
 void focusWidget(Window &w);
 KWidget *widgetOf(HWND h);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -420,3 +421,13 @@ void pumpMessages(int ms, const std::function<bool()> &until) {
 }
 
 }  // namespace kuser
+
+namespace kwin {
+
+void setWidgetIcon(Window &w, HICON icon) {
+  if (!w.widget || w.parent) return;
+  const Image *img = imageOf(icon);
+  w.widget->setWindowIcon(img && !img->image.isNull() ? QIcon(QPixmap::fromImage(img->image)) : QIcon());
+}
+
+}  // namespace kwin

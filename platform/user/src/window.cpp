@@ -576,6 +576,16 @@ BOOL ShowWindow(HWND h, int cmd) {
   if (!w) return FALSE;
   bool was = (w->style & WS_VISIBLE) != 0;
   bool show = cmd != SW_HIDE;
+  bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE || cmd == SW_FORCEMINIMIZE;
+  bool restore = cmd == SW_RESTORE || cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_SHOWDEFAULT;
+  if ((minimize && !w->iconic) || (restore && w->iconic)) {
+    // A minimised window keeps its size and picture; it paints as an icon.
+    w->iconic = minimize;
+    if (minimize) w->style |= WS_MINIMIZE;
+    else w->style &= ~WS_MINIMIZE;
+    setWidgetMinimized(*w, minimize);
+    invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
+  }
   if (show == was) return was;
   send(h, WM_SHOWWINDOW, show, 0);
   if (!IsWindow(h)) return was;
@@ -947,7 +957,10 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
   return MAKELONG(a.x - b.x, a.y - b.y);
 }
 
-BOOL IsIconic(HWND h) { return FALSE; (void)h; }
+BOOL IsIconic(HWND h) {
+  auto w = get(h);
+  return w && w->iconic ? TRUE : FALSE;
+}
 BOOL IsZoomed(HWND h) {
   auto w = get(h);
   return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
@@ -1258,8 +1271,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETICON: {
       HICON old = wp ? w->icon : w->smallIcon;
       (wp ? w->icon : w->smallIcon) = reinterpret_cast<HICON>(lp);
+      if (wp == ICON_BIG) setWidgetIcon(*w, w->icon);
       return reinterpret_cast<LRESULT>(old);
     }
+    case WM_ICONERASEBKGND: return DefWindowProcA(h, WM_ERASEBKGND, wp, lp);
+    case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->wc.hIcon);
     case WM_SYSKEYDOWN:
       if (wp == VK_F4) send(h, WM_CLOSE, 0, 0);
       return 0;

@@ -111,6 +111,7 @@ struct Window {
   HFONT font = nullptr;
   HRGN rgn = nullptr;
   HICON icon = nullptr, smallIcon = nullptr;
+  bool iconic = false;  // minimised, until restored
   DWORD thread = 0;
   MessageQueue *queue = nullptr;
   QWidget *widget = nullptr;  // owned by the toolkit tree; cleared when gone

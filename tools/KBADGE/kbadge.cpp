@@ -1,0 +1,4 @@
+// KBADGE: the application object.
+#include "badge.h"
+
+CBadgeApp theApp;
