@@ -185,7 +185,6 @@ class CView : public CWnd {
   ~CView() override;  // leaves its document
 
   CDocument *GetDocument() const { return m_pDocument; }
-  CFrameWnd *GetParentFrame() const;
   BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
               CCreateContext *context = nullptr) override;
 

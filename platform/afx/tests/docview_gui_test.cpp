@@ -393,7 +393,9 @@ TEST_F(ListTest, ReportColumnsItemsDataAndSort) {
   EXPECT_EQ(l.GetItemText(0, 0, small, sizeof small), 3);
   EXPECT_STREQ(small, "bet");
 
+  l.SetRedraw(FALSE);
   ASSERT_TRUE(l.SortItems(byData, 1));
+  l.SetRedraw(TRUE);
   EXPECT_EQ(l.GetItemText(0, 0), "gamma");
   EXPECT_EQ(l.GetItemText(2, 0), "alpha");
   EXPECT_EQ(l.GetItemText(2, 1), "10");  // sub-items move with their row

@@ -18,6 +18,8 @@ CFrameWnd *AFXAPI AfxParentFrameOf(const CWnd *wnd) {
   return nullptr;
 }
 
+CFrameWnd *CWnd::GetParentFrame() const { return AfxParentFrameOf(this); }
+
 namespace {
 
 // The title part of a frame's resource string (before the first "\n").
