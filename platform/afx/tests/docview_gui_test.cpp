@@ -210,6 +210,19 @@ TEST_F(MdiTest, CloseAllDocumentsAndModifiedQuestion) {
   EXPECT_EQ(active(), nullptr);
 }
 
+class CountingBar : public CDialogBar {
+ public:
+  int m_nCreate = 0;
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    ++m_nCreate;
+    return CDialogBar::OnCreate(cs);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CountingBar, CDialogBar)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   CMultiDocTemplate forms(IDR_DOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CTestForm));
   CDocument *doc = forms.OpenDocumentFile(nullptr);
@@ -227,8 +240,9 @@ TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   EXPECT_TRUE(static_cast<CFormView *>(view)->UpdateData(TRUE));
   EXPECT_EQ(static_cast<CTestDoc *>(doc)->m_strField, "typed");
 
-  CDialogBar bar;
+  CountingBar bar;
   ASSERT_TRUE(bar.Create(frame, IDD_BAR, CBRS_TOP, AFX_IDW_DIALOGBAR));
+  EXPECT_EQ(bar.m_nCreate, 1);  // the bar's own map sees its creation
   CRect barRect, clientRect;
   bar.GetWindowRect(&barRect);
   frame->ScreenToClient(&barRect);
