@@ -11,7 +11,10 @@
 
 CZdDb *kzdConnection(const CKZdContextData *container, void *position) {
   CKZdContext *context = container ? container->owner() : nullptr;
-  CZdNodeBase *node = context ? context->node() : nullptr;
+  return kzdConnection(context ? context->node() : nullptr, position);
+}
+
+CZdDb *kzdConnection(CZdNodeBase *node, void *position) {
   if (!node || !position) return nullptr;
   // Only a position that is one of the list's own nodes is read.
   CZdDbs &dbs = node->dbs();

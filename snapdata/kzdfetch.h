@@ -3,6 +3,7 @@
 // block of the owning context.
 #pragma once
 #include "kzd.h"
+#include "kzdkind.h"
 
 class CZdDb;
 class CZdDbDataBase;
@@ -25,12 +26,18 @@ CKZdData *kzdNewRecord(const CKZdContextData *owner) {
   return new REC(owner);
 }
 
+// The kind of an index-matched list of REC records over ROW rows.
+template <class REC, class ROW>
+const KZDLISTKIND &kzdIndexKind() {
+  static const KZDLISTKIND kind = {sizeof(ROW), kzdNewRecord<REC>, nullptr, nullptr};
+  return kind;
+}
+
 // The connection at a position of the owning context's node's connection
 // list; null without a node, for a position not in the list, or a null entry.
 CZdDb *kzdConnection(const CKZdContextData *container, void *position);
-
-// Deletes every record of an array in order and empties it.
-void kzdDeleteRecords(CObArray &data);
+// The same for a node's list.
+CZdDb *kzdConnection(CZdNodeBase *node, void *position);
 
 // One list fetch over a query object (deleted here on every path).
 // db is the query's connection (null: -15 and no query); a null query

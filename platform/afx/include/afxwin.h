@@ -947,6 +947,12 @@ class CWinApp : public CWinThread {
   HICON LoadIcon(UINT id) const;
   HICON LoadStandardIcon(LPCSTR name) const;
 
+  // The application-wide wait cursor: 1 raises it, -1 lowers it, 0 shows
+  // it again; it shows while the count is above 0.
+  virtual void DoWaitCursor(int code);
+  int m_nWaitCursorCount;
+  HCURSOR m_hcurWaitCursorRestore;
+
   // Document templates (afxdocview.h): the application owns and deletes them.
   void AddDocTemplate(CDocTemplate *tmpl);
   POSITION GetFirstDocTemplatePosition() const;
@@ -955,12 +961,6 @@ class CWinApp : public CWinThread {
   virtual BOOL SaveAllModified();
   void CloseAllDocuments(BOOL endSession);
   afx_msg void OnFileNew();
-
-  // The application-wide wait cursor: 1 raises it, -1 lowers it, 0 shows
-  // it again; it shows while the count is above 0.
-  virtual void DoWaitCursor(int code);
-  int m_nWaitCursorCount;
-  HCURSOR m_hcurWaitCursorRestore;
 
   HINSTANCE m_hInstance;
   HINSTANCE m_hPrevInstance;

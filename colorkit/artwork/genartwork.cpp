@@ -1,0 +1,238 @@
+// Draws the artwork the window libraries load by name (24-bit BMP files,
+// masks black exactly where the picture is, the hand cursor) into a folder,
+// and writes the palette files "kpal24.dat" (every bitmap but the splash)
+// and "splash.dat" (the splash) from their colours.
+//
+//   genartwork <output folder>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bitmap24file.h"
+#include "colorfreq.h"
+
+namespace {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+using Painter = std::function<Rgb(int x, int y)>;
+
+void put16(std::vector<uint8_t> &v, size_t at, uint32_t x) {
+  v[at] = uint8_t(x);
+  v[at + 1] = uint8_t(x >> 8);
+}
+void put32(std::vector<uint8_t> &v, size_t at, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+}
+
+bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+// A bottom-up 24-bit BMP; paint(x, y) with y = 0 the top row.
+bool writeBmp(const std::string &path, int width, int height, const Painter &paint) {
+  size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+  std::vector<uint8_t> v(54 + stride * size_t(height), 0);
+  v[0] = 'B';
+  v[1] = 'M';
+  put32(v, 2, uint32_t(v.size()));
+  put32(v, 10, 54);
+  put32(v, 14, 40);
+  put32(v, 18, uint32_t(width));
+  put32(v, 22, uint32_t(height));
+  put16(v, 26, 1);
+  put16(v, 28, 24);
+  put32(v, 34, uint32_t(stride * size_t(height)));
+  put32(v, 38, 2835);
+  put32(v, 42, 2835);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Rgb c = paint(x, y);
+      uint8_t *p = &v[54 + size_t(height - 1 - y) * stride + 3 * size_t(x)];
+      p[0] = c.b, p[1] = c.g, p[2] = c.r;
+    }
+  return writeFile(path, v);
+}
+
+////////////////////////////////////////////////////////////////////////////
+// A PNG with alpha (the cursor), deflate in stored blocks.
+
+uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data) {
+  uint32_t n = uint32_t(data.size());
+  for (int i = 3; i >= 0; --i) out.push_back(uint8_t(n >> (8 * i)));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  uint32_t c = crc32(out.data() + start, out.size() - start);
+  for (int i = 3; i >= 0; --i) out.push_back(uint8_t(c >> (8 * i)));
+}
+
+bool writePngRgba(const std::string &path, int width, int height,
+                  const std::function<uint32_t(int, int)> &rgba) {
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) {
+      uint32_t c = rgba(x, y);
+      raw.push_back(uint8_t(c >> 24)), raw.push_back(uint8_t(c >> 16)), raw.push_back(uint8_t(c >> 8));
+      raw.push_back(uint8_t(c));
+    }
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  for (size_t at = 0; at < raw.size() || at == 0;) {
+    size_t n = std::min<size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? 1 : 0);
+    z.push_back(uint8_t(n)), z.push_back(uint8_t(n >> 8));
+    z.push_back(uint8_t(~n)), z.push_back(uint8_t(~n >> 8));
+    z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+    at += n;
+    if (n == 0) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  uint32_t adler = b << 16 | a;
+  for (int i = 3; i >= 0; --i) z.push_back(uint8_t(adler >> (8 * i)));
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr(13, 0);
+  for (int i = 0; i < 4; ++i) ihdr[3 - i] = uint8_t(uint32_t(width) >> (8 * i)), ihdr[7 - i] = uint8_t(uint32_t(height) >> (8 * i));
+  ihdr[8] = 8, ihdr[9] = 6;  // 8 bits, RGBA
+  chunk(png, "IHDR", ihdr);
+  chunk(png, "IDAT", z);
+  chunk(png, "IEND", {});
+  return writeFile(path, png);
+}
+
+////////////////////////////////////////////////////////////////////////////
+// Shapes
+
+// Inside the disc of diameter d drawn in a d x d square.
+bool inDisc(int x, int y, int d) {
+  double r = d / 2.0, dx = x + 0.5 - r, dy = y + 0.5 - r;
+  return dx * dx + dy * dy <= r * r;
+}
+
+Rgb mix(Rgb a, Rgb b, int step, int steps) {
+  auto ch = [&](int p, int q) { return uint8_t(p + (q - p) * step / steps); };
+  return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
+}
+
+// Outside a button's disc: a colour the mask must hide.
+const Rgb kOutside = {255, 0, 255};
+
+// A round button state: a shaded disc with a lighter upper half.
+Painter buttonState(int d, Rgb face, Rgb light, bool ring) {
+  return [=](int x, int y) -> Rgb {
+    if (!inDisc(x, y, d)) return kOutside;
+    if (ring && !inDisc(x - 3, y - 3, d - 6)) return {255, 204, 0};
+    if (!inDisc(x - 1, y - 1, d - 2)) return {32, 32, 64};
+    int band = y * 4 / d;  // four shading bands, light at the top
+    return mix(light, face, band, 3);
+  };
+}
+
+bool writeMask(const std::string &dir, const char *name, int d) {
+  return writeBmp(dir + "/" + name, d, d, [d](int x, int y) -> Rgb {
+    return inDisc(x, y, d) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  });
+}
+
+// A dialog-bar background: horizontal bands and a thin rule.
+Painter barBackground(int height, bool ruleAtTop) {
+  const Rgb top = {183, 187, 209}, bottom = {147, 151, 182};
+  return [=](int x, int y) -> Rgb {
+    if ((ruleAtTop && y == 0) || (!ruleAtTop && y == height - 1)) return {48, 44, 90};
+    int band = y * 8 / height;
+    Rgb c = mix(top, bottom, band, 7);
+    if ((x / 64) % 2 && band % 2) c = mix(c, {220, 222, 236}, 1, 4);
+    return c;
+  };
+}
+
+Painter splash(int w, int h) {
+  const Rgb deep = {16, 24, 72}, sky = {96, 128, 208};
+  return [=](int x, int y) -> Rgb {
+    if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) return {220, 222, 236};
+    int cx = w / 2, cy = h / 2;
+    int dx = x - cx, dy = y - cy;
+    double r = std::sqrt(double(dx * dx + dy * dy));
+    if (r < 60) return mix({255, 230, 121}, {255, 109, 65}, int(r) / 10, 6);  // a sun
+    if (y > h - 40 && (x / 16 + y / 8) % 3 == 0) return {48, 44, 90};         // a band of marks
+    return mix(deep, sky, y * 12 / h, 12);
+  };
+}
+
+// The hand pointer (alpha 0 outside the hand), its finger tip at (7, 1).
+uint32_t hand(int x, int y) {
+  auto finger = [](int x, int y) { return x >= 5 && x <= 9 && y >= 1 && y <= 14; };
+  auto palm = [](int x, int y) { return x >= 5 && x <= 20 && y >= 12 && y <= 26; };
+  auto knuckles = [](int x, int y) { return x >= 10 && x <= 20 && y >= 9 && y <= 12; };
+  auto in = [&](int x, int y) { return finger(x, y) || palm(x, y) || knuckles(x, y); };
+  if (!in(x, y)) {
+    bool edge = in(x - 1, y) || in(x + 1, y) || in(x, y - 1) || in(x, y + 1);
+    return edge ? 0x000000FFu : 0;
+  }
+  return 0xFFFFFFFFu;
+}
+
+bool countInto(CColorFrequencies &table, const std::string &dir, const char *name) {
+  CBitmap24File bmp;
+  if (!bmp.Load((dir + "/" + name).c_str())) return false;
+  table.CountBitmap(name, bmp);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: genartwork <output folder>\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+
+  ok &= writeMask(dir, "24lstm.bmp", 24);
+  ok &= writeMask(dir, "32rndm.bmp", 32);
+  ok &= writeMask(dir, "36rndm.bmp", 36);
+  // The state images of the test prefix "ktest", for the 36-pixel mask.
+  ok &= writeBmp(dir + "/ktestu.bmp", 36, 36, buttonState(36, {40, 72, 160}, {112, 144, 224}, false));
+  ok &= writeBmp(dir + "/ktestd.bmp", 36, 36, buttonState(36, {16, 32, 96}, {40, 72, 160}, false));
+  ok &= writeBmp(dir + "/ktestf.bmp", 36, 36, buttonState(36, {40, 72, 160}, {112, 144, 224}, true));
+  ok &= writeBmp(dir + "/ktestx.bmp", 36, 36, buttonState(36, {128, 128, 136}, {176, 176, 184}, false));
+  ok &= writeBmp(dir + "/dlg_top.bmp", 1024, 48, barBackground(48, false));
+  ok &= writeBmp(dir + "/dlg_bot.bmp", 1024, 32, barBackground(32, true));
+  ok &= writeBmp(dir + "/Splash24.bmp", 376, 196, splash(376, 196));
+  ok &= writePngRgba(dir + "/khand.png", 32, 32, hand);
+
+  CColorFrequencies art, splashColors;
+  for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",
+                           "24lstm.bmp", "32rndm.bmp", "36rndm.bmp"})
+    ok &= countInto(art, dir, name);
+  ok &= countInto(splashColors, dir, "Splash24.bmp");
+  art.OrderByCount();
+  splashColors.OrderByCount();
+  ok &= WriteFrequencyTable(art, (dir + "/kpal24.dat").c_str(), 0, FALSE) != FALSE;
+  ok &= WriteFrequencyTable(splashColors, (dir + "/splash.dat").c_str(), 0, FALSE) != FALSE;
+  if (!ok) {
+    fprintf(stderr, "genartwork: could not write the artwork into %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
