@@ -42,9 +42,14 @@ class AFX_MODULE_SCOPE {
 };
 // While it is set, AfxGetInstanceHandle and AfxGetResourceHandle answer this module.
 HINSTANCE AFXAPI AfxGetModuleScope();
-extern "C" void *__dso_handle __attribute__((visibility("hidden")));
-// An address inside the module being compiled.
-#define _afxModuleAddrThis (static_cast<const void *>(&__dso_handle))
+namespace {
+// An address inside the module being compiled (a marker of this translation unit).
+inline const void *afxModuleAddrThis() {
+  static const char marker = 0;
+  return &marker;
+}
+}  // namespace
+#define _afxModuleAddrThis (afxModuleAddrThis())
 #define AfxGetStaticModuleState() _afxModuleAddrThis
 #define AFX_MANAGE_STATE(p) AFX_MODULE_SCOPE _afxModuleScope(AfxModuleFromAddress(p))
 
