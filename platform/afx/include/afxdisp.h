@@ -42,14 +42,12 @@ class AFX_MODULE_SCOPE {
 };
 // While it is set, AfxGetInstanceHandle and AfxGetResourceHandle answer this module.
 HINSTANCE AFXAPI AfxGetModuleScope();
-namespace {
-// An address inside the module being compiled (a marker of this translation unit).
-inline const void *afxModuleAddrThis() {
-  static const char marker = 0;
-  return &marker;
-}
-}  // namespace
-#define _afxModuleAddrThis (afxModuleAddrThis())
+// An address inside the module being compiled (a static of the calling function's own lambda).
+#define _afxModuleAddrThis                \
+  ([]() -> const void * {                 \
+    static const char afxModuleMarker = 0; \
+    return &afxModuleMarker;              \
+  }())
 #define AfxGetStaticModuleState() _afxModuleAddrThis
 #define AFX_MANAGE_STATE(p) AFX_MODULE_SCOPE _afxModuleScope(AfxModuleFromAddress(p))
 
@@ -326,8 +324,10 @@ typedef HRESULT (*AFX_DISPTHUNK)(CCmdTarget *target, AFX_DISPCALL &call);
 
 namespace afxdisp {
 
-template <class C, class R, class... A, size_t... I>
-HRESULT callMember(C *self, R (C::*fn)(A...), AFX_DISPCALL &call, std::index_sequence<I...>) {
+// Loads the call's arguments as A..., runs f with them, writes back the
+// by-reference ones; f returns the call's result.
+template <class... A, class F, size_t... I>
+HRESULT withArgs(AFX_DISPCALL &call, F &&f, std::index_sequence<I...>) {
   constexpr UINT n = sizeof...(A);
   if (call.params->cArgs != n) return DISP_E_BADPARAMCOUNT;
   [[maybe_unused]] const BYTE *vts = call.vts ? call.vts : reinterpret_cast<const BYTE *>("");
@@ -338,15 +338,24 @@ HRESULT callMember(C *self, R (C::*fn)(A...), AFX_DISPCALL &call, std::index_seq
                   : (void)0),
    ...);
   if (FAILED(hr)) return hr;
-  if constexpr (std::is_void_v<R>) {
-    (self->*fn)(std::get<I>(args).get()...);
-    (std::get<I>(args).store(), ...);
-    return S_OK;
-  } else {
-    R r = (self->*fn)(std::get<I>(args).get()...);
-    (std::get<I>(args).store(), ...);
-    return setResult(call.result, call.vt, std::move(r));
-  }
+  hr = f(std::get<I>(args).get()...);
+  (std::get<I>(args).store(), ...);
+  return hr;
+}
+
+template <class C, class R, class... A>
+HRESULT callMember(C *self, R (C::*fn)(A...), AFX_DISPCALL &call) {
+  return withArgs<A...>(
+      call,
+      [&](auto &&...a) -> HRESULT {
+        if constexpr (std::is_void_v<R>) {
+          (self->*fn)(std::forward<decltype(a)>(a)...);
+          return S_OK;
+        } else {
+          return setResult(call.result, call.vt, (self->*fn)(std::forward<decltype(a)>(a)...));
+        }
+      },
+      std::index_sequence_for<A...>{});
 }
 
 template <auto F>
@@ -354,7 +363,7 @@ struct Method;
 template <class C, class R, class... A, R (C::*F)(A...)>
 struct Method<F> {
   static HRESULT invoke(CCmdTarget *t, AFX_DISPCALL &call) {
-    return callMember(static_cast<C *>(t), F, call, std::index_sequence_for<A...>{});
+    return callMember(static_cast<C *>(t), F, call);
   }
 };
 
@@ -412,6 +421,26 @@ struct Setter {
 ////////////////////////////////////////////////////////////////////////////
 // Dispatch maps
 
+// The map of a class, or NULL for a class without one (the maps below).
+#define AFX_THIS_MAP_OF(name, MapType, getThis)        \
+  template <class T>                                   \
+  const MapType *name() {                              \
+    if constexpr (requires { T::getThis(); })          \
+      return T::getThis();                             \
+    else                                               \
+      return nullptr;                                  \
+  }
+// The declarations of a kind of map in a class.
+#define AFX_DECLARE_MAP(MapType, getThis, get)         \
+ public:                                               \
+  static const MapType *getThis();                     \
+  AFX_OVERRIDE_ANY_BEGIN                               \
+  virtual const MapType *get() const;                  \
+  AFX_OVERRIDE_ANY_END                                 \
+                                                       \
+ protected:
+
+
 enum AFX_DISPKIND : UINT { afxDispEnd = 0, afxDispMethod, afxDispProperty, afxDispDefValue };
 
 struct AFX_DISPMAP_ENTRY {
@@ -429,22 +458,9 @@ struct AFX_DISPMAP {
   const AFX_DISPMAP_ENTRY *lpEntries;
 };
 
-template <class T>
-const AFX_DISPMAP *AfxThisDispatchMapOf() {
-  if constexpr (requires { T::GetThisDispatchMap(); })
-    return T::GetThisDispatchMap();
-  else
-    return nullptr;
-}
+AFX_THIS_MAP_OF(AfxThisDispatchMapOf, AFX_DISPMAP, GetThisDispatchMap)
 
-#define DECLARE_DISPATCH_MAP()                                 \
- public:                                                       \
-  static const AFX_DISPMAP *GetThisDispatchMap();              \
-  AFX_OVERRIDE_ANY_BEGIN                                       \
-  virtual const AFX_DISPMAP *GetDispatchMap() const;           \
-  AFX_OVERRIDE_ANY_END                                         \
-                                                               \
- protected:
+#define DECLARE_DISPATCH_MAP() AFX_DECLARE_MAP(AFX_DISPMAP, GetThisDispatchMap, GetDispatchMap)
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                       \
   const AFX_DISPMAP *theClass::GetDispatchMap() const { return GetThisDispatchMap(); } \
@@ -503,22 +519,9 @@ struct AFX_INTERFACEMAP {
   const AFX_INTERFACEMAP *(*pfnGetBaseMap)();
   const AFX_INTERFACEMAP_ENTRY *pEntry;
 };
-template <class T>
-const AFX_INTERFACEMAP *AfxThisInterfaceMapOf() {
-  if constexpr (requires { T::GetThisInterfaceMap(); })
-    return T::GetThisInterfaceMap();
-  else
-    return nullptr;
-}
+AFX_THIS_MAP_OF(AfxThisInterfaceMapOf, AFX_INTERFACEMAP, GetThisInterfaceMap)
 
-#define DECLARE_INTERFACE_MAP()                                \
- public:                                                       \
-  static const AFX_INTERFACEMAP *GetThisInterfaceMap();        \
-  AFX_OVERRIDE_ANY_BEGIN                                       \
-  virtual const AFX_INTERFACEMAP *GetInterfaceMap() const;     \
-  AFX_OVERRIDE_ANY_END                                         \
-                                                               \
- protected:
+#define DECLARE_INTERFACE_MAP() AFX_DECLARE_MAP(AFX_INTERFACEMAP, GetThisInterfaceMap, GetInterfaceMap)
 #define BEGIN_INTERFACE_MAP(theClass, theBase)                                             \
   const AFX_INTERFACEMAP *theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
   const AFX_INTERFACEMAP *theClass::GetThisInterfaceMap() {                                \
@@ -548,54 +551,30 @@ struct AFX_EVENTSINKMAP {
   const AFX_EVENTSINKMAP *(*pfnGetBaseMap)();
   const AFX_EVENTSINKMAP_ENTRY *lpEntries;
 };
-template <class T>
-const AFX_EVENTSINKMAP *AfxThisEventSinkMapOf() {
-  if constexpr (requires { T::GetThisEventSinkMap(); })
-    return T::GetThisEventSinkMap();
-  else
-    return nullptr;
-}
+AFX_THIS_MAP_OF(AfxThisEventSinkMapOf, AFX_EVENTSINKMAP, GetThisEventSinkMap)
 namespace afxdisp {
 template <auto F>
 struct RangeHandler;
 template <class C, class R, class... A, R (C::*F)(UINT, A...)>
 struct RangeHandler<F> {
   static HRESULT invoke(CCmdTarget *t, AFX_DISPCALL &call) {
-    return callRange(static_cast<C *>(t), call.nID, call, std::index_sequence_for<A...>{});
-  }
-  template <size_t... I>
-  static HRESULT callRange(C *self, UINT id, AFX_DISPCALL &call, std::index_sequence<I...>) {
-    constexpr UINT n = sizeof...(A);
-    if (call.params->cArgs != n) return DISP_E_BADPARAMCOUNT;
-    const BYTE *vts = call.vts ? call.vts : reinterpret_cast<const BYTE *>("");
-    size_t vtsLength = std::strlen(reinterpret_cast<const char *>(vts));
-    std::tuple<ArgOf<A>...> args;
-    HRESULT hr = S_OK;
-    ((SUCCEEDED(hr) ? (void)(hr = std::get<I>(args).load(call.params->rgvarg[n - 1 - I], I < vtsLength ? vts[I] : 0))
-                    : (void)0),
-     ...);
-    if (FAILED(hr)) return hr;
-    if constexpr (std::is_void_v<R>) {
-      (self->*F)(id, std::get<I>(args).get()...);
-      (std::get<I>(args).store(), ...);
-      return S_OK;
-    } else {
-      R r = (self->*F)(id, std::get<I>(args).get()...);
-      (std::get<I>(args).store(), ...);
-      return r ? S_OK : S_FALSE;
-    }
+    C *self = static_cast<C *>(t);
+    return withArgs<A...>(
+        call,
+        [&](auto &&...a) -> HRESULT {
+          if constexpr (std::is_void_v<R>) {
+            (self->*F)(call.nID, std::forward<decltype(a)>(a)...);
+            return S_OK;
+          } else {
+            return (self->*F)(call.nID, std::forward<decltype(a)>(a)...) ? S_OK : S_FALSE;
+          }
+        },
+        std::index_sequence_for<A...>{});
   }
 };
 }  // namespace afxdisp
 
-#define DECLARE_EVENTSINK_MAP()                                \
- public:                                                       \
-  static const AFX_EVENTSINKMAP *GetThisEventSinkMap();        \
-  AFX_OVERRIDE_ANY_BEGIN                                       \
-  virtual const AFX_EVENTSINKMAP *GetEventSinkMap() const;     \
-  AFX_OVERRIDE_ANY_END                                         \
-                                                               \
- protected:
+#define DECLARE_EVENTSINK_MAP() AFX_DECLARE_MAP(AFX_EVENTSINKMAP, GetThisEventSinkMap, GetEventSinkMap)
 #define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                             \
   const AFX_EVENTSINKMAP *theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); } \
   const AFX_EVENTSINKMAP *theClass::GetThisEventSinkMap() {                                  \

@@ -278,21 +278,8 @@ struct AFX_EVENTMAP {
   const AFX_EVENTMAP *(*pfnGetBaseMap)();
   const AFX_EVENTMAP_ENTRY *lpEntries;
 };
-template <class T>
-const AFX_EVENTMAP *AfxThisEventMapOf() {
-  if constexpr (requires { T::GetThisEventMap(); })
-    return T::GetThisEventMap();
-  else
-    return nullptr;
-}
-#define DECLARE_EVENT_MAP()                                    \
- public:                                                       \
-  static const AFX_EVENTMAP *GetThisEventMap();                \
-  AFX_OVERRIDE_ANY_BEGIN                                       \
-  virtual const AFX_EVENTMAP *GetEventMap() const;             \
-  AFX_OVERRIDE_ANY_END                                         \
-                                                               \
- protected:
+AFX_THIS_MAP_OF(AfxThisEventMapOf, AFX_EVENTMAP, GetThisEventMap)
+#define DECLARE_EVENT_MAP() AFX_DECLARE_MAP(AFX_EVENTMAP, GetThisEventMap, GetEventMap)
 #define BEGIN_EVENT_MAP(theClass, baseClass)                                       \
   const AFX_EVENTMAP *theClass::GetEventMap() const { return GetThisEventMap(); } \
   const AFX_EVENTMAP *theClass::GetThisEventMap() {                               \

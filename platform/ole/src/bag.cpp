@@ -104,24 +104,27 @@ HRESULT PropertyBag::Write(LPCOLESTR name, VARIANT *var) {
   return S_OK;
 }
 
-void PropertyBag::SetLong(const char *name, LONG v) {
+namespace {
+VARIANT scalar(VARTYPE vt) {
   VARIANT x;
   VariantInit(&x);
-  x.vt = VT_I4;
+  x.vt = vt;
+  return x;
+}
+}  // namespace
+
+void PropertyBag::SetLong(const char *name, LONG v) {
+  VARIANT x = scalar(VT_I4);
   x.lVal = v;
   Write(name, &x);
 }
 void PropertyBag::SetDouble(const char *name, double v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_R8;
+  VARIANT x = scalar(VT_R8);
   x.dblVal = v;
   Write(name, &x);
 }
 void PropertyBag::SetBool(const char *name, bool v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BOOL;
+  VARIANT x = scalar(VT_BOOL);
   x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
   Write(name, &x);
 }

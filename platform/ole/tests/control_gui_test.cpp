@@ -16,7 +16,7 @@
 
 #include "kuser.h"
 #include "modules/samplectl.h"
-#include "oletest.h"
+#include "../../afx/tests/afxtest.h"
 
 extern char **environ;
 
@@ -36,6 +36,9 @@ kuser::Resources g_res(kuser::thisModule(), [] {
                            {IDC_LAZY, "ProgID:" LAZY_PROGID, "", 0, 80, 20, 40, 20},
                            {IDC_MISSING, "{5A3E0009-41C2-4D7B-8E19-2750A46C3D91}", "", 0, 130, 20, 20, 20},
                        }});
+  // Ids the control module uses too: each module finds its own first.
+  t.dialogs.push_back({IDD_PROPPAGE_SAMPLE, "Not the page", "MS Sans Serif", 8, WS_CHILD, 0, 0, 50, 20, {}});
+  t.strings.push_back({IDS_SAMPLE, "The host's string 1"});
   return t;
 }());
 // Init data of the template's first control: its stored state.
@@ -160,7 +163,7 @@ struct ProgramRun {
 
 // The registration program as a child, on this test's machine folder.
 ProgramRun regsvr(std::vector<std::string> args) {
-  std::string errFile = oletest::machineFolder / "regsvr.err";
+  std::string errFile = afxtest::machineFolder / "regsvr.err";
   std::vector<std::string> all{std::string(K_OUT_DIR) + "/regsvr"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char *> argv;
@@ -481,7 +484,7 @@ TEST_F(Controls, StateSavedByTheHostRecreatesTheControl) {
   s.SetProperty(DISPID_FONT, VT_BSTR, "Courier New,12,700,1,0,0,0");
   kole::PropertyBag bag;
   ASSERT_EQ(s.m_pCtrlSite->SaveState(&bag), S_OK);
-  std::string file = oletest::machineFolder / "sample.state";
+  std::string file = afxtest::machineFolder / "sample.state";
   {
     std::ofstream out(file, std::ios::binary);
     std::string bytes = bag.Serialize();
@@ -504,7 +507,7 @@ TEST_F(Controls, StateSavedByTheHostRecreatesTheControl) {
   restored.GetProperty(DISPID_FONT, VT_BSTR, &font);
   EXPECT_EQ(font, CString("Courier New,12,700,1,0,0,0"));
   // A damaged state makes no control.
-  std::string damaged = oletest::machineFolder / "damaged.state";
+  std::string damaged = afxtest::machineFolder / "damaged.state";
   {
     std::ofstream out(damaged, std::ios::binary);
     out << "KPB1\x05garbage";

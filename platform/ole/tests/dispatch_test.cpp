@@ -1,5 +1,6 @@
 // Variants, identifiers, property bags, and CCmdTarget's automation: the
 // reference count, dispatch maps by identifier and name, interface maps.
+#include <afxctl.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
@@ -269,6 +270,35 @@ TEST(Automation, RefusalsLeaveTheObjectUnchanged) {
   EXPECT_EQ(info.wCode, 7);
   EXPECT_STREQ(info.bstrDescription, "it failed");
   SysFreeString(info.bstrDescription);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontHolder, DescriptionsReadOrAreRefusedWithoutChange) {
+  struct Case {
+    const char *text;
+    bool ok;
+    const char *after;
+  } cases[] = {
+      {"Arial", true, "Arial,8.25,400,0,0,0,1"},
+      {"Arial,12", true, "Arial,12,400,0,0,0,1"},
+      {"Courier New,8.25,700,1,1,1,0", true, "Courier New,8.25,700,1,1,1,0"},
+      {"", false, nullptr},
+      {",8", false, nullptr},
+      {"Arial,x", false, nullptr},
+      {"Arial,-1", false, nullptr},
+      {"Arial,8,400,0,0,0,0,9", false, nullptr},
+      {"Arial,8,400,,0", false, nullptr},
+      {"A face name longer than thirty-one characters", false, nullptr},
+  };
+  for (const Case &c : cases) {
+    CFontHolder f;
+    ASSERT_TRUE(f.SetDescription("MS Sans Serif,9,400,0,0,0,1"));
+    EXPECT_EQ(bool(f.SetDescription(c.text)), c.ok) << c.text;
+    EXPECT_EQ(f.GetDescription(), CString(c.ok ? c.after : "MS Sans Serif,9,400,0,0,0,1")) << c.text;
+  }
 }
 
 }  // namespace

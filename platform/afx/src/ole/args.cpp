@@ -326,7 +326,7 @@ HRESULT AFXAPI AfxSetResult(VARIANT *out, VARTYPE vt, double v) {
     }
     default: return DISP_E_BADVARTYPE;
   }
-  out->vt = vt == VT_INT || vt == VT_UINT || vt == VT_UI4 ? VT_I4 : vt;
+  out->vt = vt == VT_INT || vt == VT_UINT || vt == VT_UI4 ? VARTYPE(VT_I4) : vt;
   return S_OK;
 }
 

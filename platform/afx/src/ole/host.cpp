@@ -30,14 +30,24 @@ HRESULT COleControlSite::QueryInterface(REFIID iid, void **object) {
   return E_NOINTERFACE;
 }
 
+namespace {
+// The container's handlers find the container's own resources first.
+HINSTANCE containerModule(const COleControlContainer *c) {
+  return c && c->m_pWnd ? AfxModuleFromAddress(c->m_pWnd->GetRuntimeClass()) : nullptr;
+}
+}  // namespace
+
 void COleControlSite::OnControlEvent(DISPID id, DISPPARAMS *params) {
-  if (m_pCtrlCont && m_pCtrlCont->m_pWnd) AfxDispatchEvent(m_pCtrlCont->m_pWnd, m_nID, id, params);
+  if (!m_pCtrlCont || !m_pCtrlCont->m_pWnd) return;
+  AFX_MODULE_SCOPE scope(containerModule(m_pCtrlCont));
+  AfxDispatchEvent(m_pCtrlCont->m_pWnd, m_nID, id, params);
 }
 
 BOOL COleControlSite::GetAmbientProperty(DISPID id, VARIANT *value) {
   if (!value) return FALSE;
   VariantInit(value);
   CWnd *w = m_pCtrlCont ? m_pCtrlCont->m_pWnd : nullptr;
+  AFX_MODULE_SCOPE scope(containerModule(m_pCtrlCont));
   if (w && w->OnAmbientProperty(this, id, value)) return TRUE;
   switch (id) {
     case DISPID_AMBIENT_USERMODE:

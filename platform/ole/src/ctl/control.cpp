@@ -279,22 +279,16 @@ BOOL COleControl::GetAmbientProperty(DISPID id, VARTYPE vt, void *value) {
   return ok;
 }
 
-BOOL COleControl::AmbientUserMode() {
+namespace {
+BOOL ambientBool(COleControl *c, DISPID id, BOOL absent) {
   BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_USERMODE, VT_BOOL, &b) ? b : TRUE;
+  return c->GetAmbientProperty(id, VT_BOOL, &b) ? b : absent;
 }
-BOOL COleControl::AmbientUIDead() {
-  BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_UIDEAD, VT_BOOL, &b) ? b : FALSE;
-}
-BOOL COleControl::AmbientShowHatching() {
-  BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_SHOWHATCHING, VT_BOOL, &b) ? b : FALSE;
-}
-BOOL COleControl::AmbientShowGrabHandles() {
-  BOOL b;
-  return GetAmbientProperty(DISPID_AMBIENT_SHOWGRABHANDLES, VT_BOOL, &b) ? b : FALSE;
-}
+}  // namespace
+BOOL COleControl::AmbientUserMode() { return ambientBool(this, DISPID_AMBIENT_USERMODE, TRUE); }
+BOOL COleControl::AmbientUIDead() { return ambientBool(this, DISPID_AMBIENT_UIDEAD, FALSE); }
+BOOL COleControl::AmbientShowHatching() { return ambientBool(this, DISPID_AMBIENT_SHOWHATCHING, FALSE); }
+BOOL COleControl::AmbientShowGrabHandles() { return ambientBool(this, DISPID_AMBIENT_SHOWGRABHANDLES, FALSE); }
 OLE_COLOR COleControl::AmbientBackColor() {
   LONG c;
   return GetAmbientProperty(DISPID_AMBIENT_BACKCOLOR, VT_I4, &c) ? OLE_COLOR(c) : 0x80000000u | COLOR_WINDOW;
@@ -338,15 +332,19 @@ void COleControl::FireClick() {
 void COleControl::FireDblClick() {
   if (HasEvent(DISPID_DBLCLICK)) FireEvent(DISPID_DBLCLICK, EVENT_PARAM(VTS_NONE));
 }
-#define AFX_MOUSE_PARAMS EVENT_PARAM(VTS_I2 VTS_I2 VTS_XPOS_PIXELS VTS_YPOS_PIXELS)
+namespace {
+void fireMouse(COleControl *c, DISPID id, short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
+  if (c->HasEvent(id)) c->FireEvent(id, EVENT_PARAM(VTS_I2 VTS_I2 VTS_XPOS_PIXELS VTS_YPOS_PIXELS), button, shift, x, y);
+}
+}  // namespace
 void COleControl::FireMouseDown(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
-  if (HasEvent(DISPID_MOUSEDOWN)) FireEvent(DISPID_MOUSEDOWN, AFX_MOUSE_PARAMS, button, shift, x, y);
+  fireMouse(this, DISPID_MOUSEDOWN, button, shift, x, y);
 }
 void COleControl::FireMouseMove(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
-  if (HasEvent(DISPID_MOUSEMOVE)) FireEvent(DISPID_MOUSEMOVE, AFX_MOUSE_PARAMS, button, shift, x, y);
+  fireMouse(this, DISPID_MOUSEMOVE, button, shift, x, y);
 }
 void COleControl::FireMouseUp(short button, short shift, OLE_XPOS_PIXELS x, OLE_YPOS_PIXELS y) {
-  if (HasEvent(DISPID_MOUSEUP)) FireEvent(DISPID_MOUSEUP, AFX_MOUSE_PARAMS, button, shift, x, y);
+  fireMouse(this, DISPID_MOUSEUP, button, shift, x, y);
 }
 
 short COleControl::shiftState(UINT flags) const {

@@ -25,8 +25,15 @@ std::vector<COleControlModule *> &modules() {
   static std::vector<COleControlModule *> v;
   return v;
 }
-// Objects made by the factories of each module, still alive.
-LONG g_objects = 0;
+template <class T>
+void eraseFrom(std::vector<T *> &v, T *p) {
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (*it == p) {
+      v.erase(it);
+      return;
+    }
+}
+
 
 std::string guidText(REFGUID g) {
   char s[39];
@@ -98,12 +105,7 @@ COleObjectFactory::COleObjectFactory(REFCLSID clsid, CRuntimeClass *runtimeClass
 
 COleObjectFactory::~COleObjectFactory() {
   std::lock_guard<std::mutex> hold(factoriesLock());
-  auto &v = factories();
-  for (auto it = v.begin(); it != v.end(); ++it)
-    if (*it == this) {
-      v.erase(it);
-      break;
-    }
+  eraseFrom(factories(), this);
 }
 
 CCmdTarget *COleObjectFactory::OnCreateObject() {
@@ -168,7 +170,6 @@ HRESULT COleObjectFactory::XClassFactory::CreateInstance(IUnknown *outer, REFIID
   }
   if (!t) return E_OUTOFMEMORY;
   HRESULT hr = t->ExternalQueryInterface(&iid, object);
-  if (SUCCEEDED(hr)) __atomic_add_fetch(&g_objects, 1, __ATOMIC_ACQ_REL);
   t->InternalRelease();  // the caller's reference is the only one now (or none: deleted)
   return hr;
 }
@@ -207,12 +208,7 @@ COleControlModule::COleControlModule() : m_hInstance(AfxModuleFromAddress(this))
 
 COleControlModule::~COleControlModule() {
   std::lock_guard<std::mutex> hold(factoriesLock());
-  auto &v = modules();
-  for (auto it = v.begin(); it != v.end(); ++it)
-    if (*it == this) {
-      v.erase(it);
-      break;
-    }
+  eraseFrom(modules(), static_cast<COleControlModule *>(this));
 }
 
 BOOL COleControlModule::InitInstance() { return TRUE; }

@@ -151,7 +151,7 @@ void fromVariant(VARTYPE vt, const VARIANT &v, void *prop) {
 
 BOOL CPropbagPropExchange::ExchangeProp(LPCSTR name, VARTYPE vt, void *prop, const void *def) {
   if (!name || !prop) return FALSE;
-  VARTYPE bagType = vt == VT_UI2 || vt == VT_UI4 ? VT_I4 : vt;
+  VARTYPE bagType = vt == VT_UI2 || vt == VT_UI4 ? VARTYPE(VT_I4) : vt;
   if (!m_bLoading) {
     if (!m_pBag) return FALSE;
     VARIANT v;

@@ -59,7 +59,7 @@ BOOL COlePropertyPage::GetPropertyByName(LPCSTR name, VARTYPE vt, void *value) {
   VariantInit(&v);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (FAILED(m_objects[0]->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr)) ||
-      FAILED(VariantChangeType(&v, &v, 0, vt == VT_UI1 ? VT_I4 : vt))) {
+      FAILED(VariantChangeType(&v, &v, 0, vt == VT_UI1 ? VARTYPE(VT_I4) : vt))) {
     VariantClear(&v);
     return FALSE;
   }
