@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "kcolors.h"
 #include "kuser.h"
 #include "../platform/afx/tests/afxtest.h"
 
@@ -109,6 +112,13 @@ class GaugeHost : public CWnd {
   // Pixel of the host's client area as shown (children included).
   COLORREF pixel(int x, int y) { return kuser::windowPixel(m_hWnd, x, y); }
   bool grab(const std::string &png) { return kuser::grabWindow(m_hWnd, png); }
+  // A left-button press and release at a client point of the host.
+  void click(int x, int y) {
+    kuser::injectMouse(m_hWnd, WM_LBUTTONDOWN, x, y);
+    pump(20);
+    kuser::injectMouse(m_hWnd, WM_LBUTTONUP, x, y);
+    pump(20);
+  }
   int count(const std::string &event) const {
     int n = 0;
     for (auto &e : events) n += e == event;
@@ -144,5 +154,27 @@ T *controlObject(CWnd &wrapper) {
   d->Release();
   return dynamic_cast<T *>(t);
 }
+
+// Types a text into an edit of a property page and leaves the edit.
+inline void editAndLeave(CWnd *page, int id, const char *text) {
+  page->SetDlgItemText(id, text);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
+}
+
+// A test of one control module at a chosen display depth (24 bits unless set).
+class DepthTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setDepth("24"); }
+  void TearDown() override {
+    unsetenv("K_DISPLAYDEPTH");
+    afxctl::setPropertyFrameHook(nullptr);
+  }
+  void setDepth(const char *depth) {
+    setenv("K_DISPLAYDEPTH", depth, 1);
+    CClientDC dc(nullptr);
+    m_colors.InitPalette("", &dc);
+  }
+  CKColors m_colors;
+};
 
 }  // namespace kgaugetest

@@ -18,23 +18,12 @@ namespace {
 const int kId = 9;
 const CRect kAt(20, 20, 200, 60);  // 180 x 40: the ellipse spans rows 0..40, centre row 20
 
-class EyeBall : public ::testing::Test {
+class EyeBall : public kgaugetest::DepthTest {
  protected:
   static void SetUpTestSuite() {
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"DIZOZEV.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
-  void SetUp() override { setDepth("24"); }
-  void TearDown() override {
-    unsetenv("K_DISPLAYDEPTH");
-    afxctl::setPropertyFrameHook(nullptr);
-  }
-  void setDepth(const char *depth) {
-    setenv("K_DISPLAYDEPTH", depth, 1);
-    CClientDC dc(nullptr);
-    m_colors.InitPalette("", &dc);
-  }
-  CKColors m_colors;
 };
 
 struct Eye {
@@ -211,26 +200,18 @@ TEST_F(EyeBall, ToolTipText) {
 TEST_F(EyeBall, ClicksInsideTheEllipseOnlyAndThePageApplies) {
   Eye e;
   e.repaint();
-  auto click = [&](int x, int y) {
-    kuser::injectMouse(e.host.m_hWnd, WM_LBUTTONDOWN, kAt.left + x, kAt.top + y);
-    e.host.pump(20);
-    kuser::injectMouse(e.host.m_hWnd, WM_LBUTTONUP, kAt.left + x, kAt.top + y);
-    e.host.pump(20);
-  };
-  click(90, 20);
+  e.host.click(kAt.left + 90, kAt.top + 20);
   EXPECT_EQ(e.host.count(std::to_string(kId) + ":Click"), 1);
-  click(e.left + 1, 1);  // the ellipse's corner box
-  click(2, 20);          // the left label
+  e.host.click(kAt.left + e.left + 1, kAt.top + 1);  // the ellipse's corner box
+  e.host.click(kAt.left + 2, kAt.top + 20);          // the left label
   EXPECT_EQ(e.host.count(std::to_string(kId) + ":Click"), 1);
 
   CString during;
   afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
     CPropertyPage *page = frame.GetActivePage();
     ASSERT_NE(page, nullptr);
-    page->SetDlgItemText(207, "000");
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(207, EN_KILLFOCUS), LPARAM(page->GetDlgItem(207)->m_hWnd));
-    page->SetDlgItemText(204, "42");
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(204, EN_KILLFOCUS), LPARAM(page->GetDlgItem(204)->m_hWnd));
+    kgaugetest::editAndLeave(page, 207, "000");
+    kgaugetest::editAndLeave(page, 204, "42");
     during = e.eye.GetMargin();
     frame.PostMessage(WM_COMMAND, IDCANCEL);
   });

@@ -15,23 +15,13 @@ namespace {
 const int kId = 5;
 const CRect kAt(20, 20, 120, 40);  // 100 x 20: k = 5, x0 = 10, len 89 (86 with the bar)
 
-class Ramp : public ::testing::Test {
+class Ramp : public kgaugetest::DepthTest {
  protected:
   static void SetUpTestSuite() {
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"ZARU.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
   void SetUp() override { setDepth("4"); }
-  void TearDown() override {
-    unsetenv("K_DISPLAYDEPTH");
-    afxctl::setPropertyFrameHook(nullptr);
-  }
-  void setDepth(const char *depth) {
-    setenv("K_DISPLAYDEPTH", depth, 1);
-    CClientDC dc(nullptr);
-    m_colors.InitPalette("", &dc);
-  }
-  CKColors m_colors;
 };
 
 struct RampHost {
@@ -139,15 +129,9 @@ TEST_F(Ramp, TextureAndClicks) {
   EXPECT_EQ(clear, 0) << "white ones keep the wedge";
   EXPECT_NE(r.at(95, 18), r.fill()) << "right of the value";
 
-  auto click = [&](int x, int y) {
-    kuser::injectMouse(r.host.m_hWnd, WM_LBUTTONDOWN, kAt.left + x, kAt.top + y);
-    r.host.pump(20);
-    kuser::injectMouse(r.host.m_hWnd, WM_LBUTTONUP, kAt.left + x, kAt.top + y);
-    r.host.pump(20);
-  };
-  click(90, 15);
+  r.host.click(kAt.left + 90, kAt.top + 15);
   EXPECT_EQ(r.host.count(std::to_string(kId) + ":Click"), 1);
-  click(10, 2);  // above the slope
+  r.host.click(kAt.left + 10, kAt.top + 2);  // above the slope
   EXPECT_EQ(r.host.count(std::to_string(kId) + ":Click"), 1);
 }
 
@@ -162,8 +146,7 @@ TEST_F(Ramp, ToolTipTextAndPage) {
   afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
     CPropertyPage *page = frame.GetActivePage();
     ASSERT_NE(page, nullptr);
-    page->SetDlgItemText(206, "250");
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(206, EN_KILLFOCUS), LPARAM(page->GetDlgItem(206)->m_hWnd));
+    kgaugetest::editAndLeave(page, 206, "250");
     frame.PostMessage(WM_COMMAND, IDCANCEL);
   });
   ASSERT_EQ(r.ramp.m_pCtrlSite->ShowPropertyPages(), S_OK);
