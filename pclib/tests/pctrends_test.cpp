@@ -124,7 +124,7 @@ int child(const std::string &mode) {
   printf("dropped %d\n", !ends.empty() && ends.front() > first ? 1 : 0);
   int minutes = 1;
   for (size_t i = 1; i < ends.size(); ++i)
-    if (ends[i] - ends[i - 1] < 50 || ends[i] - ends[i - 1] > 70) minutes = 0;
+    if (ends[i] / 60 - ends[i - 1] / 60 != 1) minutes = 0;  // one sample in each minute
   printf("minutes %d\n", minutes);
 
   // A reader of the statistics file: wait, hold the sampler, read, release.
