@@ -54,6 +54,17 @@ function(k_tests dir)
   endforeach()
 endfunction()
 
+# Test programs that start the collector inside the database: one database
+# has one collector, so they never run side by side.
+set(K_COLLECTOR_LOCK k_database_collector)
+function(k_collector_tests)
+  foreach(t IN LISTS ARGN)
+    if(TEST ${t})
+      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK ${K_COLLECTOR_LOCK})
+    endif()
+  endforeach()
+endfunction()
+
 # Benchmarks: every bench/*_bench.cpp of a folder is one Google Benchmark
 # program in the output folder (b_<folder>_<name>); not run by the tests.
 find_package(benchmark QUIET)
