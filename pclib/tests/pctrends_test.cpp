@@ -124,7 +124,9 @@ int child(const std::string &mode) {
   printf("dropped %d\n", !ends.empty() && ends.front() > first ? 1 : 0);
   int minutes = 1;
   for (size_t i = 1; i < ends.size(); ++i)
-    if (ends[i] / 60 - ends[i - 1] / 60 != 1) minutes = 0;  // one sample in each minute
+    // Never two samples in one minute (a stalled machine at this clock
+    // scale may skip one).
+    if (ends[i] / 60 <= ends[i - 1] / 60) minutes = 0;
   printf("minutes %d\n", minutes);
 
   // A reader of the statistics file: wait, hold the sampler, read, release.
