@@ -277,7 +277,10 @@ TEST_F(Trends, RebootDataEndsNowAndStopWritesZeros) {
 
   // The first sample is on file.
   CPcTrendDatas copy;
-  ASSERT_EQ(trends.copyTrends(copy), 1);
+  // One sample at once, and one more when a whole minute passed meanwhile.
+  int samples = trends.copyTrends(copy);
+  EXPECT_GE(samples, 1);
+  EXPECT_LE(samples, 2);
   EXPECT_EQ(fileBytes(net()).size(), size_t(PC_TREND_RECORD_SIZE));
 
   trends.stop();
