@@ -255,28 +255,22 @@ void CKOleControl::DrawMaskedBitmap(CDC *pDC, const CRect &rect, CBitmap24 *pIma
 }
 
 void CKOleControl::DrawMeanLine(CDC *pDC, const CPoint &from, const CPoint &to) {
-  if (!pDC) return;
-  CPen pen;
-  CPen *old = nullptr;
-  if (pen.CreatePen(PS_SOLID, 1, m_ColorRefMean))
-    old = pDC->SelectObject(&pen);
-  else
-    CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
-                                 "Unable to create Pen in CKOleControl::DrawMeanLine!");
-  pDC->MoveTo(from);
-  pDC->LineTo(to);
-  if (old) pDC->SelectObject(old);
+  DrawWithPen(pDC, from, to, PS_SOLID, 1, m_ColorRefMean, "Unable to create Pen in CKOleControl::DrawMeanLine!");
 }
 
 void CKOleControl::DrawLine(CDC *pDC, CPoint &from, CPoint &to, COLORREF color, int nPenStyle, int nWidth) {
+  DrawWithPen(pDC, from, to, nPenStyle, nWidth, color, "Unable to create Pen in CKOleControl::DrawLine!");
+}
+
+void CKOleControl::DrawWithPen(CDC *pDC, const CPoint &from, const CPoint &to, int nPenStyle, int nWidth,
+                               COLORREF color, const char *lpszFailure) {
   if (!pDC) return;
   CPen pen;
   CPen *old = nullptr;
   if (pen.CreatePen(nPenStyle, nWidth, color))
     old = pDC->SelectObject(&pen);
   else
-    CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
-                                 "Unable to create Pen in CKOleControl::DrawLine!");
+    CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__, "%s", lpszFailure);
   pDC->MoveTo(from);
   pDC->LineTo(to);
   if (old) pDC->SelectObject(old);

@@ -94,6 +94,8 @@ class CKOleControl : public COleControl {
   BOOL m_bShowToolTip;
 
   BOOL IsToolTipLive();
+  void DrawWithPen(CDC *pDC, const CPoint &from, const CPoint &to, int nPenStyle, int nWidth, COLORREF color,
+                   const char *lpszFailure);
 
   BOOL PreCreateWindow(CREATESTRUCT &cs) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -17,26 +17,14 @@
 #include <vector>
 
 #include "kuser.h"
+#include "../platform/afx/tests/afxtest.h"
 
 extern char **environ;
 
 namespace kgaugetest {
 
 // The test's machine folder (K_MACHINE_DIR), removed at the end.
-struct MachineFolder {
-  std::string path;
-  MachineFolder() {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/kgauge-XXXXXX";
-    if (mkdtemp(tmpl.data())) path = tmpl;
-    setenv("K_MACHINE_DIR", path.c_str(), 1);
-  }
-  ~MachineFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string &name) const { return path + "/" + name; }
-};
-inline MachineFolder machineFolder;
+using afxtest::machineFolder;
 
 struct ProgramRun {
   int code = -1;

@@ -53,6 +53,9 @@ std::string readAll(const std::string &path) {
 }
 
 class GaugeKit : public ::testing::Test {
+ public:
+  ~GaugeKit() override { afxctl::setPropertyFrameHook(nullptr); }
+
  protected:
   static void SetUpTestSuite() {
     startLog();
@@ -83,6 +86,10 @@ struct TwoGauges {
   void mouse(UINT kind, int x, int y, const CRect &at = kRectA) {
     kuser::injectMouse(host.m_hWnd, kind, at.left + x, at.top + y);
     host.pump(20);
+  }
+  void press(int x, int y, int upX, int upY) {
+    mouse(WM_LBUTTONDOWN, x, y);
+    mouse(WM_LBUTTONUP, upX, upY);
   }
   void repaint() {
     a.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -140,12 +147,10 @@ TEST_F(GaugeKit, ClicksAndDoubleClicksFromRealMouseMessages) {
   g.mouse(WM_LBUTTONUP, 30, 30);
   EXPECT_EQ(g.host.count("1:Click"), 0);
   // A press and a release nearby: one click.
-  g.mouse(WM_LBUTTONDOWN, 30, 30);
-  g.mouse(WM_LBUTTONUP, 32, 31);
+  g.press(30, 30, 32, 31);
   EXPECT_EQ(g.host.count("1:Click"), 1);
   // Too far apart: none.
-  g.mouse(WM_LBUTTONDOWN, 30, 30);
-  g.mouse(WM_LBUTTONUP, 30, 36);
+  g.press(30, 30, 30, 36);
   EXPECT_EQ(g.host.count("1:Click"), 1);
   // A double click: one click for the first release, one double click, and
   // the release after it alone fires nothing.
@@ -160,11 +165,9 @@ TEST_F(GaugeKit, ClicksAndDoubleClicksFromRealMouseMessages) {
   // With a region: a press inside and a release outside fires nothing.
   g.a.SetRegion(0, 0, 20, 20);
   g.host.events.clear();
-  g.mouse(WM_LBUTTONDOWN, 18, 5);
-  g.mouse(WM_LBUTTONUP, 21, 5);
+  g.press(18, 5, 21, 5);
   EXPECT_EQ(g.host.count("1:Click"), 0);
-  g.mouse(WM_LBUTTONDOWN, 18, 5);
-  g.mouse(WM_LBUTTONUP, 19, 5);
+  g.press(18, 5, 19, 5);
   EXPECT_EQ(g.host.count("1:Click"), 1);
   // Moves reach the host; presses and releases never as MouseDown or MouseUp.
   g.mouse(WM_MOUSEMOVE, 50, 40);
@@ -558,6 +561,30 @@ TEST_F(GaugeKit, PlainTipShowsItsToolsText) {
   EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
   kuser::injectMouse(host.m_hWnd, WM_LBUTTONUP, 41, 30);
   host.pump(20);
+}
+
+TEST_F(GaugeKit, PageBoxAppliesOnClick) {
+  TwoGauges g;
+  g.a.SetFill(TRUE);
+  UINT shown = 99;
+  BOOL fillBeforeClose = TRUE;
+  CString caption;
+  afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
+    frame.GetWindowText(caption);
+    CPropertyPage *page = frame.GetActivePage();
+    ASSERT_NE(page, nullptr);
+    shown = page->IsDlgButtonChecked(201);
+    page->CheckDlgButton(201, BST_UNCHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(201, BN_CLICKED), LPARAM(page->GetDlgItem(201)->m_hWnd));
+    BOOL fill = TRUE;
+    g.a.GetProperty(kTestFill, VT_BOOL, &fill);
+    fillBeforeClose = fill;
+    frame.PostMessage(WM_COMMAND, IDCANCEL);
+  });
+  ASSERT_EQ(g.a.m_pCtrlSite->ShowPropertyPages(), S_OK);
+  EXPECT_EQ(caption, CString("GaugeTestA Control Properties"));
+  EXPECT_EQ(shown, UINT(BST_CHECKED));
+  EXPECT_FALSE(fillBeforeClose) << "applied by the click, before the frame closed";
 }
 
 }  // namespace

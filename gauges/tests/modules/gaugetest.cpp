@@ -89,8 +89,15 @@ class CGaugeTestPropPage : public COlePropertyPage {
     DDX_Check(dx, 201, m_bFill);
     DDP_PostProcessing(dx);
   }
+  // The box applies at once.
+  afx_msg void OnFillClicked() { UpdateData(TRUE); }
   K_DECLARE_GAUGE_PAGE(CGaugeTestPropPage)
+  DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CGaugeTestPropPage, COlePropertyPage)
+  ON_BN_CLICKED(201, OnFillClicked)
+END_MESSAGE_MAP()
 
 BEGIN_DISPATCH_MAP(CGaugeTestCtrl, CKOleControl)
   DISP_FUNCTION(CGaugeTestCtrl, "SetToolTipText", SetToolTipText, VT_EMPTY, VTS_BSTR)

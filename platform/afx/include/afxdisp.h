@@ -42,10 +42,12 @@ class AFX_MODULE_SCOPE {
 };
 // While it is set, AfxGetInstanceHandle and AfxGetResourceHandle answer this module.
 HINSTANCE AFXAPI AfxGetModuleScope();
-// C++ linkage, as the compiler declares it itself for a static object with a destructor.
-extern void *__dso_handle __attribute__((visibility("hidden")));
-// An address inside the module being compiled.
-#define _afxModuleAddrThis (static_cast<const void *>(&__dso_handle))
+// An address inside the module being compiled (a static of the calling function's own lambda).
+#define _afxModuleAddrThis                \
+  ([]() -> const void * {                 \
+    static const char afxModuleMarker = 0; \
+    return &afxModuleMarker;              \
+  }())
 #define AfxGetStaticModuleState() _afxModuleAddrThis
 #define AFX_MANAGE_STATE(p) AFX_MODULE_SCOPE _afxModuleScope(AfxModuleFromAddress(p))
 
