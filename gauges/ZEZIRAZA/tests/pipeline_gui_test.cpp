@@ -3,13 +3,16 @@
 // reduced colours and clicks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
 #include "eventlog.h"
 #include "kcolors.h"
 #include "kgaugefixture.h"
+#include "kolectl.h"
 #include "pipeline.h"
 #include "pipetext.h"
 
@@ -191,6 +194,48 @@ TEST_F(Pipeline, AnimatedBandStripesAndTimer) {
   int later = phaseOf(p, 11, 9, 18);
   EXPECT_GE(later, 0);
   EXPECT_NE(later, phase);
+}
+
+TEST_F(Pipeline, TimerStepsAdvanceWhenTheCountdownExpiresAndWaitForTheLock) {
+  OnePipe p(CRect(10, 10, 110, 50));
+  p.pipe.SetBool(kPipeFullDuplex, FALSE);
+  p.pipe.SetBool(kPipeShowValue, FALSE);
+  p.pipe.SetDouble(kPipeSendValue, 3000);  // reload 2
+  HWND h = p.pipe.GetSafeHwnd();
+  ::KillTimer(h, 1);
+  p.repaint();
+  // Ticks by hand: the phase moves back by one on every second tick.
+  int phase = phaseOf(p, 11, 9, 18), changes = 0;
+  ASSERT_GE(phase, 0);
+  for (int i = 0; i < 6; ++i) {
+    ::SendMessage(h, WM_TIMER, 1, 0);
+    int now = phaseOf(p, 11, 9, 18);
+    ASSERT_GE(now, 0);
+    if (now != phase) {
+      EXPECT_EQ(now, (phase + 17) % 18);
+      ++changes;
+    }
+    phase = now;
+  }
+  EXPECT_EQ(changes, 3);
+  // A step waits while another thread holds the drawing lock.
+  p.pipe.SetDouble(kPipeSendValue, 1e15);  // reload 0: every tick steps
+  p.repaint();
+  ::KillTimer(h, 1);
+  std::atomic<bool> held{false}, released{false};
+  std::thread other([&] {
+    EnterCriticalSection(&CKOleControl::m_csGDILock);
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = true;
+    LeaveCriticalSection(&CKOleControl::m_csGDILock);
+  });
+  while (!held) std::this_thread::yield();
+  int before = phaseOf(p, 11, 9, 18);
+  ::SendMessage(h, WM_TIMER, 1, 0);
+  EXPECT_TRUE(released.load());
+  other.join();
+  EXPECT_NE(phaseOf(p, 11, 9, 18), before);
 }
 
 TEST_F(Pipeline, ReducedColoursGiveAFrameColouredBand) {
