@@ -159,6 +159,45 @@ TEST_F(Pipeline, LinearFillIsTheFrameColourThroughXorAndClampsAboveMax) {
   EXPECT_NE(readAll(log).substr(before).find("Max > Min &&  Value > Max in PipeLineCtrl."), std::string::npos);
 }
 
+TEST_F(Pipeline, LogBandHeightAndLengthByDecadeAndUnit) {
+  OnePipe p;
+  p.pipe.SetFillMode(1);
+  p.pipe.SetBool(kPipeShowValue, FALSE);
+  COLORREF frame = screenColor(CKColors::GetWindowFrameColor), window = screenColor(CKColors::GetWindowColor);
+  // 1000: no unit step, the band is an eighth of 40 (made even: 6 rows, 17..22), reaching the far point.
+  p.pipe.SetDouble(kPipeSendValue, 1000);
+  p.repaint();
+  // (The frame pen in XOR leaves the window colour on the band's outline.)
+  EXPECT_EQ(p.px(100, 18), frame);
+  EXPECT_EQ(p.px(100, 21), frame);
+  EXPECT_EQ(p.px(100, 16), window);
+  EXPECT_EQ(p.px(100, 23), window);
+  EXPECT_EQ(p.px(180, 20), frame);
+  // 10^4: one step ("k"), a quarter of the height (rows 15..24), ending at the first decade (near point + 60).
+  p.pipe.SetDouble(kPipeSendValue, 10000);
+  p.repaint();
+  EXPECT_EQ(p.px(60, 16), frame);
+  EXPECT_EQ(p.px(60, 23), frame);
+  EXPECT_EQ(p.px(60, 14), window);
+  EXPECT_EQ(p.px(60, 25), window);
+  EXPECT_EQ(p.px(90, 20), window);
+}
+
+TEST_F(Pipeline, FullDuplexReceiveFillsFromTheOtherSide) {
+  OnePipe p(CRect(10, 10, 110, 50));
+  p.pipe.SetBool(kPipeShowValue, FALSE);
+  p.pipe.Update(0, 3000, "B");
+  p.repaint();
+  COLORREF window = screenColor(CKColors::GetWindowColor);
+  // Lower half rows 19..36: a band of 3 rows (26..28) from the right end.
+  EXPECT_NE(p.px(80, 27), window);
+  EXPECT_EQ(p.px(30, 27), window);
+  EXPECT_EQ(p.px(80, 25), window);
+  // The send half: one row at 10, three pixels long from the left.
+  EXPECT_NE(p.px(12, 10), window);
+  EXPECT_EQ(p.px(30, 10), window);
+}
+
 // Stripe k of a band from its filling side at phase p.
 COLORREF stripe(int k, int phase) {
   BYTE r, g, b;
