@@ -1270,7 +1270,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && !w->parent && !isSelfOrChild(h, focusWnd)) SetFocus(h);
       return 0;
-    case WM_MOUSEACTIVATE: return 1;
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent first; an MDI child's procedure activates it there.
+      if (w->parent && (w->style & WS_CHILD))
+        if (LRESULT r = send(w->parent, WM_MOUSEACTIVATE, wp, lp)) return r;
+      return MA_ACTIVATE;
     case WM_NCHITTEST: return HTCLIENT;
     case WM_WINDOWPOSCHANGED: {
       auto *pos = reinterpret_cast<WINDOWPOS *>(lp);
