@@ -522,6 +522,7 @@ class CDC : public CObject {
   BOOL Ellipse(LPCRECT rect) { return Ellipse(rect->left, rect->top, rect->right, rect->bottom); }
   BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
   BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
+  BOOL Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
   void FillRect(LPCRECT rect, CBrush *brush);
   void FrameRect(LPCRECT rect, CBrush *brush);
   void InvertRect(LPCRECT rect);

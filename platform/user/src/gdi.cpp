@@ -1100,7 +1100,7 @@ double angleOf(const QRectF &box, int x, int y) {
   QPointF c = box.center();
   return std::atan2(-(y - c.y()), x - c.x()) * 180.0 / M_PI;
 }
-BOOL arcish(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2, bool pie) {
+BOOL arcish(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2, int kind) {
   DC_OR(h, FALSE);
   Paint pt(dc);
   if (!pt.ok()) return FALSE;
@@ -1109,9 +1109,12 @@ BOOL arcish(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2, b
   double span = a2 - a1;
   if (span <= 0) span += 360;
   pt.p.setPen(pt.pen());
-  if (pie) {
+  if (kind == 1) {
     pt.p.setBrush(pt.brush());
     pt.p.drawPie(box, int(a1 * 16), int(span * 16));
+  } else if (kind == 2) {
+    pt.p.setBrush(pt.brush());
+    pt.p.drawChord(box, int(a1 * 16), int(span * 16));
   } else {
     pt.p.drawArc(box, int(a1 * 16), int(span * 16));
   }
@@ -1119,8 +1122,9 @@ BOOL arcish(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2, b
 }
 }  // namespace
 
-BOOL Pie(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcish(h, l, t, r, b, x1, y1, x2, y2, true); }
-BOOL Arc(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcish(h, l, t, r, b, x1, y1, x2, y2, false); }
+BOOL Pie(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcish(h, l, t, r, b, x1, y1, x2, y2, 1); }
+BOOL Arc(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcish(h, l, t, r, b, x1, y1, x2, y2, 0); }
+BOOL Chord(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcish(h, l, t, r, b, x1, y1, x2, y2, 2); }
 
 int FillRect(HDC h, const RECT *rc, HBRUSH brush) {
   DC_OR(h, 0);

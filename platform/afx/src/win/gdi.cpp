@@ -372,6 +372,9 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r,
 BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
   return ::Pie(m_hDC, l, t, r, b, x1, y1, x2, y2);
 }
+BOOL CDC::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+  return ::Chord(m_hDC, l, t, r, b, x1, y1, x2, y2);
+}
 BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
   return ::Arc(m_hDC, l, t, r, b, x1, y1, x2, y2);
 }
