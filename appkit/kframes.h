@@ -1,0 +1,59 @@
+// The console's main frame base: fonts and shared brushes of all screens,
+// the hooks of the refresh engine and the register of an extra frame that
+// lives outside the MDI area.
+#pragma once
+#include <afxwin.h>
+
+#include "kcolors.h"
+#include "palwnd.h"
+
+class CConnectionDocument;
+
+#define K_COLOUR_BRUSHES(X) X(Red) X(Green) X(Blue) X(Cyan) X(Magenta) X(Yellow) X(White) X(Black) X(SkyBlue)
+
+class CKMDIFrameWnd : public CKPaletteMDIFrameWnd {
+  DECLARE_DYNAMIC(CKMDIFrameWnd)
+ public:
+  CKMDIFrameWnd();
+  ~CKMDIFrameWnd() override;
+
+  virtual BOOL ActivateChildFrame(CConnectionDocument *doc);
+  virtual void OnSetReplayMode(BOOL replay);
+  // Puts the given bar in the top place; NULL for the frame's own top bar.
+  virtual void SetTopDialogBar(CControlBar *bar) = 0;
+  virtual void OnRefreshCurrentDocument(CConnectionDocument *doc);
+  virtual BOOL CanDoRefresh();
+  virtual CDocument *GetActiveChildDocument();
+
+  CConnectionDocument *GetActiveConnectionDocument();
+  HFONT GetHFontNormal() const { return HFONT(m_fontNormal.GetSafeHandle()); }
+  HFONT GetHFontBold() const { return HFONT(m_fontBold.GetSafeHandle()); }
+  // NULL clears; anything but a live frame leaves the register as it was.
+  void SetActiveExtraFrame(CFrameWnd *frame);
+  // The registered frame; a stale one is dropped with a warning.
+  CFrameWnd *GetActiveExtraFrame();
+
+#define K_BRUSH_ACCESSORS(C)                                    \
+  const CBrush &Get##C##Brush() const { return m_br##C##Brush; } \
+  HBRUSH Get##C##HBRUSH() const { return HBRUSH(m_br##C##Brush.GetSafeHandle()); }
+  K_COLOUR_BRUSHES(K_BRUSH_ACCESSORS)
+
+#define K_BRUSH_MEMBER(C) static CBrush m_br##C##Brush;
+  K_COLOUR_BRUSHES(K_BRUSH_MEMBER)
+
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnFontChange();
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+
+  CFont m_fontNormal;
+  CFont m_fontBold;
+  CFrameWnd *m_pActiveExtraFrame;
+  CKColors m_colors;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The current thread's main window as a CKMDIFrameWnd; NULL when it is none.
+CKMDIFrameWnd *K_AfxGetMainWnd();

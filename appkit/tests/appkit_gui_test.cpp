@@ -1,0 +1,354 @@
+// The console framework's base pieces on the offscreen platform: the
+// application's base answers and setters, the refresh engine over a folder
+// with pages under the two masks, the first refresh, the main frame's extra
+// frame register, the wait cursor and scaled byte counts.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../basekit/tests/basekit_fixture.h"
+#include "conndoc.h"
+#include "keyring.h"
+#include "kframes.h"
+#include "kmisc.h"
+#include "kstdapp.h"
+#include "kuser.h"
+
+static ::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
+
+namespace {
+
+class CTestApp : public CKStdApp {
+ public:
+  CTestApp() : CKStdApp("KTEST") {}
+  int CompareDocuments(CConnectionDocument &a, CConnectionDocument &b) override { return &a == &b; }
+  int SortLexical(CConnectionDocument &a, CConnectionDocument &b) override { return &a < &b ? -1 : &a > &b; }
+};
+CTestApp theApp;
+
+class CTestMainFrame : public CKMDIFrameWnd {
+ public:
+  BOOL m_bCanRefresh = TRUE;
+  BOOL CanDoRefresh() override { return m_bCanRefresh; }
+  void SetTopDialogBar(CControlBar *) override {}
+  void OnRefreshCurrentDocument(CConnectionDocument *) override {}
+};
+
+std::vector<std::string> g_refreshes;  // "name flags"
+
+// A connected document with scripted answers.
+class CTestDoc : public CConnectionDocument {
+ public:
+  CTestDoc(CDocumentFolder *folder, const char *name) : CConnectionDocument(folder), m_name(name) {
+    m_bAutoDelete = FALSE;
+    if (folder) SetDocumentFolder(folder);
+  }
+  CZdDb *GetZdDb() override { return nullptr; }
+  CKZdContext *GetConnectionContext() override { return nullptr; }
+  CKZdNodeID *GetDestNodeID() override { return nullptr; }
+  void *GetInstancePosition() override { return nullptr; }
+  BOOL IsConnected() override { return m_bConnected; }
+  CString GetTitleString() const override { return m_name.c_str(); }
+  CString GetTypeString() const override { return "Screen"; }
+  using CConnectionDocument::OnUpdateTime;
+
+  std::string m_name;
+  BOOL m_bConnected = TRUE;
+  BOOL m_bInitOK = TRUE;
+  BOOL m_bRefreshOK = TRUE;
+
+ protected:
+  int InitContext() override { return m_bInitOK; }
+  int RefreshContext(tagEnumUpdateFlags flags) override {
+    g_refreshes.push_back(m_name + " " + std::to_string(int(flags)));
+    return m_bRefreshOK;
+  }
+  void ResetContext() override {}
+};
+
+class AppkitTest : public ::testing::Test {
+ protected:
+  CTestMainFrame *frame = nullptr;
+  ktest::LogCapture log;
+  void SetUp() override {
+    g_refreshes.clear();
+    frame = new CTestMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480)));
+    theApp.m_pMainWnd = frame;
+  }
+  void TearDown() override {
+    theApp.m_pMainWnd = nullptr;
+    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+  }
+  int count(const std::string &text, size_t from) const {
+    int n = 0;
+    for (const std::string &line : ktest::linesOf(log.since(from)))
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+TEST_F(AppkitTest, BaseAnswersOfTheApplication) {
+  CKStdApp *app = K_AfxGetApp();
+  ASSERT_EQ(app, &theApp);
+  EXPECT_EQ(K_AfxGetMainWnd(), frame);
+  CKStdApp &base = *app;
+  CTestDoc a(nullptr, "a");
+  POSITION pos = nullptr;
+  CKZdNodeID id;
+  CInstanceOverviewActivator act("c", "u", "p", "a");
+  EXPECT_EQ(base.GetOraclePath(), "");
+  EXPECT_FALSE(base.ActivateDocument(&a, TRUE));
+  EXPECT_FALSE(base.ActivateDocument(&act, TRUE));
+  EXPECT_EQ(base.CreateVirtualDialog(nullptr, nullptr, nullptr, 1, nullptr, TRUE), nullptr);
+  EXPECT_EQ(base.SendDocumentCmdMsg(nullptr, 1, 0, nullptr, nullptr, TRUE), -1);
+  const std::vector<const void *> nulls = {
+      base.GetInstanceOverviewDocument("c", "u", "p", "a", TRUE),
+      base.GetFirstInstanceOverviewDocPosition(),
+      base.GetNextInstanceOverviewDocument(pos),
+      base.GetPCViewerDocument("10.0.0.1", 1, TRUE),
+      base.GetPCViewerDocument(&id, TRUE),
+      base.GetFirstPCViewerDocPosition(),
+      base.GetNextPCViewerDocument(pos),
+      base.GetSessionDetailDocument(1, "c", "u", "p", "a", TRUE),
+      base.GetSessionDetailDocument(1, nullptr, TRUE),
+      base.GetFirstSessionDetailDocPosition(nullptr),
+      base.GetNextSessionDetailDocument(nullptr, pos),
+      base.GetSqlAreaDocument("c", "u", "p", "a", TRUE),
+      base.GetSqlAreaDocument(nullptr, TRUE),
+      base.GetFirstSqlAreaDocPosition(),
+      base.GetNextSqlAreaDocument(pos),
+      base.GetSqlWindowDocument("c", "u", "p", "a", TRUE),
+      base.GetSqlWindowDocument(nullptr, TRUE),
+      base.GetFirstSqlWindowDocPosition(),
+      base.GetNextSqlWindowDocument(pos),
+      base.GetDocTemplateIOV(),
+      base.GetDocTemplatePCV(),
+      base.GetDocTemplateSSD(),
+      base.GetDocTemplateSqlArea(),
+      base.GetDocTemplateSqlWindow(),
+      base.GetDocTemplateVirtualDialog(),
+  };
+  for (size_t i = 0; i < nulls.size(); ++i) EXPECT_EQ(nulls[i], nullptr) << i;
+  // The base's comparison slots, then the test application's through the operators.
+  EXPECT_EQ(base.CKStdApp::CompareDocuments(a, a), 0);
+  EXPECT_EQ(base.CKStdApp::SortLexical(a, a), 0);
+  CTestDoc b(nullptr, "b");
+  EXPECT_TRUE(a == a);
+  EXPECT_TRUE(a != b);
+  EXPECT_EQ(a < b, &a < &b);
+  EXPECT_EQ(a > b, &a > &b);
+  EXPECT_TRUE(a <= a && a >= a);
+}
+
+TEST_F(AppkitTest, SettersPersistAndDocumentsReadTheDefaults) {
+  theApp.SetDeltaMode(0);
+  theApp.SetRefreshIntervalIndex(2);
+  {
+    CKReadOnlyKeyRing ring;
+    EXPECT_EQ(ring.GetDeltaMode(9), 0u);
+    EXPECT_EQ(ring.GetRefreshIntervalIndex(9), 2u);
+  }
+  CTestDoc doc(nullptr, "d");
+  EXPECT_EQ(doc.GetDeltaMode(), 0);
+  EXPECT_EQ(doc.GetRefreshIntervalIndex(), 2);
+  doc.SetDeltaMode(1);
+  doc.SetRefreshIntervalIndex(4);
+  EXPECT_EQ(theApp.GetDeltaMode(), 1);
+  EXPECT_EQ(CKReadOnlyKeyRing().GetRefreshIntervalIndex(9), 4u);
+}
+
+TEST_F(AppkitTest, MasksChangeOnlyTheirThreeBits) {
+  CTestDoc doc(nullptr, "d");
+  EXPECT_EQ(doc.GetParentUpdateMask(), 0);
+  EXPECT_EQ(doc.GetChildUpdateMask(), 15);
+  doc.SetParentUpdateMask(15);
+  EXPECT_EQ(doc.GetParentUpdateMask(), 7);
+  doc.SetChildUpdateMask(0);
+  EXPECT_EQ(doc.GetChildUpdateMask(), 8);
+  doc.SetChildUpdateMask(5);
+  EXPECT_EQ(doc.GetChildUpdateMask(), 13);
+}
+
+TEST_F(AppkitTest, RefreshPassesToPagesUnderTheMasks) {
+  CTestDoc owner(nullptr, "A");
+  CTestDoc follower(&owner, "A1");
+  CTestDoc deaf(&owner, "B");
+  follower.SetParentUpdateMask(1);
+  CTestDoc grandchild(&follower, "A1x");
+  grandchild.SetParentUpdateMask(1);
+
+  size_t at = log.size();
+  owner.OnViewRefreshNow();
+  EXPECT_EQ(g_refreshes, (std::vector<std::string>{"A 2"}));
+  EXPECT_EQ(count("OnViewRefreshNow()", at), 1);
+  EXPECT_EQ(count("::OnRefresh, ", at), 1);
+  EXPECT_EQ(count("by User", at), 1);
+
+  // A timer refresh reaches the mask-1 page right after its owner, also when the owner failed.
+  g_refreshes.clear();
+  owner.m_bRefreshOK = FALSE;
+  at = log.size();
+  owner.OnUpdateTime(CTimeSpan(0));
+  EXPECT_EQ(g_refreshes, (std::vector<std::string>{"A 1", "A1 1", "A1x 1"}));
+  EXPECT_EQ(owner.GetLastError(), 2);
+  EXPECT_EQ(follower.GetLastError(), 0);
+  EXPECT_EQ(deaf.GetLastError(), 1);
+  EXPECT_EQ(count("by Timer", at), 3);
+  EXPECT_GT(owner.GetLastRefreshTime().GetTime(), 0);
+
+  // A child mask without the timer bit keeps the timer refresh with the owner.
+  g_refreshes.clear();
+  owner.SetChildUpdateMask(0);
+  owner.OnUpdateTime(CTimeSpan(0));
+  EXPECT_EQ(g_refreshes, (std::vector<std::string>{"A 1"}));
+}
+
+TEST_F(AppkitTest, TimerStepChecksAndTheFrameCanRefuse) {
+  CTestDoc doc(nullptr, "D");
+  doc.OnUpdateTime(CTimeSpan(0));
+  ASSERT_EQ(g_refreshes.size(), 1u);
+  CTime last = doc.GetLastRefreshTime();
+  // Not due before the interval has passed.
+  doc.OnUpdateTime(CTimeSpan(3600));
+  EXPECT_EQ(g_refreshes.size(), 1u);
+  // The frame refusing leaves no line and no new time.
+  frame->m_bCanRefresh = FALSE;
+  size_t at = log.size();
+  doc.OnUpdateTime(CTimeSpan(0));
+  doc.OnViewRefreshNow();
+  EXPECT_EQ(g_refreshes.size(), 1u);
+  EXPECT_EQ(count("::OnRefresh, ", at), 0);
+  EXPECT_EQ(doc.GetLastRefreshTime(), last);
+  frame->m_bCanRefresh = TRUE;
+  // Disconnected, auto update off, or auto refresh off: no refresh.
+  doc.m_bConnected = FALSE;
+  doc.OnUpdateTime(CTimeSpan(0));
+  doc.m_bConnected = TRUE;
+  doc.SetAutoUpdate(0);
+  doc.OnUpdateTime(CTimeSpan(0));
+  doc.SetAutoUpdate(1);
+  theApp.SetAutoRefresh(0);
+  doc.OnUpdateTime(CTimeSpan(0));
+  theApp.SetAutoRefresh(1);
+  EXPECT_EQ(g_refreshes.size(), 1u);
+  doc.OnUpdateTime(CTimeSpan(0));
+  EXPECT_EQ(g_refreshes.size(), 2u);
+}
+
+TEST_F(AppkitTest, FirstRefreshBothWays) {
+  CTestDoc ok(nullptr, "Sessions");
+  size_t at = log.size();
+  EXPECT_TRUE(ok.OnInitDocument());
+  EXPECT_EQ(g_refreshes, (std::vector<std::string>{"Sessions 4"}));
+  EXPECT_EQ(ok.GetTitle(), ok.GetTypeAndTitle());
+  EXPECT_GT(ok.GetLastRefreshTime().GetTime(), 0);
+  EXPECT_EQ(count("::OnRefresh, ", at), 0);
+  const struct {
+    BOOL init, refresh;
+  } failures[] = {{FALSE, TRUE}, {TRUE, FALSE}};
+  for (const auto &f : failures) {
+    CTestDoc bad(nullptr, "Bad");
+    bad.m_bInitOK = f.init;
+    bad.m_bRefreshOK = f.refresh;
+    EXPECT_FALSE(bad.OnInitDocument());
+    EXPECT_EQ(bad.GetTitle(), "Disconnected");
+    EXPECT_EQ(bad.GetLastRefreshTime().GetTime(), 0);
+  }
+}
+
+TEST_F(AppkitTest, ComparisonAndPageNode) {
+  CTestDoc a(nullptr, "a"), b(nullptr, "b");
+  size_t at = log.size();
+  EXPECT_TRUE(a.IsEqualTo(a));
+  EXPECT_EQ(count("CConnectionDocument::IsEqual, compared an object to itself.", at), 1);
+  EXPECT_TRUE(a.IsEqualTo(b));  // same class
+  EXPECT_EQ(a.SortLexical(b), 0);
+  EXPECT_EQ(a.GetNode(), theApp.GetNode());
+}
+
+TEST_F(AppkitTest, ExtraFrameRegister) {
+  auto *extra = new CFrameWnd;
+  ASSERT_TRUE(extra->Create(nullptr, "Extra", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+  frame->SetActiveExtraFrame(extra);
+  EXPECT_EQ(frame->GetActiveExtraFrame(), extra);
+  CWnd plain;  // not a frame: the registration stays
+  frame->SetActiveExtraFrame(reinterpret_cast<CFrameWnd *>(&plain));
+  EXPECT_EQ(frame->GetActiveExtraFrame(), extra);
+  extra->DestroyWindow();  // deletes the frame
+  size_t at = log.size();
+  EXPECT_EQ(frame->GetActiveExtraFrame(), nullptr);
+  EXPECT_EQ(frame->GetActiveExtraFrame(), nullptr);
+  EXPECT_EQ(count("Abandoning Wild m_pActiveExtraFrame pointer in CKMDIFrameWnd::GetActiveExtraFrame()!", at), 1);
+  frame->SetActiveExtraFrame(nullptr);
+  EXPECT_EQ(frame->GetActiveExtraFrame(), nullptr);
+  EXPECT_NE(frame->GetHFontNormal(), nullptr);
+  EXPECT_NE(frame->GetHFontBold(), nullptr);
+  EXPECT_NE(frame->GetRedHBRUSH(), nullptr);
+  EXPECT_NE(frame->GetSkyBlueHBRUSH(), nullptr);
+}
+
+TEST(AppkitPieces, ScaledStrings) {
+  const struct {
+    double value;
+    const char *text;
+  } rows[] = {
+      {1048575, " 1024 kB"}, {1048576, " 1.0 MB"}, {10485760, " 10 MB"}, {1073741824, " 1.0 GB"},
+      {0, " 0 kB"},          {-2048, " -2 kB"},    {5242880, " 5.0 MB"}, {2147483648.0, " 2.0 GB"},
+  };
+  for (const auto &r : rows) EXPECT_EQ(GetScaledString(r.value, "B"), r.text) << r.value;
+}
+
+TEST_F(AppkitTest, WaitCursorHangsAndRestoresOnce) {
+  HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR wait = ::LoadCursor(nullptr, IDC_WAIT);
+  ::SetCursor(arrow);
+  {
+    CKWaitCursor wc(frame);
+    EXPECT_EQ(::GetCursor(), wait);
+    EXPECT_EQ(::GetCapture(), frame->m_hWnd);
+    wc.HangCursor();  // no effect while hung
+    wc.RestoreCursor();
+    EXPECT_EQ(::GetCursor(), arrow);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    ::SetCursor(wait);
+    wc.RestoreCursor();  // no effect any more
+    EXPECT_EQ(::GetCursor(), wait);
+  }
+  EXPECT_EQ(::GetCursor(), wait);
+  ::SetCursor(arrow);
+  {
+    CKWaitCursor wc(nullptr);
+    EXPECT_EQ(::GetCursor(), wait);
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+  EXPECT_EQ(::GetCursor(), arrow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppkitTest, StartWithoutClientDataPathStops) {
+  // The private machine folder holds no Client Data Path.
+  std::vector<std::string> boxes;
+  std::vector<UINT> styles;
+  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &, UINT style) {
+    boxes.push_back(text);
+    styles.push_back(style);
+    return IDOK;
+  });
+  EXPECT_FALSE(theApp.InitInstance());
+  kuser::setMessageBoxHook(nullptr);
+  EXPECT_EQ(theApp.GetNode(), nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "No Client Data Path!\nYou must configure a client path at the following registry key:\n"
+            "'HKEY_LOCAL_MACHINE\\Software\\Orvane\\Client Data Path'.\nEither re-install K or use the Registry "
+            "Editor to manually\nconfigure your registry!");
+  EXPECT_EQ(styles[0] & MB_ICONSTOP, UINT(MB_ICONSTOP));
+}
+
+}  // namespace
