@@ -95,3 +95,62 @@ function(k_fuzzers dir)
     add_dependencies(fuzzers ${exe})
   endforeach()
 endfunction()
+
+# Version block: every library, module and program of ours carries an ELF
+# note "KVER" (fixed information, one translation, company and description),
+# which the kernel's version functions read from the file.  The description
+# is the target's K_DESCRIPTION property, else its output name.
+set(K_VERSION "1.0.0.0" CACHE STRING "Product and file version of the build (a.b.c.d)")
+set(K_COMPANY "Orvane" CACHE STRING "Company name of the version blocks")
+function(k_version_blocks dir)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    k_version_blocks(${sub})
+  endforeach()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  string(REPLACE "." ";" v "${K_VERSION}")
+  list(GET v 0 v0)
+  list(GET v 1 v1)
+  list(GET v 2 v2)
+  list(GET v 3 v3)
+  math(EXPR ms "(${v0} << 16) | ${v1}")
+  math(EXPR ls "(${v2} << 16) | ${v3}")
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(desc ${t} K_DESCRIPTION)
+    if(NOT desc)
+      get_target_property(desc ${t} OUTPUT_NAME)
+    endif()
+    if(NOT desc)
+      set(desc ${t})
+    endif()
+    set(ftype 1)
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(ftype 2)
+    endif()
+    set(src ${CMAKE_BINARY_DIR}/kversion/${t}.c)
+    file(CONFIGURE OUTPUT ${src} CONTENT [[
+/* Generated: the version block of @t@. */
+#include <stdint.h>
+struct k_version_desc {
+  uint32_t fixed[13];
+  uint16_t lang, codepage;
+  char strings[sizeof("CompanyName\000@K_COMPANY@\000FileDescription\000@desc@\000")];
+} __attribute__((packed));
+struct k_version_note {
+  uint32_t namesz, descsz, type;
+  char name[8];
+  struct k_version_desc desc;
+};
+__attribute__((section(".note.kversion"), aligned(4), used)) static const struct k_version_note k_version_note = {
+  5, sizeof(struct k_version_desc), 1, "KVER",
+  {{0xFEEF04BDu, 0x00010000u, @ms@u, @ls@u, @ms@u, @ls@u, 0x3Fu, 0, 0x4u, @ftype@u, 0, 0, 0},
+   0x0409, 0x04E4, "CompanyName\000@K_COMPANY@\000FileDescription\000@desc@\000"}};
+]] @ONLY)
+    target_sources(${t} PRIVATE ${src})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL k_version_blocks ${CMAKE_SOURCE_DIR})

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "pccache.h"
 #include "zdcomms.h"
 
 #define TRACE(level, ...) debug(level, __FILE__, __LINE__, __VA_ARGS__)
@@ -339,10 +340,13 @@ short CZdComms::init(int mode) {
       }
     }
     m_NodeInfo.setHostName(name);
-    // The user logged on (also under the Win32s identity, by the same call).
+    // The user logged on; on Win32s the one the collector cache read.
     char user[256];
     size = sizeof user;
-    if (!GetUserNameA(user, &size)) strcpy(user, "<error>");
+    if (currentOsType() == 3)
+      snprintf(user, sizeof user, "%s", CPcOS16Cache::userName() ? CPcOS16Cache::userName() : "<error>");
+    else if (!GetUserNameA(user, &size))
+      strcpy(user, "<error>");
     m_NodeInfo.setUserName(user);
     m_NodeInfo.setDomainName("");
     if (mode != ZD_ROLE_INIT_ONLY)

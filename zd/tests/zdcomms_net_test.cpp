@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pccache.h"
 #include "zdcomms.h"
 
 #include "../../testsupport/netns_child.h"
@@ -228,6 +229,8 @@ using netns::fails;
 
 int runClient(const std::string &role) {
   FileSink sink("trace.log");
+  CPcCache cache;  // as the agent: the collector cache first (the Win32s user name)
+  cache.init();
   CZdComms ep(&sink);
   if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
   int pc = atoi(env("K_NETNS_PC").c_str());

@@ -38,6 +38,13 @@ void sleepMillis(uint32_t scaledMs);
 // the quote groups, 2n+1 give n and a literal quote.
 std::vector<std::string> splitCommandLine(const std::string &line);
 
+// The entries of /proc/swaps: host path, size and use in kilobytes.
+struct SwapEntry {
+  std::string path;
+  uint64_t sizeKb = 0, usedKb = 0;
+};
+std::vector<SwapEntry> swapEntries();
+
 // errno -> platform error code.
 uint32_t errnoToWin(int err);
 

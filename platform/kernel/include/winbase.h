@@ -308,6 +308,8 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 // the caller frees it with FreeEnvironmentStringsA.
 LPSTR GetEnvironmentStringsA(void);
 BOOL FreeEnvironmentStringsA(LPSTR block);
+// Settings files; a bare file name lies in the Windows folder.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buf, DWORD size, LPCSTR file);
 
 HMODULE LoadLibraryA(LPCSTR name);
 HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags);
@@ -321,6 +323,8 @@ DWORD GetVersion(void);
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 void GetSystemInfo(LPSYSTEM_INFO info);
 void GlobalMemoryStatus(LPMEMORYSTATUS status);
+// Idle, kernel and user time of all processors together (100 ns units).
+BOOL GetSystemTimes(LPFILETIME idle, LPFILETIME kernel, LPFILETIME user);
 BOOL GetComputerNameA(LPSTR buf, LPDWORD size);
 BOOL GetUserNameA(LPSTR buf, LPDWORD size);
 
@@ -379,6 +383,7 @@ HLOCAL LocalFree(HLOCAL mem);
 #define SetEnvironmentVariable SetEnvironmentVariableA
 #define GetEnvironmentStrings GetEnvironmentStringsA
 #define FreeEnvironmentStrings FreeEnvironmentStringsA
+#define GetPrivateProfileString GetPrivateProfileStringA
 #define LoadLibrary LoadLibraryA
 #define LoadLibraryEx LoadLibraryExA
 #define GetModuleHandle GetModuleHandleA

@@ -4,6 +4,7 @@
 #include "winerror.h"
 #include "winbase.h"
 #include "winnetwk.h"
+#include "winver.h"
 #if __has_include("winreg.h")
 #include "winreg.h"
 #endif

@@ -105,6 +105,16 @@ bool entryStat(const std::string &path, struct stat *st, bool *link) {
   return true;
 }
 
+// Identity of the mount a path lies on (a bind mount of a folder of the same
+// device is another mount); the device number when statx cannot tell.
+uint64_t mountId(const std::string &path) {
+  struct statx sx;
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID))
+    return sx.stx_mnt_id;
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? (uint64_t(1) << 63) | uint64_t(st.st_dev) : 0;
+}
+
 bool hasWild(const std::string &s) { return s.find_first_of("*?") != std::string::npos; }
 
 std::string cwdHost() {
@@ -216,7 +226,12 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
       while (dirent *e = readdir(dir)) names.push_back(e->d_name);
       closedir(dir);
     }
-    std::sort(names.begin(), names.end());
+    // Listed by name without case, as the platform's file system keeps them.
+    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+      int c = strcasecmp(a.c_str(), b.c_str());
+      return c != 0 ? c < 0 : a < b;
+    });
+    uint64_t folderMount = mountId(hostFolder);
     bool root = PathResolver::isRoot(folder);
     for (const auto &n : names) {
       if (root && (n == "." || n == "..")) continue;
@@ -225,7 +240,9 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
       bool link = false;
       if (!entryStat(base + n, &st, &link)) continue;
       // A walk stays on its drive: other mounts are not listed as folders.
-      if (!link && S_ISDIR(st.st_mode) && st.st_dev != fst.st_dev && n != "." && n != "..") continue;
+      if (!link && S_ISDIR(st.st_mode) && n != "." && n != ".." &&
+          (st.st_dev != fst.st_dev || mountId(base + n) != folderMount))
+        continue;
       WIN32_FIND_DATAA d;
       fill(base + n, n, link, st, &d);
       find->entries.push_back(d);
@@ -458,12 +475,23 @@ DWORD SearchPathA(LPCSTR path, LPCSTR file, LPCSTR ext, DWORD size, LPSTR buf, L
     const char *p = getenv("PATH");
     for (const auto &f : split(p ? p : "", ':')) folders.push_back(r.platformPath(f));
   }
+  // A program of our own output folder, "NAME.EXE", is the file NAME there.
+  std::string own = r.platformPath(programFolder());
+  size_t dot = name.rfind('.');
+  bool exe = dot != std::string::npos && strcasecmp(name.c_str() + dot, ".exe") == 0;
   for (const auto &folder : folders) {
     std::string candidate = folder.empty() ? name : folder + "\\" + name;
     uint32_t err = 0;
     std::string host = r.hostPath(candidate, &err);
     struct stat st;
-    if (host.empty() || stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    bool found = !host.empty() && stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (!found && exe && !folder.empty() && strcasecmp(folder.c_str(), own.c_str()) == 0) {
+      candidate = folder + "\\" + name.substr(0, dot);
+      host = r.hostPath(candidate, &err);
+      found = !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      if (found) candidate = folder + "\\" + host.substr(host.rfind('/') + 1);
+    }
+    if (!found) continue;
     std::string full = r.fullPath(candidate);
     DWORD n = copyOut(full, buf, size);
     if (filePart && n < size) {

@@ -1,4 +1,6 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "kpath.h"
 #include "kplatform.h"
@@ -254,20 +257,66 @@ std::vector<Drive> drivesFromMountinfo(const std::string &mountinfo, const std::
   return drives;
 }
 
+namespace {
+
+// The names of a folder by their upper-case form (the first in byte order
+// wins), kept while the folder is unchanged: searches of many names in big
+// folders read each folder once.
+struct FolderNames {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime {}, ctime{};
+  std::unordered_map<std::string, std::string> byUpper;
+};
+
+std::string upperOf(const std::string &s) {
+  std::string u = s;
+  for (auto &c : u) c = upper(c);
+  return u;
+}
+
+}  // namespace
+
 std::string findEntry(const std::string &folder, const std::string &name) {
   if (name.empty()) return "";
   std::string base = folder == "/" ? "/" : folder + "/";
   struct stat st;
   if (lstat((base + name).c_str(), &st) == 0) return name;
+  struct stat fst;
+  if (stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode)) return "";
+  static std::mutex mu;
+  static std::unordered_map<std::string, FolderNames> cache;
+  auto same = [](const struct timespec &a, const struct timespec &b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  {
+    std::lock_guard<std::mutex> g(mu);
+    auto it = cache.find(folder);
+    if (it != cache.end() && it->second.dev == fst.st_dev && it->second.ino == fst.st_ino &&
+        same(it->second.mtime, fst.st_mtim) && same(it->second.ctime, fst.st_ctim)) {
+      auto hit = it->second.byUpper.find(upperOf(name));
+      return hit == it->second.byUpper.end() ? "" : hit->second;
+    }
+  }
   DIR *d = opendir(folder.c_str());
   if (!d) return "";
-  std::string best;
+  FolderNames names;
+  names.dev = fst.st_dev;
+  names.ino = fst.st_ino;
+  names.mtime = fst.st_mtim;
+  names.ctime = fst.st_ctim;
   while (dirent *e = readdir(d)) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (sameNoCase(n, name) && (best.empty() || n < best)) best = n;
+    auto [slot, added] = names.byUpper.emplace(upperOf(n), n);
+    if (!added && n < slot->second) slot->second = n;
   }
   closedir(d);
+  auto hit = names.byUpper.find(upperOf(name));
+  std::string best = hit == names.byUpper.end() ? "" : hit->second;
+  std::lock_guard<std::mutex> g(mu);
+  if (cache.size() > 256) cache.clear();
+  cache[folder] = std::move(names);
   return best;
 }
 
@@ -282,16 +331,50 @@ std::string moduleFileName(const std::string &name) {
 PathResolver::PathResolver(std::vector<Drive> drives, std::vector<Share> shares)
     : drives_(std::move(drives)), shares_(std::move(shares)) {}
 
+namespace {
+
+// The mount table of this process, read again only when it changed: the
+// open table signals a change through poll, and a new mount namespace
+// (after unshare) is a new table.
+std::string mountTable() {
+  static int fd = -1;
+  static ino_t ns = 0;
+  static std::string text;
+  struct stat nst;
+  ino_t now = stat("/proc/self/ns/mnt", &nst) == 0 ? nst.st_ino : 0;
+  bool reread = fd < 0 || now != ns;
+  if (!reread) {
+    pollfd pf{fd, POLLPRI, 0};
+    reread = poll(&pf, 1, 0) > 0 && (pf.revents & (POLLPRI | POLLERR));
+  }
+  if (fd >= 0 && now != ns) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    ns = now;
+    reread = true;
+  }
+  if (reread) {
+    text.clear();
+    // pread: a forked child shares the open file and its offset.
+    char buf[65536];
+    ssize_t n;
+    while (fd >= 0 && (n = pread(fd, buf, sizeof buf, off_t(text.size()))) > 0) text.append(buf, size_t(n));
+  }
+  return text;
+}
+
+}  // namespace
+
 const PathResolver &PathResolver::current() {
   static std::mutex m;
   static std::string lastInfo, lastTable;
   static std::shared_ptr<PathResolver> cached;
-  std::ifstream in("/proc/self/mountinfo");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string info = ss.str();
   std::string table = machineSetting("UNC");
   std::lock_guard<std::mutex> g(m);
+  std::string info = mountTable();
   if (!cached || info != lastInfo || table != lastTable) {
     auto shares = parseShares(table);
     auto drives = drivesFromMountinfo(info, shares, [](const std::string &p) {
@@ -420,6 +503,7 @@ std::string PathResolver::hostPath(const std::string &path, uint32_t *err) const
         size_t dot = name.rfind('.');
         std::string ext = dot == std::string::npos ? "" : name.substr(dot);
         if (sameNoCase(ext, ".DLL") || sameNoCase(ext, ".OCX")) e2 = findEntry(cur, moduleFileName(name));
+
       }
       if (e2.empty()) missing = true;
       else name = e2;

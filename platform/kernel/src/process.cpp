@@ -127,20 +127,29 @@ void reap(ProcState *p) {
   }).detach();
 }
 
-// Watches a process that is not ours until it ends.
+// Watches a process that is not ours until it ends, or until no handle to
+// it is left (a collector opens every process of the machine and closes the
+// handle at once: the watcher must not outlive it).
 void watch(ProcState *p) {
   p->addRef();
   std::thread([p] {
     int fd = int(syscall(SYS_pidfd_open, p->pid, 0));
-    if (fd >= 0) {
-      pollfd pf{fd, POLLIN, 0};
-      while (poll(&pf, 1, -1) < 0 && errno == EINTR) {
+    bool ended = false;
+    while (!ended && p->refs.load() > 1) {
+      if (fd >= 0) {
+        pollfd pf{fd, POLLIN, 0};
+        int r = poll(&pf, 1, 100);
+        ended = r > 0 || (r < 0 && errno != EINTR);
+      } else {
+        ended = !(kill(p->pid, 0) == 0 || errno == EPERM);
+        if (!ended) usleep(50000);
       }
-      close(fd);
-    } else {
-      while (kill(p->pid, 0) == 0 || errno == EPERM) usleep(50000);
     }
-    finish(p, 0);
+    if (fd >= 0) close(fd);
+    if (ended)
+      finish(p, 0);
+    else
+      p->release();
   }).detach();
 }
 

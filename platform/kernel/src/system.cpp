@@ -33,6 +33,8 @@ void kernelVersion(DWORD *major, DWORD *minor, DWORD *patch) {
 }
 
 constexpr DWORD kBuild95 = 950;
+// Architecture code reported on processors other than x86.
+[[maybe_unused]] constexpr WORD kArchitectureUnknown = 4;
 
 uint64_t meminfo(const char *key) {
   std::ifstream in("/proc/meminfo");
@@ -105,7 +107,11 @@ DWORD GetVersion(void) {
 
 void GetSystemInfo(LPSYSTEM_INFO info) {
   memset(info, 0, sizeof *info);
+#if defined(__i386__) || defined(__x86_64__)
   info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+#else
+  info->wProcessorArchitecture = kArchitectureUnknown;
+#endif
   long page = sysconf(_SC_PAGESIZE);
   info->dwPageSize = DWORD(page > 0 ? page : 4096);
   info->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(0x10000);
@@ -124,28 +130,43 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
 void GlobalMemoryStatus(LPMEMORYSTATUS st) {
   uint64_t total = meminfo("MemTotal"), avail = meminfo("MemAvailable");
   if (!avail) avail = meminfo("MemFree");
+  if (avail > total) avail = total;
   uint64_t swapTotal = meminfo("SwapTotal"), swapFree = meminfo("SwapFree");
+  // Byte figures stop at 4 GiB - 1, as a 32-bit caller sees them.
+  auto clamp = [](uint64_t v) { return SIZE_T(v > 0xFFFFFFFFull ? 0xFFFFFFFFull : v); };
   st->dwLength = sizeof *st;
-  st->dwMemoryLoad = total ? DWORD(100 - avail * 100 / total) : 0;
-  st->dwTotalPhys = SIZE_T(total);
-  st->dwAvailPhys = SIZE_T(avail);
-  st->dwTotalPageFile = SIZE_T(total + swapTotal);
-  st->dwAvailPageFile = SIZE_T(avail + swapFree);
-  // A 32-bit process's user address space.
-  const uint64_t space = 0x7FFE0000ull;
-  uint64_t used = 0;
-  {
-    std::ifstream in("/proc/self/status");
-    std::string k;
-    while (in >> k)
-      if (k == "VmRSS:") {
-        in >> used;
-        used *= 1024;
-        break;
-      }
+  st->dwMemoryLoad = total ? DWORD((total - avail) * 100 / total) : 0;
+  st->dwTotalPhys = clamp(total);
+  st->dwAvailPhys = clamp(avail);
+  st->dwTotalPageFile = clamp(swapTotal);
+  st->dwAvailPageFile = clamp(swapFree);
+  st->dwTotalVirtual = 0xFFFFFFFFu;
+  st->dwAvailVirtual = 0xFFFFFFFFu;
+}
+
+// From the "cpu" line of /proc/stat: idle is idle plus iowait, kernel
+// includes idle (as the platform counts it), user is user plus nice.
+BOOL GetSystemTimes(LPFILETIME idle, LPFILETIME kernel, LPFILETIME user) {
+  std::ifstream in("/proc/stat");
+  std::string name;
+  uint64_t f[8] = {};
+  if (!(in >> name) || name != "cpu") {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
   }
-  st->dwTotalVirtual = SIZE_T(space);
-  st->dwAvailVirtual = SIZE_T(used < space ? space - used : 0);
+  for (auto &x : f) in >> x;
+  long hz = sysconf(_SC_CLK_TCK);
+  uint64_t tick = hz > 0 ? 10000000 / uint64_t(hz) : 100000;
+  uint64_t idl = (f[3] + f[4]) * tick, sys = (f[2] + f[5] + f[6]) * tick + idl, usr = (f[0] + f[1]) * tick;
+  auto put = [](LPFILETIME ft, uint64_t v) {
+    if (!ft) return;
+    ft->dwLowDateTime = DWORD(v);
+    ft->dwHighDateTime = DWORD(v >> 32);
+  };
+  put(idle, idl);
+  put(kernel, sys);
+  put(user, usr);
+  return TRUE;
 }
 
 BOOL GetComputerNameA(LPSTR buf, LPDWORD size) {

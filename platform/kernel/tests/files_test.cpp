@@ -152,10 +152,11 @@ TEST_F(KernelFiles, FindFileListsLikeThePlatform) {
   ASSERT_EQ(symlink((dir / "Sub").c_str(), (dir / "link").c_str()), 0);
   std::string base = platform(dir.path);
   using V = std::vector<std::string>;
-  EXPECT_EQ(find(base + "\\*"), (V{"./", "../", "Alpha.TXT", "README", "Sub/", "beta.txt", "gamma.dat", "link",
-                                  "x.y.z"}));  // a link is a file
+  // Listed by name without case; a link is a file.
+  EXPECT_EQ(find(base + "\\*"), (V{"./", "../", "Alpha.TXT", "beta.txt", "gamma.dat", "link", "README", "Sub/",
+                                  "x.y.z"}));
   EXPECT_EQ(find(base + "\\*.txt"), (V{"Alpha.TXT", "beta.txt"}));
-  EXPECT_EQ(find(base + "\\*."), (V{"./", "../", "README", "Sub/", "link"}));
+  EXPECT_EQ(find(base + "\\*."), (V{"./", "../", "link", "README", "Sub/"}));
   EXPECT_EQ(find(base + "\\?????.*"), (V{"Alpha.TXT", "gamma.dat", "x.y.z"}));
   EXPECT_EQ(find(base + "\\readme"), (V{"README"}));
   EXPECT_EQ(find(base + "/SUB/*.*"), (V{"./", "../"}));
@@ -279,7 +280,7 @@ TEST_F(KernelFiles, DrivesAndNetworkConnections) {
 TEST_F(KernelFiles, SearchPathAndEnvironment) {
   std::string bin = dir / "bin";
   mkdir(bin.c_str(), 0755);
-  std::ofstream(bin + "/TickRate.exe") << "x";
+  std::ofstream(bin + "/KProbe.exe") << "x";
   std::ofstream(bin + "/PCLIB.so") << "x";
   std::string oldPath = getenv("PATH");
   std::string pathWin = platform(bin) + ";C:\\usr\\bin";
@@ -293,10 +294,10 @@ TEST_F(KernelFiles, SearchPathAndEnvironment) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ENVVAR_NOT_FOUND);
 
   LPSTR part = nullptr;
-  n = SearchPathA(nullptr, "tickrate", ".exe", sizeof buf, buf, &part);
+  n = SearchPathA(nullptr, "kprobe", ".exe", sizeof buf, buf, &part);
   ASSERT_GT(n, 0u);
-  EXPECT_EQ(std::string(buf), platform(bin) + "\\tickrate.exe");
-  EXPECT_STREQ(part, "tickrate.exe");
+  EXPECT_EQ(std::string(buf), platform(bin) + "\\kprobe.exe");
+  EXPECT_STREQ(part, "kprobe.exe");
   EXPECT_GT(SearchPathA(nullptr, "pclib.dll", nullptr, sizeof buf, buf, nullptr), 0u);  // through the module rule
   EXPECT_EQ(SearchPathA(nullptr, "nosuch.exe", nullptr, sizeof buf, buf, nullptr), 0u);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
@@ -304,11 +305,11 @@ TEST_F(KernelFiles, SearchPathAndEnvironment) {
   // The system folder comes before PATH.
   std::string sys = dir / "windows/system32";
   std::filesystem::create_directories(sys);
-  std::ofstream(sys + "/TICKRATE.EXE") << "x";
+  std::ofstream(sys + "/KPROBE.EXE") << "x";
   ASSERT_GT(GetSystemDirectoryA(buf, sizeof buf), 0u);
   EXPECT_EQ(std::string(buf), platform(sys));
-  n = SearchPathA(nullptr, "tickrate.exe", nullptr, sizeof buf, buf, nullptr);
-  EXPECT_EQ(std::string(buf), platform(sys) + "\\tickrate.exe");
+  n = SearchPathA(nullptr, "kprobe.exe", nullptr, sizeof buf, buf, nullptr);
+  EXPECT_EQ(std::string(buf), platform(sys) + "\\kprobe.exe");
   GetWindowsDirectoryA(buf, sizeof buf);
   EXPECT_EQ(std::string(buf), platform(dir / "windows"));
   setenv("K_PLATFORM", "95", 1);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "ktest.h"
@@ -142,14 +143,35 @@ TEST(KernelSystem, ProcessorAndMemory) {
     EXPECT_EQ(si.wProcessorRevision, ((model & 0xFF) << 8) | (stepping & 0xFF));
   }
 
+  // Memory against /proc/meminfo of the same moment: byte figures clamped to
+  // 32 bits, the load from the unclamped values.
+  auto meminfo = [] {
+    std::map<std::string, uint64_t> m;
+    std::ifstream in("/proc/meminfo");
+    std::string k, unit;
+    uint64_t v;
+    while (in >> k >> v) {
+      std::getline(in, unit);
+      m[k.substr(0, k.size() - 1)] = v * 1024;
+    }
+    return m;
+  };
+  auto clamp = [](uint64_t v) { return std::min<uint64_t>(v, 0xFFFFFFFFull); };
   MEMORYSTATUS ms;
-  GlobalMemoryStatus(&ms);
-  EXPECT_GT(ms.dwTotalPhys, 0u);
-  EXPECT_LE(ms.dwAvailPhys, ms.dwTotalPhys);
-  EXPECT_LE(ms.dwMemoryLoad, 100u);
-  EXPECT_GE(ms.dwTotalPageFile, ms.dwTotalPhys);
-  long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-  EXPECT_EQ(ms.dwTotalPhys, SIZE_T(pages) * SIZE_T(page));
+  std::map<std::string, uint64_t> before, after;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    before = meminfo();
+    GlobalMemoryStatus(&ms);
+    after = meminfo();
+    if (before["MemAvailable"] == after["MemAvailable"] && before["SwapFree"] == after["SwapFree"]) break;
+  }
+  uint64_t total = after["MemTotal"], avail = after["MemAvailable"];
+  EXPECT_EQ(ms.dwTotalPhys, clamp(total));
+  EXPECT_EQ(ms.dwAvailPhys, clamp(avail));
+  EXPECT_EQ(ms.dwMemoryLoad, DWORD((total - avail) * 100 / total));
+  EXPECT_EQ(ms.dwTotalPageFile, clamp(after["SwapTotal"]));
+  EXPECT_EQ(ms.dwAvailPageFile, clamp(after["SwapFree"]));
+  EXPECT_EQ(ms.dwAvailVirtual, 0xFFFFFFFFu);
 }
 
 TEST(KernelStrings, FormatAndCopyAsThePlatform) {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,39 @@ void BM_ComputedAdapterValue(benchmark::State &state) {
 }
 BENCHMARK(BM_ComputedAdapterValue);
 
+// Opening a hive is linear in its size: one key of 40,000 values against
+// its reference, four keys of 10,000 values (the same bytes); the ratio of
+// the two times is printed last.
+std::vector<uint8_t> valuesHive(int keys, int perKey) {
+  kreg::KeyNode root;
+  for (int k = 0; k < keys; ++k) {
+    kreg::KeyNode &key = root.ensureSub("Key" + std::to_string(k));
+    for (int v = 0; v < perKey; ++v)
+      key.values.push_back({"Value" + std::to_string(v), REG_DWORD, {1, 0, 0, 0}});
+  }
+  return kreg::serializeHive(root);
+}
+
+double g_parseNs[2];
+void BM_ParseHive(benchmark::State &state) {
+  int keys = int(state.range(0));
+  auto bytes = valuesHive(keys, 40000 / keys);
+  std::string err;
+  for (auto _ : state) benchmark::DoNotOptimize(kreg::parseHive(bytes.data(), bytes.size(), err));
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(kreg::parseHive(bytes.data(), bytes.size(), err));
+  g_parseNs[keys == 1 ? 0 : 1] =
+      double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+}
+BENCHMARK(BM_ParseHive)->Arg(4)->Arg(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_parseNs[0] > 0 && g_parseNs[1] > 0)
+    printf("one key of 40000 values / four keys of 10000: %.2f\n", g_parseNs[0] / g_parseNs[1]);
+  return 0;
+}

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "perfdata.h"
 #include "provider.h"
 #include "roots.h"
 #include "windows.h"
@@ -221,7 +222,9 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LP
   kreg::Value v;
   if ((rc = k->prov->queryValue(k->path, lpValueName ? lpValueName : "", v)) != ERROR_SUCCESS) return rc;
   if (lpType) *lpType = v.type;
-  return putData(v.data, lpData, lpcbData);
+  rc = putData(v.data, lpData, lpcbData);
+  if (rc == ERROR_MORE_DATA) kreg::noteValueTooSmall();
+  return rc;
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData, DWORD cbData) {

@@ -65,29 +65,59 @@ bool writeAll(int fd, const uint8_t *p, size_t n) {
 }
 
 // Exclusive lock on "<hive>.lock"; one open file description per holder, so
-// it excludes threads of this process as well as other processes.
+// it excludes threads of this process as well as other processes.  The lock
+// file is never reached through a symbolic link: a link planted there is
+// replaced by a file of our own, and a lock is held only on the file that
+// the name still names once it is won.
 class FileLock {
  public:
   explicit FileLock(const std::string &hive) {
-    fd_ = open((hive + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      err_ = errno;
-      return;
-    }
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
+    std::string name = hive + ".lock";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd_ < 0) {
         err_ = errno;
-        close(fd_);
-        fd_ = -1;
+        if (err_ == ELOOP && replaceLink(name)) continue;
         return;
       }
+      while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+          err_ = errno;
+          close(fd_);
+          fd_ = -1;
+          return;
+        }
+      }
+      struct stat held, named;
+      if (fstat(fd_, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      close(fd_);  // the name was replaced meanwhile: lock the new file
+      fd_ = -1;
     }
+    err_ = EAGAIN;
   }
   ~FileLock() {
     if (fd_ >= 0) close(fd_);  // releases the lock
   }
   bool held() const { return fd_ >= 0; }
   int error() const { return err_; }
+
+ private:
+  // Puts a new empty file in place of a link (rename does not follow it).
+  static bool replaceLink(const std::string &name) {
+    std::string tmp = name + "." + std::to_string(getpid()) + ".tmp";
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || rename(tmp.c_str(), name.c_str()) != 0) {
+      unlink(tmp.c_str());
+      return lstat(name.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    }
+    return true;
+  }
 
  private:
   int fd_ = -1;
@@ -229,7 +259,13 @@ LONG Hive::read(const std::function<LONG(const KeyNode &)> &fn) {
 LONG Hive::commitLocked() {
   std::vector<uint8_t> bytes = serializeHive(*root_);
   std::string tmp = path_ + ".new";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A leftover (or a link planted there) is removed, never written through.
+  int fd = -1;
+  for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+    if (unlink(tmp.c_str()) != 0 && errno != ENOENT) break;
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
   struct stat st;
   if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0 || rename(tmp.c_str(), path_.c_str()) != 0) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <unordered_set>
 
 namespace kreg {
 
@@ -95,6 +96,9 @@ struct Reader {
     if (!u32(nv)) return false;
     if (nv > left() / 12) return fail("truncated");  // a value record takes at least 12 bytes
     k.values.reserve(nv);
+    // Names seen so far, folded: a duplicate is found without a linear scan.
+    std::unordered_set<std::string> seen;
+    seen.reserve(nv);
     for (uint32_t i = 0; i < nv; ++i) {
       Value v;
       uint32_t size;
@@ -102,7 +106,10 @@ struct Reader {
       if (size > left()) return fail("truncated");
       v.data.assign(p + pos, p + pos + size);
       pos += size;
-      if (k.findValue(v.name)) return fail("duplicate value name");
+      std::string folded = v.name;
+      for (auto &c : folded)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+      if (!seen.insert(std::move(folded)).second) return fail("duplicate value name");
       k.values.push_back(std::move(v));
     }
     uint32_t ns;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "winbase.h"
+#include "winreg.h"
 
 namespace kreg {
 
@@ -95,6 +96,18 @@ uint64_t fileTimeNow() {
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
   return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+Value textValue(const char *name, DWORD type, const std::string &s) {
+  Value v{name, type, std::vector<uint8_t>(s.begin(), s.end())};
+  v.data.push_back(0);
+  if (type == REG_MULTI_SZ) v.data.push_back(0);
+  return v;
+}
+
+Value dwordValue(const char *name, DWORD d) {
+  const auto *p = reinterpret_cast<const uint8_t *>(&d);
+  return Value{name, REG_DWORD, std::vector<uint8_t>(p, p + 4)};
 }
 
 }  // namespace kreg

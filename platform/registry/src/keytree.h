@@ -60,6 +60,11 @@ struct KeyNode {
   bool sameAs(const KeyNode &o) const;  // deep comparison (names exact)
 };
 
+// A text value (REG_SZ, REG_EXPAND_SZ, or REG_MULTI_SZ of one string) with
+// its NULs, and a REG_DWORD value.
+Value textValue(const char *name, DWORD type, const std::string &s);
+Value dwordValue(const char *name, DWORD d);
+
 // Current time as a FILETIME value (100 ns since 1601).
 uint64_t fileTimeNow();
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "kplatform.h"
+#include "perfdata.h"
 #include "tcpip.h"
 #include "winreg.h"
 
@@ -73,8 +74,11 @@ LONG rootProvider(HKEY root, std::shared_ptr<Provider> &out) {
   out.reset();
   if (root == HKEY_LOCAL_MACHINE) {
     Identity id = platformIdentity();
-    out = std::make_shared<OverlayProvider>(std::make_shared<HiveProvider>(hiveFor(machineHivePath())),
-                                            std::make_shared<ComputedProvider>([id] { return tcpipKeys(id); }, "SYSTEM"));
+    auto system = std::make_shared<OverlayProvider>(
+        std::make_shared<HiveProvider>(hiveFor(machineHivePath())),
+        std::make_shared<ComputedProvider>([id] { return systemKeys(id); }, "SYSTEM"));
+    out = std::make_shared<OverlayProvider>(system,
+                                            std::make_shared<ComputedProvider>([id] { return softwareKeys(id); }, "SOFTWARE"));
   } else if (root == HKEY_CURRENT_USER) {
     out = std::make_shared<HiveProvider>(hiveFor(userHivePath()));
   } else if (root == HKEY_CLASSES_ROOT) {
@@ -87,9 +91,10 @@ LONG rootProvider(HKEY root, std::shared_ptr<Provider> &out) {
   } else if (root == HKEY_DYN_DATA) {
     if (platformIdentity() != Identity::Win95) return ERROR_FILE_NOT_FOUND;
     out = computed(root);
-    if (!out) out = std::make_shared<ComputedProvider>([] { return nullptr; });
+    if (!out) out = std::make_shared<ComputedProvider>([] { return dynDataKeys(); });
   } else if (root == HKEY_PERFORMANCE_DATA) {
     out = computed(root);
+    if (!out && platformIdentity() == Identity::NT) out = performanceProvider();
     if (!out) return ERROR_FILE_NOT_FOUND;
   } else if (root == HKEY_CURRENT_CONFIG) {
     return ERROR_FILE_NOT_FOUND;

@@ -8,7 +8,8 @@
 //                        current user's name (the HKEY_CURRENT_USER hive)
 //   HKEY_CURRENT_CONFIG  fails to open (no hardware profiles)
 //   HKEY_DYN_DATA        only under the Windows 95 identity; computed
-//   HKEY_PERFORMANCE_DATA computed; fails to open until a provider is set
+//   HKEY_PERFORMANCE_DATA computed, under the NT identity only (a factory
+//                        set below replaces it)
 //
 // The folders are looked up at each use of a root, so a process follows
 // K_MACHINE_DIR when it changes.

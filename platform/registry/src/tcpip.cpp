@@ -45,13 +45,6 @@ std::string dotted(uint32_t a) {
   return buf;
 }
 
-Value text(const char *name, DWORD type, const std::string &s) {
-  Value v{name, type, std::vector<uint8_t>(s.begin(), s.end())};
-  v.data.push_back(0);
-  if (type == REG_MULTI_SZ) v.data.push_back(0);
-  return v;
-}
-
 }  // namespace
 
 std::unique_ptr<KeyNode> tcpipKeys(Identity id) {
@@ -64,15 +57,14 @@ std::unique_ptr<KeyNode> tcpipKeys(Identity id) {
     services.ensureSub("NetBT").ensureSub("Adapters").ensureSub(a.name).computed = true;
     KeyNode &tcpip = services.ensureSub(a.name).ensureSub("Parameters").ensureSub("Tcpip");
     tcpip.computed = true;
-    DWORD zero = 0;
-    tcpip.values.push_back({"EnableDHCP", REG_DWORD, std::vector<uint8_t>((uint8_t *)&zero, (uint8_t *)&zero + 4)});
-    tcpip.values.push_back(text("IPAddress", REG_MULTI_SZ, dotted(a.address)));
-    tcpip.values.push_back(text("SubnetMask", REG_MULTI_SZ, dotted(a.mask)));
+    tcpip.values.push_back(dwordValue("EnableDHCP", 0));
+    tcpip.values.push_back(textValue("IPAddress", REG_MULTI_SZ, dotted(a.address)));
+    tcpip.values.push_back(textValue("SubnetMask", REG_MULTI_SZ, dotted(a.mask)));
   } else {
     KeyNode &k = services.ensureSub("Class").ensureSub("NetTrans").ensureSub("0000");
     k.computed = true;
-    k.values.push_back(text("IPAddress", REG_SZ, dotted(a.address)));
-    k.values.push_back(text("IPMask", REG_SZ, dotted(a.mask)));
+    k.values.push_back(textValue("IPAddress", REG_SZ, dotted(a.address)));
+    k.values.push_back(textValue("IPMask", REG_SZ, dotted(a.mask)));
   }
   return root;
 }

@@ -27,4 +27,16 @@ bool primaryAdapter(AdapterAddress &out);
 //       IPAddress and IPMask (REG_SZ).
 std::unique_ptr<KeyNode> tcpipKeys(Identity id);
 
+// Everything computed below SYSTEM for the identity (null under Win32s): the
+// adapter keys above, and
+//   NT: ControlSet001\Control\Session Manager\Memory Management "PagingFiles"
+//       from /proc/swaps; Services\NetBT\Parameters "EnableDNS"; "NameServer"
+//       of the NetBT adapter; Services\<adapter> "DisplayName" (its driver)
+//       and "ImagePath";
+//   95: Services\Class\Net\<nnnn> per interface (DriverDesc, DeviceVxDs,
+//       IOAddress); Services\VxD\MSTCP "EnableDNS" and "NodeType".
+std::unique_ptr<KeyNode> systemKeys(Identity id);
+// Below SOFTWARE (NT only): the performance library's "Last Counter" and "Version".
+std::unique_ptr<KeyNode> softwareKeys(Identity id);
+
 }  // namespace kreg

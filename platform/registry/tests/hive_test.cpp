@@ -273,3 +273,53 @@ TEST(HiveClass, DamagedFileIsReportedAndKeptAside) {
   ASSERT_TRUE(tree) << e2;
   EXPECT_NE(tree->findSub("new"), nullptr);
 }
+
+// Links planted at "<hive>.new" and "<hive>.lock" in a shared folder: their
+// targets stay untouched and the value is stored all the same.
+TEST(HiveClass, PlantedLinksAreNotFollowed) {
+  TempDir dir;
+  std::string path = dir.path() + "/h.hive";
+  for (const char *suffix : {".new", ".lock"}) {
+    std::string target = dir.path() + "/victim" + suffix;
+    writeFile(target, bytesOf("keep me"));
+    ASSERT_EQ(symlink(target.c_str(), (path + suffix).c_str()), 0);
+  }
+  Hive h(path);
+  ASSERT_EQ(h.write([](KeyNode &r, bool &changed) {
+    r.ensureSub("Software").setValue({"x", REG_SZ, bytesOf("stored")});
+    changed = true;
+    return LONG(ERROR_SUCCESS);
+  }),
+            ERROR_SUCCESS);
+  for (const char *suffix : {".new", ".lock"}) {
+    SCOPED_TRACE(suffix);
+    EXPECT_EQ(readFile(dir.path() + "/victim" + suffix), bytesOf("keep me"));
+    struct stat st;
+    if (lstat((path + suffix).c_str(), &st) == 0) EXPECT_FALSE(S_ISLNK(st.st_mode));
+  }
+  Hive again(path);
+  std::string got;
+  again.read([&](const KeyNode &r) {
+    const KeyNode *sw = r.findSub("Software");
+    const Value *v = sw ? sw->findValue("x") : nullptr;
+    if (v) got.assign(v->data.begin(), v->data.end());
+    return LONG(ERROR_SUCCESS);
+  });
+  EXPECT_EQ(got, "stored");
+}
+
+// A key of many values parses with its duplicate check intact.
+TEST(HiveFormat, ManyValuesInOneKey) {
+  KeyNode root;
+  KeyNode &k = root.ensureSub("Big");
+  for (int i = 0; i < 40000; ++i) k.values.push_back({"Value" + std::to_string(i), REG_DWORD, {1, 0, 0, 0}});
+  auto bytes = serializeHive(root);
+  std::string err;
+  auto tree = parseHive(bytes.data(), bytes.size(), err);
+  ASSERT_TRUE(tree) << err;
+  EXPECT_EQ(tree->findSub("big")->values.size(), 40000u);
+  k.values.push_back({"VALUE17", REG_DWORD, {2, 0, 0, 0}});  // same name in another case
+  bytes = serializeHive(root);
+  EXPECT_FALSE(parseHive(bytes.data(), bytes.size(), err));
+  EXPECT_NE(err.find("duplicate value name"), std::string::npos) << err;
+}

@@ -354,8 +354,10 @@ TEST_F(Registry, RootsAndTheirFiles) {
 
 TEST_F(Registry, ComputedRootHook) {
   HKEY k = nullptr;
-  EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "Global", nullptr, nullptr, nullptr, nullptr),
-            ERROR_FILE_NOT_FOUND);
+  // The machine's own performance data answers until a factory replaces it.
+  DWORD type = 0;
+  EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "Global", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(type, (DWORD)REG_BINARY);
   int builds = 0;
   kreg::setComputedRoot(HKEY_PERFORMANCE_DATA, [&builds] {
     return std::make_shared<kreg::ComputedProvider>([&builds] {
@@ -370,7 +372,10 @@ TEST_F(Registry, ComputedRootHook) {
   EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "Global", nullptr, nullptr, &b, &size), ERROR_SUCCESS);
   EXPECT_EQ(b, 2);  // computed on each read
   kreg::setComputedRoot(HKEY_PERFORMANCE_DATA, nullptr);
+  EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "Global", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+  setenv("K_PLATFORM", "95", 1);  // performance data is NT's
   EXPECT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, nullptr, 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  unsetenv("K_PLATFORM");
 }
 
 TEST_F(Registry, ConnectRegistryIsLocalOnly) {

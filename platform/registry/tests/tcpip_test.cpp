@@ -94,11 +94,16 @@ TEST_F(TcpipKeys, WindowsNtAdapterKeys) {
   RegCloseKey(tcpip);
   EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str()), ERROR_ACCESS_DENIED);
   HKEY netbt = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\NetBT\\Parameters", 0, nullptr,
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\NetBT\\Linkage", 0, nullptr,
                             0, KEY_ALL_ACCESS, nullptr, &netbt, nullptr),
             ERROR_SUCCESS);
   DWORD one = 1;
-  EXPECT_EQ(RegSetValueExA(netbt, "EnableDNS", 0, REG_DWORD, (const BYTE *)&one, 4), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(netbt, "Bind", 0, REG_DWORD, (const BYTE *)&one, 4), ERROR_SUCCESS);
+  RegCloseKey(netbt);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\NetBT\\Parameters", 0,
+                          KEY_ALL_ACCESS, &netbt),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(netbt, "EnableDNS", 0, REG_DWORD, (const BYTE *)&one, 4), ERROR_ACCESS_DENIED);
   RegCloseKey(netbt);
   HKEY services = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\NetBT", 0, KEY_READ, &services),
@@ -107,7 +112,7 @@ TEST_F(TcpipKeys, WindowsNtAdapterKeys) {
   EXPECT_EQ(RegQueryInfoKeyA(services, nullptr, nullptr, nullptr, &nSub, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr),
             ERROR_SUCCESS);
-  EXPECT_EQ(nSub, 2u);  // Adapters (computed) and Parameters (stored)
+  EXPECT_EQ(nSub, 3u);  // Adapters and Parameters (computed), Linkage (stored)
   RegCloseKey(services);
 
   // Under NT there are no Windows 95 keys.
