@@ -1,6 +1,7 @@
 #include "conndoc.h"
 
 #include "eventlog.h"
+#include "kdialogs.h"
 #include "kframes.h"
 #include "kstdapp.h"
 #include "stdbar.h"
@@ -14,6 +15,7 @@ BEGIN_MESSAGE_MAP(CConnectionDocument, CDocumentKZD)
   ON_UPDATE_COMMAND_UI(ID_VIEW_REFRESH_NOW, OnUpdateRefresh)
   ON_COMMAND(ID_BROADCAST, OnBroadcast)
   ON_UPDATE_COMMAND_UI(ID_BROADCAST, OnUpdateBroadcast)
+  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 END_MESSAGE_MAP()
 
 static const char kSource[] = "DOC_CONN";
@@ -168,6 +170,14 @@ void CConnectionDocument::OnUpdateTime(CTimeSpan interval) {
 void CConnectionDocument::OnViewRefreshNow() {
   CKEventLog::PostUserEvent(this, "OnViewRefreshNow()", GetTitleString(), kSource, 444, "%s", "");
   OnRefresh(updateUser);
+}
+
+void CConnectionDocument::OnFileClose() {
+  if (GetDocPageCount(TRUE) > 0) {
+    CCanCloseDialog dlg(AfxGetMainWnd(), this);
+    if (dlg.DoModal() != IDOK) return;
+  }
+  CDocumentKZD::OnFileClose();
 }
 
 void CConnectionDocument::OnRefresh(tagEnumUpdateFlags flags) {

@@ -58,6 +58,8 @@ class CConnectionDocument : public CDocumentKZD {
   // The timer step; the caller passes the screen's refresh interval.
   void OnUpdateTime(CTimeSpan interval);
   afx_msg void OnViewRefreshNow();
+  // Asks first when dependent pages would close too.
+  afx_msg void OnFileClose();
 
   void SetParentUpdateMask(int mask) { m_nParentUpdateMask = (m_nParentUpdateMask & ~7) | (mask & 7); }
   void SetChildUpdateMask(int mask) { m_nChildUpdateMask = (m_nChildUpdateMask & ~7) | (mask & 7); }

@@ -8,6 +8,11 @@
 #include "palwnd.h"
 
 class CConnectionDocument;
+class CInstanceOverviewDocument;
+class CPcViewerDocument;
+class CSessionDetailDocument;
+class CSqlAreaDocument;
+class CSqlWindowDocument;
 
 #define K_COLOUR_BRUSHES(X) X(Red) X(Green) X(Blue) X(Cyan) X(Magenta) X(Yellow) X(White) X(Black) X(SkyBlue)
 
@@ -51,6 +56,39 @@ class CKMDIFrameWnd : public CKPaletteMDIFrameWnd {
   CFont m_fontNormal;
   CFont m_fontBold;
   CFrameWnd *m_pActiveExtraFrame;
+  CKColors m_colors;
+  DECLARE_MESSAGE_MAP()
+};
+
+// A plain (non-MDI) palette frame with the same fonts and its own brushes.
+class CKFrameWnd : public CKPaletteFrameWnd {
+  DECLARE_DYNCREATE(CKFrameWnd)
+ public:
+  CKFrameWnd();
+  ~CKFrameWnd() override;
+
+  virtual CInstanceOverviewDocument *GetInstanceOverviewDocument() const;
+  virtual CPcViewerDocument *GetPcViewerDocument() const;
+  virtual CSessionDetailDocument *GetSessionDetailDocument() const;
+  virtual CSqlAreaDocument *GetSqlAreaDocument() const;
+  virtual CSqlWindowDocument *GetSqlWindowDocument() const;
+  virtual void OnRefreshCurrentDocument(CConnectionDocument *doc);
+  virtual BOOL CanDoRefresh();
+
+  HFONT GetHFontNormal() const { return HFONT(m_fontNormal.GetSafeHandle()); }
+  HFONT GetHFontBold() const { return HFONT(m_fontBold.GetSafeHandle()); }
+  K_COLOUR_BRUSHES(K_BRUSH_ACCESSORS)
+  K_COLOUR_BRUSHES(K_BRUSH_MEMBER)
+
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnFontChange();
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+
+  CFont m_fontNormal;
+  CFont m_fontBold;
   CKColors m_colors;
   DECLARE_MESSAGE_MAP()
 };

@@ -352,3 +352,122 @@ TEST_F(AppkitTest, StartWithoutClientDataPathStops) {
 }
 
 }  // namespace
+
+#include "kchildfrm.h"
+#include "kdialogs.h"
+
+namespace {
+
+TEST(AppkitPieces, ClientViewLayout) {
+  const struct {
+    const char *name;
+    CSize client;
+    CRect view;
+    KScrollBarState horz, vert;
+    CPoint at;
+  } rows[] = {
+      {"taller than the client", {500, 400}, {0, 0, 300, 600}, {0, 0, 0}, {600, 400, 0}, {184, 0}},
+      {"smaller both ways is centred", {500, 400}, {0, 0, 100, 50}, {0, 0, 0}, {0, 0, 0}, {200, 175}},
+      {"larger both ways", {300, 200}, {0, 0, 600, 500}, {600, 284, 0}, {500, 184, 0}, {0, 0}},
+      {"scrolled past the end", {500, 400}, {0, -300, 300, 300}, {0, 0, 0}, {600, 400, 600}, {184, -200}},
+      {"scrolled part way", {500, 400}, {0, -100, 300, 500}, {0, 0, 0}, {600, 400, 100}, {184, -100}},
+      {"below the top", {500, 400}, {0, 10, 300, 610}, {0, 0, 0}, {600, 400, 0}, {184, 0}},
+      {"wider only", {300, 400}, {0, 0, 600, 100}, {600, 300, 0}, {0, 0, 0}, {0, 284}},
+  };
+  for (const auto &r : rows) {
+    KClientViewLayout l = KLayoutClientView(r.client, r.view, 16, 16);
+    EXPECT_EQ(l.horz.nMax, r.horz.nMax) << r.name;
+    EXPECT_EQ(l.horz.nPage, r.horz.nPage) << r.name;
+    EXPECT_EQ(l.horz.nPos, r.horz.nPos) << r.name;
+    EXPECT_EQ(l.vert.nMax, r.vert.nMax) << r.name;
+    EXPECT_EQ(l.vert.nPage, r.vert.nPage) << r.name;
+    EXPECT_EQ(l.vert.nPos, r.vert.nPos) << r.name;
+    EXPECT_EQ(l.viewPos, r.at) << r.name;
+  }
+  const struct {
+    UINT code;
+    int pos, thumb, next;
+  } codes[] = {
+      {SB_LINEDOWN, 200, 0, 200}, {SB_LINEDOWN, 10, 0, 11},     {SB_LINEUP, 0, 0, 0},        {SB_PAGEDOWN, 0, 0, 200},
+      {SB_PAGEUP, 150, 0, 0},     {SB_THUMBTRACK, 0, 150, 150}, {SB_THUMBPOSITION, 0, 999, 200}, {SB_TOP, 50, 0, -1},
+      {SB_ENDSCROLL, 50, 0, -1},
+  };
+  for (const auto &c : codes) EXPECT_EQ(KScrollBarPosition(c.code, c.pos, 400, 0, 600, c.thumb), c.next) << c.code;
+}
+
+std::vector<std::string> g_listed;
+int g_answer = IDCANCEL;
+
+// Answers the close confirmation once it is up: reads its list, then ends it.
+void CALLBACK answerConfirmation(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dlg = ::FindWindowA(nullptr, "Confirm Close of Screen That Has Dependent Screens");
+  if (!dlg) return;
+  ::KillTimer(nullptr, id);
+  HWND list = ::GetDlgItem(dlg, IDC_CANCLOSE_LIST);
+  int n = int(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[256] = {};
+    ::SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+    g_listed.push_back(text);
+  }
+  ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(g_answer, BN_CLICKED), 0);
+}
+
+class CHeapDoc : public CTestDoc {
+ public:
+  CHeapDoc(CDocumentFolder *folder, const char *name, std::vector<std::string> *gone)
+      : CTestDoc(folder, name), m_pGone(gone) {
+    m_bAutoDelete = TRUE;
+  }
+  ~CHeapDoc() override { m_pGone->push_back(m_name); }
+  std::vector<std::string> *m_pGone;
+};
+
+TEST_F(AppkitTest, FileCloseAsksWhenPagesWouldClose) {
+  std::vector<std::string> gone;
+  auto *alone = new CHeapDoc(nullptr, "Alone", &gone);
+  alone->OnFileClose();
+  EXPECT_EQ(gone, (std::vector<std::string>{"Alone"}));
+
+  gone.clear();
+  auto *screen = new CHeapDoc(nullptr, "Main", &gone);
+  auto *a = new CHeapDoc(screen, "A", &gone);
+  new CHeapDoc(screen, "B", &gone);
+  new CHeapDoc(a, "A1", &gone);
+  g_listed.clear();
+  g_answer = IDCANCEL;
+  ::SetTimer(nullptr, 0, 10, answerConfirmation);
+  screen->OnFileClose();
+  EXPECT_EQ(g_listed, (std::vector<std::string>{"Screen: A1", "Screen: A", "Screen: B", "Screen: Main"}));
+  EXPECT_TRUE(gone.empty());
+  EXPECT_EQ(screen->GetDocPageCount(TRUE), 3);
+
+  g_listed.clear();
+  g_answer = IDOK;
+  ::SetTimer(nullptr, 0, 10, answerConfirmation);
+  screen->OnFileClose();
+  EXPECT_EQ(g_listed.size(), 4u);
+  EXPECT_EQ(gone.size(), 4u);
+  EXPECT_EQ(gone.back(), "Main");
+}
+
+TEST_F(AppkitTest, ChildFrameTitleFromItsDocument) {
+  CTestDoc doc(nullptr, "PROD");
+  CCreateContext ctx;
+  ctx.m_pCurrentDoc = &doc;
+  auto *child = new CConnectionDocumentMDIChildWnd;
+  ASSERT_TRUE(child->Create(nullptr, "x", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame,
+                            &ctx));
+  EXPECT_EQ(child->GetConnectionDocument(), &doc);
+  EXPECT_NE(child->GetStyle() & WS_VSCROLL, 0u);
+  child->OnUpdateFrameTitle(TRUE);
+  CString title;
+  child->GetWindowText(title);
+  EXPECT_EQ(title, "Screen: PROD");
+  EXPECT_EQ(child->GetDocumentTitleString(), "PROD");
+  EXPECT_TRUE(child->IsConnected());
+  EXPECT_FALSE(child->IsReplayEnabled());
+  child->DestroyWindow();
+}
+
+}  // namespace
