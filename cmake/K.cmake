@@ -54,6 +54,17 @@ function(k_tests dir)
   endforeach()
 endfunction()
 
+# Test programs that start the collector inside the database: one database
+# has one collector, so they never run side by side.
+set(K_COLLECTOR_LOCK k_database_collector)
+function(k_collector_tests)
+  foreach(t IN LISTS ARGN)
+    if(TEST ${t})
+      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK ${K_COLLECTOR_LOCK})
+    endif()
+  endforeach()
+endfunction()
+
 # Benchmarks: every bench/*_bench.cpp of a folder is one Google Benchmark
 # program in the output folder (b_<folder>_<name>); not run by the tests.
 find_package(benchmark QUIET)
@@ -95,6 +106,50 @@ function(k_fuzzers dir)
     add_dependencies(fuzzers ${exe})
   endforeach()
 endfunction()
+
+# A control module (ActiveX) "NAME.OCX": NAME.so in the output folder with the
+# framework's control support and the module entry points.  The build
+# registers every control module in the machine folder K_REGISTER_MACHINE_DIR
+# (default: K_MACHINE_DIR of the environment, else <build>/machine).
+function(k_control_module target)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_NAME)
+    set(A_NAME ${target})
+  endif()
+  add_library(${target} MODULE ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE afxctl_entry ${A_LIBS})
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME ${A_NAME}
+    CXX_VISIBILITY_PRESET default)
+  set_property(GLOBAL APPEND PROPERTY K_CONTROL_MODULES ${target})
+endfunction()
+
+if(DEFINED ENV{K_MACHINE_DIR} AND NOT "$ENV{K_MACHINE_DIR}" STREQUAL "")
+  set(K_REGISTER_MACHINE_DIR_DEFAULT "$ENV{K_MACHINE_DIR}")
+else()
+  set(K_REGISTER_MACHINE_DIR_DEFAULT "${CMAKE_BINARY_DIR}/machine")
+endif()
+set(K_REGISTER_MACHINE_DIR "${K_REGISTER_MACHINE_DIR_DEFAULT}" CACHE PATH
+  "Machine folder in whose registry the build registers the control modules")
+
+# After every folder: one step that registers the output folder's control modules.
+function(k_register_control_modules)
+  get_property(mods GLOBAL PROPERTY K_CONTROL_MODULES)
+  if(NOT mods OR NOT TARGET regsvr)
+    return()
+  endif()
+  set(files)
+  foreach(m IN LISTS mods)
+    list(APPEND files $<TARGET_FILE:${m}>)
+  endforeach()
+  add_custom_target(register_control_modules ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${K_REGISTER_MACHINE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env K_MACHINE_DIR=${K_REGISTER_MACHINE_DIR} $<TARGET_FILE:regsvr> /s ${files}
+    DEPENDS regsvr ${mods}
+    WORKING_DIRECTORY ${K_OUT_DIR}
+    COMMENT "Registering the control modules in ${K_REGISTER_MACHINE_DIR}"
+    VERBATIM)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL k_register_control_modules)
 
 # Version block: every library, module and program of ours carries an ELF
 # note "KVER" (fixed information, one translation, company and description),

@@ -261,6 +261,9 @@ class CString {
   explicit CString(char ch, int repeat = 1);
   ~CString() = default;
 
+  // A BSTR (objbase.h) holding a copy, for automation callers.
+  char *AllocSysString() const;
+  char *SetSysString(char **bstr) const;
   int GetLength() const { return int(m_str.size()); }
   BOOL IsEmpty() const { return m_str.empty(); }
   void Empty() { m_str.clear(); }
@@ -753,9 +756,41 @@ class CArchive {
 ////////////////////////////////////////////////////////////////////////////
 // Command target: the base that carries command routing.
 
+struct AFX_DISPMAP;
+struct AFX_INTERFACEMAP;
+struct AFX_EVENTSINKMAP;
+struct IDispatch;
+struct IUnknown;
+struct GUID;
+class CAfxDispatch;
+
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:
   CCmdTarget();
   ~CCmdTarget() override;
+
+  // Automation (afxdisp.h).  The reference count starts at 1; the release
+  // that brings it to 0 calls OnFinalRelease, which deletes the object.
+  void EnableAutomation();
+  BOOL IsAutomationEnabled() const { return m_pDispatch != nullptr; }
+  DWORD ExternalAddRef();
+  DWORD ExternalRelease();
+  DWORD InternalAddRef();
+  DWORD InternalRelease();
+  virtual void OnFinalRelease();
+  // The object's IDispatch (NULL before EnableAutomation).
+  IDispatch *GetIDispatch(BOOL addRef);
+  static CCmdTarget *FromIDispatch(IDispatch *dispatch);
+  // The interface of that identifier (IUnknown, IDispatch or the interface map's), with a reference.
+  LONG ExternalQueryInterface(const GUID *iid, void **object);
+  IUnknown *GetInterface(const GUID *iid);
+  virtual const AFX_DISPMAP *GetDispatchMap() const;
+  virtual const AFX_INTERFACEMAP *GetInterfaceMap() const;
+  virtual const AFX_EVENTSINKMAP *GetEventSinkMap() const;
+
+  LONG m_dwRef = 1;
+
+ protected:
+  CAfxDispatch *m_pDispatch = nullptr;
 };

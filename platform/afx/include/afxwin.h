@@ -2,6 +2,7 @@
 // thread and application objects with their message loop.
 #pragma once
 #include <afx.h>
+#include <afxdisp.h>
 #include <windows.h>
 #include <winuser.h>
 #include <wingdi.h>
@@ -834,6 +835,39 @@ class CWnd : public CCmdTarget {
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar *bar);
   afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar *bar);
+
+  // ActiveX controls (afxdisp.h).  This object becomes the host-side wrapper
+  // of a control created by class identifier or ProgID in `parent`; FALSE
+  // when the class is not registered or the control cannot be made.
+  // `persist` holds a state saved by COleControlSite::SaveState (kole::PropertyBag stream).
+  virtual BOOL CreateControl(REFCLSID clsid, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent,
+                             UINT id, CFile *persist = nullptr, BOOL storage = FALSE, BSTR licKey = nullptr);
+  BOOL CreateControl(LPCSTR progId, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
+                     CFile *persist = nullptr, BOOL storage = FALSE, BSTR licKey = nullptr);
+  // Calls the control by dispatch identifier; `ret` points at the result's
+  // type (VT_BSTR: a CString); throws COleException or COleDispatchException.
+  template <class... A>
+  void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void *ret, const void *params, A &&...args) {
+    AFX_ARGPACK pack(params);
+    (pack.add(std::forward<A>(args)), ...);
+    InvokeHelperV(id, flags, vtRet, ret, pack);
+  }
+  void GetProperty(DISPID id, VARTYPE vtProp, void *value) const;
+  template <class A>
+  void SetProperty(DISPID id, VARTYPE vtProp, A &&value) {
+    char vts[2] = {char(vtProp), 0};
+    AFX_ARGPACK pack(vts);
+    pack.add(std::forward<A>(value));
+    InvokeHelperV(id, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, pack);
+  }
+  void InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, void *ret, AFX_ARGPACK &args) const;
+  IUnknown *GetControlUnknown();
+  COleControlSite *GetControlSite() const { return m_pCtrlSite; }
+  // An ambient property for a control this window hosts; FALSE: the default.
+  virtual BOOL OnAmbientProperty(COleControlSite *site, DISPID id, VARIANT *value);
+
+  COleControlSite *m_pCtrlSite = nullptr;       // the control this wrapper stands for
+  COleControlContainer *m_pCtrlCont = nullptr;  // the controls this window hosts
 
  protected:
   WNDPROC m_pfnSuper;  // the procedure this object subclassed; NULL: DefWindowProc

@@ -178,5 +178,4 @@ CDumpContext &CDumpContext::operator<<(double d) {
 }
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
-CCmdTarget::CCmdTarget() = default;
-CCmdTarget::~CCmdTarget() = default;
+// CCmdTarget's constructor and destructor: src/ole/cmdtarget.cpp (automation).

@@ -40,9 +40,16 @@ AFX_MODULE_RESOURCES::AFX_MODULE_RESOURCES(const AFX_RESOURCE *entries, UINT cou
 
 AFX_MODULE_RESOURCES::~AFX_MODULE_RESOURCES() { kuser::removeRaw(this); }
 
-HINSTANCE AFXAPI AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
+// A module whose code runs now (AFX_MODULE_SCOPE, src/ole/cmdtarget.cpp) comes first.
+HINSTANCE AFXAPI AfxGetModuleScope();
+
+HINSTANCE AFXAPI AfxGetInstanceHandle() {
+  if (HINSTANCE scope = AfxGetModuleScope()) return scope;
+  return GetModuleHandleA(nullptr);
+}
 
 HINSTANCE AFXAPI AfxGetResourceHandle() {
+  if (HINSTANCE scope = AfxGetModuleScope()) return scope;
   HINSTANCE h = g_resourceHandle.load();
   return h ? h : AfxGetInstanceHandle();
 }

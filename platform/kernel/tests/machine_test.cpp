@@ -288,8 +288,10 @@ TEST(KernelProcessHandles, ClosedHandlesLeaveNoWatchers) {
   Sleep(400);
   EXPECT_LE(threadCount(), before + 2);
 
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  // One pipe hands the grandchild's pid up, the other lets it go.
+  int pidPipe[2], go[2];
+  ASSERT_EQ(pipe(pidPipe), 0);
+  ASSERT_EQ(pipe(go), 0);
   pid_t grandchild = 0;
   pid_t child = fork();
   if (child == 0) {
@@ -297,19 +299,20 @@ TEST(KernelProcessHandles, ClosedHandlesLeaveNoWatchers) {
     pid_t g = fork();
     if (g == 0) {
       char c;
-      (void)!read(ready[0], &c, 1);
+      (void)!read(go[0], &c, 1);
       _exit(0);
     }
-    (void)!write(ready[1], &g, sizeof g);
+    (void)!write(pidPipe[1], &g, sizeof g);
     _exit(0);
   }
   waitpid(child, nullptr, 0);
-  ASSERT_EQ(read(ready[0], &grandchild, sizeof grandchild), ssize_t(sizeof grandchild));
+  ASSERT_EQ(read(pidPipe[0], &grandchild, sizeof grandchild), ssize_t(sizeof grandchild));
   HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(grandchild));
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(WaitForSingleObject(h, 300), (DWORD)WAIT_TIMEOUT);
-  (void)!write(ready[1], "x", 1);
+  (void)!write(go[1], "x", 1);
   EXPECT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
+  for (int fd : {pidPipe[0], pidPipe[1], go[0], go[1]}) close(fd);
   CloseHandle(h);
 }
 

@@ -170,7 +170,8 @@ void AFXAPI DDX_Text(CDataExchange *dx, int id, double &value) { textReal(dx, id
 void AFXAPI DDX_Text(CDataExchange *dx, int id, float &value) { textReal(dx, id, value, FLT_DIG); }
 
 void AFXAPI DDX_Control(CDataExchange *dx, int id, CWnd &control) {
-  if (control.m_hWnd) return;
+  if (control.m_hWnd || control.m_pCtrlSite) return;
+  if (AfxBindControlSite(dx->m_pDlgWnd, UINT(id), control)) return;  // an ActiveX control
   HWND h = dx->PrepareCtrl(id);
   if (!control.SubclassWindow(h)) AfxThrowNotSupportedException();
 }

@@ -91,7 +91,10 @@ INT_PTR AfxDlgProc(HWND h, UINT message, WPARAM, LPARAM) {
     return FALSE;
   }
   if (message == WM_INITDIALOG)
-    if (auto *d = dynamic_cast<CDialog *>(w)) return d->OnInitDialog();
+    if (auto *d = dynamic_cast<CDialog *>(w)) {
+      AfxCreateDlgControls(d, d->m_hTemplateModule, d->m_lpszTemplateName);
+      return d->OnInitDialog();
+    }
   return FALSE;
 }
 
@@ -126,6 +129,7 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd *parent) {
   m_hTemplateModule = AfxFindResourceHandle(templateName, RT_DIALOG);
   if (!m_hTemplateModule) return FALSE;
   HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+  AfxPrepareDlgControls(m_hTemplateModule, templateName);
   AfxHookWindowCreate(this);
   HWND h = ::CreateDialogParamA(m_hTemplateModule, templateName, owner, AfxDlgProc, 0);
   AfxUnhookWindowCreate();
@@ -146,6 +150,7 @@ INT_PTR CDialog::DoModal() {
   m_bModal = TRUE;
   m_bContinueModal = TRUE;
   m_nModalResult = -1;
+  AfxPrepareDlgControls(m_hTemplateModule, m_lpszTemplateName);
   AfxHookWindowCreate(this);
   HWND h = ::CreateDialogParamA(m_hTemplateModule, m_lpszTemplateName, parent, AfxDlgProc, 0);
   AfxUnhookWindowCreate();

@@ -209,6 +209,8 @@ CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr) {}
 CWnd::CWnd(HWND h) : m_hWnd(h), m_pfnSuper(nullptr) {}
 
 CWnd::~CWnd() {
+  if (m_pCtrlSite && m_pCtrlSite->m_pWndCtrl == this) m_pCtrlSite->BindWrapper(nullptr);
+  AfxDestroyControlContainer(this);
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
     HWND h = m_hWnd;
     if (::IsWindow(h)) ::DestroyWindow(h);
@@ -263,6 +265,7 @@ BOOL CWnd::SubclassWindow(HWND h) {
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd *parent) {
   if (!parent || !parent->m_hWnd) return FALSE;
+  if (AfxBindControlSite(parent, id, *this)) return TRUE;  // an ActiveX control: this is its wrapper
   HWND h = ::GetDlgItem(parent->m_hWnd, int(id));
   return h ? SubclassWindow(h) : FALSE;
 }
@@ -276,6 +279,7 @@ HWND CWnd::UnsubclassWindow() {
 }
 
 void CWnd::finishNcDestroy() {
+  AfxDestroyControlContainer(this);
   HWND h = m_hWnd;
   if (m_pfnSuper && ::IsWindow(h))
     ::SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
@@ -338,6 +342,13 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &
 }
 
 BOOL CWnd::DestroyWindow() {
+  if (m_pCtrlSite) {
+    // A control's wrapper: the control goes with its window.
+    COleControlSite *site = m_pCtrlSite;
+    site->DestroyControl();
+    if (site->m_pCtrlCont) site->m_pCtrlCont->RemoveSite(site);
+    return TRUE;
+  }
   if (!m_hWnd) return FALSE;
   HWND h = m_hWnd;
   bool permanent = FromHandlePermanent(h) == this;
@@ -581,7 +592,10 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
   return modifyStyle(m_hWnd, GWL_EXSTYLE, remove, add, swpFlags);
 }
-BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
+BOOL CWnd::ShowWindow(int cmd) {
+  if (!m_hWnd && m_pCtrlSite && cmd != SW_HIDE) m_pCtrlSite->ActivateControl();  // shown first: made now
+  return ::ShowWindow(m_hWnd, cmd);
+}
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
