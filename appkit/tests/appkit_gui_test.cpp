@@ -471,3 +471,51 @@ TEST_F(AppkitTest, ChildFrameTitleFromItsDocument) {
 }
 
 }  // namespace
+
+#include "kdlgframe.h"
+
+namespace {
+
+class CTestDialogFrame : public CDialogFrame {
+ public:
+  CTestDialogFrame() = default;
+};
+
+TEST_F(AppkitTest, DialogFrameMovesBackOntoTheScreenWhenShownNormal) {
+  const int cx = ::GetSystemMetrics(SM_CXSCREEN);
+  auto *f = new CTestDialogFrame;
+  const CRect wide(-40, 10, cx + 160, 210);  // 200 wider than the screen
+  ASSERT_TRUE(f->Create(nullptr, "Alerts", WS_OVERLAPPEDWINDOW, wide));
+  EXPECT_NE(f->GetInterface(&IID_IDialogFrame), nullptr);
+  CRect rc;
+  for (int cmd : {SW_SHOW, SW_SHOWNA}) {
+    f->SetWindowPos(nullptr, wide.left, wide.top, wide.Width(), wide.Height(), SWP_NOZORDER);
+    f->ActivateFrame(cmd);
+    f->GetWindowRect(&rc);
+    EXPECT_EQ(rc, wide) << cmd;
+  }
+  f->SetWindowPos(nullptr, wide.left, wide.top, wide.Width(), wide.Height(), SWP_NOZORDER);
+  f->ActivateFrame(SW_SHOWNORMAL);
+  f->GetWindowRect(&rc);
+  EXPECT_EQ(rc.left, 0);
+  EXPECT_EQ(rc.right, cx);
+  EXPECT_EQ(rc.top, 10);
+  f->DestroyWindow();
+
+  const struct {
+    CRect in, out;
+    BOOL changed;
+  } rows[] = {
+      {{100, 100, 300, 200}, {100, 100, 300, 200}, FALSE},
+      {{900, 0, 1100, 100}, {824, 0, 1024, 100}, TRUE},
+      {{-30, -5, 70, 95}, {0, 0, 100, 100}, TRUE},
+      {{-10, 700, 1200, 800}, {0, 668, 1024, 768}, TRUE},
+  };
+  for (const auto &r : rows) {
+    RECT rr = r.in;
+    EXPECT_EQ(KFitRectToScreen(rr, 1024, 768), r.changed);
+    EXPECT_EQ(CRect(rr), r.out);
+  }
+}
+
+}  // namespace

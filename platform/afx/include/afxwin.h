@@ -680,6 +680,8 @@ class CWnd : public CCmdTarget {
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsIconic() const;
   BOOL IsZoomed() const;
+  BOOL GetWindowPlacement(WINDOWPLACEMENT *placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT *placement) { return ::SetWindowPlacement(m_hWnd, placement); }
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
   BOOL SetWindowPos(const CWnd *insertAfter, int x, int y, int cx, int cy, UINT flags);
