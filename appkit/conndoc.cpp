@@ -107,20 +107,24 @@ void CConnectionDocument::SetDeltaMode(int mode) {
   if (app()) app()->SetDeltaMode(mode);
 }
 
-void CConnectionDocument::SetDeltaMode(int mode, int children, int views) {
-  if (views) UpdateAllViews(nullptr);
-  if (!children) return;
+void CConnectionDocument::forEachPage(int line, const char *warning,
+                                      const std::function<void(CConnectionDocument *)> &visit) {
   POSITION pos = GetFirstDocPagePosition();
   while (pos) {
     CDocumentPage *page = GetNextDocumentPage(pos);
     if (!page) {
-      CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, 206,
-                                   "Null Page in DocPage List in CConnectionDocument::SetDeltaMode.");
+      CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, line, "%s", warning);
       break;
     }
-    if (page->IsKindOf(RUNTIME_CLASS(CConnectionDocument)))
-      static_cast<CConnectionDocument *>(page)->SetDeltaMode(mode, children, views);
+    if (page->IsKindOf(RUNTIME_CLASS(CConnectionDocument))) visit(static_cast<CConnectionDocument *>(page));
   }
+}
+
+void CConnectionDocument::SetDeltaMode(int mode, int children, int views) {
+  if (views) UpdateAllViews(nullptr);
+  if (!children) return;
+  forEachPage(206, "Null Page in DocPage List in CConnectionDocument::SetDeltaMode.",
+              [&](CConnectionDocument *page) { page->SetDeltaMode(mode, children, views); });
 }
 
 BOOL CConnectionDocument::IsEqualTo(CConnectionDocument &other) {
@@ -192,19 +196,10 @@ void CConnectionDocument::OnRefresh(tagEnumUpdateFlags flags) {
   m_nLastError = 0;
   if (!RefreshContext(flags)) m_nLastError = 2;
   if (!(m_nChildUpdateMask & kind)) return;
-  POSITION pos = GetFirstDocPagePosition();
-  while (pos) {
-    CDocumentPage *page = GetNextDocumentPage(pos);
-    if (!page) {
-      CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, 506,
-                                   "Null Page in DocPage List in CConnectionDocument::RefreshChildren.");
-      break;
-    }
-    if (page->IsKindOf(RUNTIME_CLASS(CConnectionDocument))) {
-      auto *child = static_cast<CConnectionDocument *>(page);
-      if (child->m_nParentUpdateMask & kind) child->OnRefresh(flags);
-    }
-  }
+  forEachPage(506, "Null Page in DocPage List in CConnectionDocument::RefreshChildren.",
+              [&](CConnectionDocument *page) {
+                if (page->m_nParentUpdateMask & kind) page->OnRefresh(flags);
+              });
 }
 
 BOOL operator==(CConnectionDocument &a, CConnectionDocument &b) {

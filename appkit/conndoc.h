@@ -4,6 +4,8 @@
 #pragma once
 #include <afxwin.h>
 
+#include <functional>
+
 #include "kzddoc.h"
 
 class CKStandardDialogBar;
@@ -88,6 +90,9 @@ class CConnectionDocument : public CDocumentKZD {
  private:
   void OnRefresh(tagEnumUpdateFlags flags);
   void detachBar();
+  // Visits the pages that are connection documents, in folder order; a
+  // missing entry posts the warning and ends the walk.
+  void forEachPage(int line, const char *warning, const std::function<void(CConnectionDocument *)> &visit);
 };
 
 BOOL operator==(CConnectionDocument &a, CConnectionDocument &b);

@@ -13,7 +13,7 @@ K_COLOUR_BRUSHES(K_BRUSH_DEFINE)
 
 static const char kSourceMDI[] = "FrmMDI_K";
 
-CKMDIFrameWnd::CKMDIFrameWnd() : m_pActiveExtraFrame(nullptr), m_colors("") {}
+CKMDIFrameWnd::CKMDIFrameWnd() : m_colors(""), m_pActiveExtraFrame(nullptr) {}
 CKMDIFrameWnd::~CKMDIFrameWnd() = default;
 
 // The nine shared brushes (those not made yet) and the two fonts of a frame.

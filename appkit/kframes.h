@@ -15,6 +15,29 @@ class CSqlAreaDocument;
 class CSqlWindowDocument;
 
 #define K_COLOUR_BRUSHES(X) X(Red) X(Green) X(Blue) X(Cyan) X(Magenta) X(Yellow) X(White) X(Black) X(SkyBlue)
+#define K_BRUSH_ACCESSORS(C)                                    \
+  const CBrush &Get##C##Brush() const { return m_br##C##Brush; } \
+  HBRUSH Get##C##HBRUSH() const { return HBRUSH(m_br##C##Brush.GetSafeHandle()); }
+#define K_BRUSH_MEMBER(C) static CBrush m_br##C##Brush;
+
+// What both frame bases hold: two fonts, nine brushes of their own class, a
+// colour object, and the framework's close, destroy and font-change handling.
+#define K_FRAME_FONTS_AND_BRUSHES()                                                  \
+  HFONT GetHFontNormal() const { return HFONT(m_fontNormal.GetSafeHandle()); }       \
+  HFONT GetHFontBold() const { return HFONT(m_fontBold.GetSafeHandle()); }           \
+  K_COLOUR_BRUSHES(K_BRUSH_ACCESSORS)                                                \
+  K_COLOUR_BRUSHES(K_BRUSH_MEMBER)                                                   \
+  afx_msg void OnClose();                                                            \
+  afx_msg void OnDestroy();                                                          \
+  afx_msg void OnFontChange();                                                       \
+                                                                                     \
+ protected:                                                                          \
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);                               \
+  CFont m_fontNormal;                                                                \
+  CFont m_fontBold;                                                                  \
+  CKColors m_colors;                                                                 \
+                                                                                     \
+ public:
 
 class CKMDIFrameWnd : public CKPaletteMDIFrameWnd {
   DECLARE_DYNAMIC(CKMDIFrameWnd)
@@ -31,32 +54,15 @@ class CKMDIFrameWnd : public CKPaletteMDIFrameWnd {
   virtual CDocument *GetActiveChildDocument();
 
   CConnectionDocument *GetActiveConnectionDocument();
-  HFONT GetHFontNormal() const { return HFONT(m_fontNormal.GetSafeHandle()); }
-  HFONT GetHFontBold() const { return HFONT(m_fontBold.GetSafeHandle()); }
+  K_FRAME_FONTS_AND_BRUSHES()
   // NULL clears; anything but a live frame leaves the register as it was.
   void SetActiveExtraFrame(CFrameWnd *frame);
   // The registered frame; a stale one is dropped with a warning.
   CFrameWnd *GetActiveExtraFrame();
 
-#define K_BRUSH_ACCESSORS(C)                                    \
-  const CBrush &Get##C##Brush() const { return m_br##C##Brush; } \
-  HBRUSH Get##C##HBRUSH() const { return HBRUSH(m_br##C##Brush.GetSafeHandle()); }
-  K_COLOUR_BRUSHES(K_BRUSH_ACCESSORS)
-
-#define K_BRUSH_MEMBER(C) static CBrush m_br##C##Brush;
-  K_COLOUR_BRUSHES(K_BRUSH_MEMBER)
-
-  afx_msg void OnClose();
-  afx_msg void OnDestroy();
-  afx_msg void OnFontChange();
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-
-  CFont m_fontNormal;
-  CFont m_fontBold;
   CFrameWnd *m_pActiveExtraFrame;
-  CKColors m_colors;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -75,21 +81,7 @@ class CKFrameWnd : public CKPaletteFrameWnd {
   virtual void OnRefreshCurrentDocument(CConnectionDocument *doc);
   virtual BOOL CanDoRefresh();
 
-  HFONT GetHFontNormal() const { return HFONT(m_fontNormal.GetSafeHandle()); }
-  HFONT GetHFontBold() const { return HFONT(m_fontBold.GetSafeHandle()); }
-  K_COLOUR_BRUSHES(K_BRUSH_ACCESSORS)
-  K_COLOUR_BRUSHES(K_BRUSH_MEMBER)
-
-  afx_msg void OnClose();
-  afx_msg void OnDestroy();
-  afx_msg void OnFontChange();
-
- protected:
-  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-
-  CFont m_fontNormal;
-  CFont m_fontBold;
-  CKColors m_colors;
+  K_FRAME_FONTS_AND_BRUSHES()
   DECLARE_MESSAGE_MAP()
 };
 
