@@ -129,6 +129,9 @@ class CZdIO : public CZdMsgIO {
   virtual short notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) = 0;
   // Every trace line of the objects using this sink.
   virtual int debug(CZdBase *object, int level, const char *file, int line, const char *text);
+  // The highest trace level this sink shows; a line above it is neither
+  // formatted nor passed to debug.  By default every level.
+  virtual int traceLevel() const;
   // A peer asks this process to shut down; non-zero consents.
   virtual int shutdown(CZdBase *object);
 
@@ -179,6 +182,8 @@ class CZdBase {
 
   void debug(int level, const char *file, int line, const char *format, ...)
       __attribute__((format(printf, 5, 6)));
+  // Whether a trace line of this level reaches the sink.
+  bool traces(int level) const { return m_pIO && level <= m_pIO->traceLevel(); }
 
   // Whether the object is a live CZdBase of this process.
   static int isLiveObject(const void *object);

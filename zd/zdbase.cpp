@@ -1,5 +1,6 @@
 #include "zdbase.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,8 @@ int CZdBase::m_nRefCount = 0;
 // ---- CZdIO ----
 
 int CZdIO::debug(CZdBase *, int, const char *, int, const char *) { return 0; }
+
+int CZdIO::traceLevel() const { return INT_MAX; }
 
 int CZdIO::shutdown(CZdBase *) { return 1; }
 
@@ -281,12 +284,12 @@ int CZdBase::locus(int position) const {
 }
 
 void CZdBase::pushLocus(int locus, const char *file, int line) {
-  if (m_pIO) debug(ZD_TRACE_SOCKET, file, line, "Entering %s", CZdIO::locus(locus));
+  if (traces(ZD_TRACE_SOCKET)) debug(ZD_TRACE_SOCKET, file, line, "Entering %s", CZdIO::locus(locus));
   pushLocus(locus);
 }
 
 void CZdBase::debug(int level, const char *file, int line, const char *format, ...) {
-  if (!m_pIO) return;
+  if (!traces(level)) return;
   EnterCriticalSection(&m_CriticalSection);
   if (!m_pTraceBuffer) m_pTraceBuffer = new (std::nothrow) char[ZD_TRACE_BUFFER_SIZE];
   if (m_pTraceBuffer) {

@@ -5,6 +5,12 @@
 -- The script can be run again: it replaces the functions and views.
 
 SET client_min_messages = warning;
+-- The collector's password is set below: nothing of this session is tracked
+-- or logged.
+SET pg_stat_statements.track = 'none';
+SET log_statement = 'none';
+SET log_min_duration_statement = -1;
+SET log_min_error_statement = panic;
 
 CREATE SCHEMA IF NOT EXISTS "k$sess";
 CREATE SCHEMA IF NOT EXISTS "k$cvar";

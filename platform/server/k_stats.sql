@@ -67,10 +67,11 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $f$
   SELECT CASE WHEN addr ~ '^[0-9A-Fa-f]{1,16}$' THEN ('x' || lpad(addr, 16, '0'))::bit(64)::bigint END
 $f$;
 
--- CPU (centiseconds) and memory (KB) of a server process from /proc; NULL
--- where the server may not read them.
+-- CPU (centiseconds) and memory (KB) of a server process from /proc, read
+-- as the owner whoever calls (a list's query runs at fetch time as the
+-- caller); NULL where the server may not read them.
 CREATE OR REPLACE FUNCTION "k$instat".proc_usage(p integer, OUT cpu_hsecs float8, OUT rss_kb float8, OUT hwm_kb float8)
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   st text;
   f text[];
@@ -133,6 +134,24 @@ EXCEPTION WHEN OTHERS THEN
   free := 0;
 END $f$;
 
+-- Size of the cluster's databases (KB); one being created or dropped
+-- meanwhile counts as 0.
+CREATE OR REPLACE FUNCTION "k$instat".databases_kb() RETURNS float8
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  d oid;
+  total float8 := 0;
+BEGIN
+  FOR d IN SELECT oid FROM pg_database WHERE datallowconn LOOP
+    BEGIN
+      total := total + pg_database_size(d);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;
+    END;
+  END LOOP;
+  RETURN total / 1024;
+END $f$;
+
 -- The instance figures from the live statistics (also what the collector stores).
 CREATE OR REPLACE FUNCTION "k$instat".live_figures() RETURNS "k$inst2".instance_t
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
@@ -175,14 +194,14 @@ BEGIN
   r.log_sequence := CASE WHEN pg_is_in_recovery() THEN 0
                          ELSE floor((pg_current_wal_lsn() - '0/0'::pg_lsn) /
                                     pg_size_bytes(current_setting('wal_segment_size'))) END;
-  SELECT sum(pg_database_size(oid))::float8 / 1024 INTO r.tot_size_KB FROM pg_database WHERE datallowconn;
+  r.tot_size_KB := "k$instat".databases_kb();
   r.tot_free_KB := 0;
-  r.snapshots_exist := 'FALSE';
-  r.dblinks_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_foreign_server));
+  r.snapshots_exist := "k$instat".tf(EXISTS (SELECT 1 FROM "k$bgproc".snapshot));
+  r.dblinks_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname NOT LIKE 'k$%'));
   r.open_dblinks_exist := 'FALSE';
   r.Xlock_waits_exist := "k$instat".tf(EXISTS (SELECT 1 FROM pg_locks WHERE NOT granted));
   r.tempsegs_exist := 'FALSE';
-  r.bgproc_exec_stat := 'STOPPED';
+  r.bgproc_exec_stat := "k$bgproc".exec_state();
   r.dbfile_waits := d.reads;
   r.dbfile_waittime := d.read_ms / 10;
   r.lgfile_waits := w.wal_sync;
@@ -536,97 +555,6 @@ BEGIN
   shpool_maxfree_KB := m.free / 1024;
   shpool_free_exts := CASE WHEN m.free > 0 THEN 1 ELSE 0 END;
   nRc := 0;
-END $f$;
-
--- Baselines of one set of figures: peaks and means are its values and rates
--- per minute of up-time, deviations 0.
-CREATE OR REPLACE FUNCTION "k$trend".get_Instance_trend(nTrendType integer, OUT nRc integer, OUT logons_pk float8, OUT open_cursors_pk float8, OUT sorts_min_pk float8, OUT table_scans_min_pk float8, OUT rbs_xacts_pk float8, OUT active_tempsegs_pk float8, OUT redo_size_min_pk float8, OUT dbf_physrds_min_pk float8, OUT dbf_physwrts_min_pk float8, OUT db_buf_hitratio_avg float8, OUT db_buf_hitratio_std float8, OUT dicache_hitratio_avg float8, OUT dicache_hitratio_std float8, OUT libcache_hitratio_avg float8, OUT libcache_hitratio_std float8, OUT latch_getmissratio_avg float8, OUT latch_getmissratio_std float8, OUT IOskew_avg float8, OUT logons_avg float8, OUT open_cursors_avg float8, OUT sorts_min_avg float8, OUT table_scans_min_avg float8, OUT rbs_xacts_avg float8, OUT active_tempsegs_avg float8, OUT redo_size_min_avg float8, OUT dbf_physrds_min_avg float8, OUT dbf_physwrts_min_avg float8, OUT bufbusy_waits_min_avg float8, OUT bufbusy_waits_min_std float8, OUT bufbusy_avgwait_avg float8, OUT bufbusy_avgwait_std float8, OUT dbfileio_waits_min_avg float8, OUT dbfileio_waits_min_std float8, OUT dbfileio_avgwait_avg float8, OUT dbfileio_avgwait_std float8, OUT lgfileio_waits_min_avg float8, OUT lgfileio_waits_min_std float8, OUT lgfileio_avgwait_avg float8, OUT lgfileio_avgwait_std float8, OUT db_buf_hitratio_csum float8, OUT dicache_hitratio_csum float8, OUT libcache_hitratio_csum float8, OUT latch_getmissratio_csum float8, OUT logons_std float8, OUT open_cursors_std float8, OUT sorts_min_std float8, OUT table_scans_min_std float8, OUT rbs_xacts_std float8, OUT active_tempsegs_std float8, OUT redo_size_min_std float8, OUT dbf_physrds_min_std float8, OUT dbf_physwrts_min_std float8, OUT disp_busyrate_avg float8, OUT serv_busyrate_avg float8, OUT disp_queue_min_avg float8, OUT disp_queue_min_std float8, OUT serv_queue_min_avg float8, OUT serv_queue_min_std float8, OUT disp_queue_avgwait_avg float8, OUT disp_queue_avgwait_std float8, OUT serv_queue_avgwait_avg float8, OUT serv_queue_avgwait_std float8, OUT sysperf_avg float8, OUT sysperf_std float8, OUT sysperf_min float8, OUT sysperf_pk float8)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
-DECLARE
-  r "k$inst2".instance_t;
-  mins float8;
-  hit float8;
-BEGIN
-  PERFORM pg_stat_clear_snapshot();
-  r := "k$instat".instance_figures();
-  mins := GREATEST(COALESCE(r.sysstat_secs, 0) / 60, 1);
-  hit := "k$instat".sysperf_of(r);
-  logons_pk := r.logons;
-  open_cursors_pk := r.open_cursors;
-  sorts_min_pk := (r.sorts_disk + r.sorts_memory) / mins;
-  table_scans_min_pk := (r.table_scans_short + r.table_scans_long) / mins;
-  rbs_xacts_pk := r.rbs_xacts;
-  active_tempsegs_pk := r.active_tempsegs;
-  redo_size_min_pk := r.redo_size / mins;
-  dbf_physrds_min_pk := r.dbf_physrds / mins;
-  dbf_physwrts_min_pk := r.dbf_physwrts / mins;
-  db_buf_hitratio_avg := hit;
-  db_buf_hitratio_std := 0;
-  dicache_hitratio_avg := 0;
-  dicache_hitratio_std := 0;
-  libcache_hitratio_avg := CASE WHEN r.libcache_gets > 0 THEN 100 * r.libcache_gethits / r.libcache_gets ELSE 0 END;
-  libcache_hitratio_std := 0;
-  latch_getmissratio_avg := 0;
-  latch_getmissratio_std := 0;
-  IOskew_avg := r.IOskew;
-  logons_avg := logons_pk;
-  open_cursors_avg := open_cursors_pk;
-  sorts_min_avg := sorts_min_pk;
-  table_scans_min_avg := table_scans_min_pk;
-  rbs_xacts_avg := rbs_xacts_pk;
-  active_tempsegs_avg := active_tempsegs_pk;
-  redo_size_min_avg := redo_size_min_pk;
-  dbf_physrds_min_avg := dbf_physrds_min_pk;
-  dbf_physwrts_min_avg := dbf_physwrts_min_pk;
-  bufbusy_waits_min_avg := r.buffer_busy_waits / mins;
-  bufbusy_waits_min_std := 0;
-  bufbusy_avgwait_avg := 0;
-  bufbusy_avgwait_std := 0;
-  dbfileio_waits_min_avg := r.dbfile_waits / mins;
-  dbfileio_waits_min_std := 0;
-  dbfileio_avgwait_avg := CASE WHEN r.dbfile_waits > 0 THEN r.dbfile_waittime / r.dbfile_waits ELSE 0 END;
-  dbfileio_avgwait_std := 0;
-  lgfileio_waits_min_avg := r.lgfile_waits / mins;
-  lgfileio_waits_min_std := 0;
-  lgfileio_avgwait_avg := CASE WHEN r.lgfile_waits > 0 THEN r.lgfile_waittime / r.lgfile_waits ELSE 0 END;
-  lgfileio_avgwait_std := 0;
-  db_buf_hitratio_csum := db_buf_hitratio_avg;
-  dicache_hitratio_csum := dicache_hitratio_avg;
-  libcache_hitratio_csum := libcache_hitratio_avg;
-  latch_getmissratio_csum := latch_getmissratio_avg;
-  logons_std := 0;
-  open_cursors_std := 0;
-  sorts_min_std := 0;
-  table_scans_min_std := 0;
-  rbs_xacts_std := 0;
-  active_tempsegs_std := 0;
-  redo_size_min_std := 0;
-  dbf_physrds_min_std := 0;
-  dbf_physwrts_min_std := 0;
-  disp_busyrate_avg := 0;
-  serv_busyrate_avg := 0;
-  disp_queue_min_avg := 0;
-  disp_queue_min_std := 0;
-  serv_queue_min_avg := 0;
-  serv_queue_min_std := 0;
-  disp_queue_avgwait_avg := 0;
-  disp_queue_avgwait_std := 0;
-  serv_queue_avgwait_avg := 0;
-  serv_queue_avgwait_std := 0;
-  sysperf_avg := hit;
-  sysperf_std := 0;
-  sysperf_min := hit;
-  sysperf_pk := hit;
-  nRc := 0;
-END $f$;
-
-CREATE OR REPLACE FUNCTION "k$trend".open_sysperf_list(nInterval integer, OUT curvar refcursor)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
-BEGIN
-  PERFORM pg_stat_clear_snapshot();
-  OPEN curvar FOR
-    SELECT f.collect_sysdate::varchar, "k$instat".sysperf_of(f)
-      FROM "k$instat".instance_figures() f;
 END $f$;
 
 -- Data files: the relation files of this database.

@@ -147,11 +147,21 @@ BEGIN
   RETURN t;
 END $f$;
 
+-- The user of a statement of the SQL area; NULL when address and hash name
+-- no statement there.
 CREATE OR REPLACE FUNCTION "k$decl".get_parse_user(sqlAddr varchar, sqlHash float8) RETURNS varchar
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
+  q bigint := "k$instat".sql_queryid(sqlAddr);
   u oid := CASE WHEN sqlHash >= 0 AND sqlHash < 4294967296 AND sqlHash = trunc(sqlHash) THEN sqlHash::bigint::oid END;
 BEGIN
+  IF q IS NULL OR u IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM "k$instat".statements() s WHERE s.queryid = q AND s.userid = u)
+     AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.query_id = q AND a.usesysid = u) THEN
+    RETURN NULL;
+  END IF;
   RETURN (SELECT r.rolname::varchar FROM pg_roles r WHERE r.oid = u);
 END $f$;
 

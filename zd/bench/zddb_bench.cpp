@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../tests/zddb_support.h"
+#include "bench_support.h"
 #include "zddb.h"
 #include "zddbsql.h"
 
@@ -80,13 +81,6 @@ class RowList : public CZdDbDataBase {
   }
 };
 
-// Trace lines are formatted and dropped, as by a host that logs errors only.
-class QuietSink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
-};
-
 void BM_RuntimeNext(benchmark::State &state) {
   QuietSink sink;
   CZdDb db(&sink, nullptr);
@@ -110,32 +104,6 @@ void BM_RuntimeNext(benchmark::State &state) {
   state.SetItemsProcessed(rows);
   db.shutdown();
 }
-
-// Plain libpq, bound at run time.
-struct Pq {
-  void *h = nullptr;
-  void *(*connectdb)(const char *);
-  int (*status)(const void *);
-  void *(*exec)(void *, const char *);
-  int (*ntuples)(const void *);
-  char *(*getvalue)(const void *, int, int);
-  int (*getisnull)(const void *, int, int);
-  void (*clear)(void *);
-  void (*finish)(void *);
-  bool load() {
-    h = dlopen("libpq.so.5", RTLD_NOW);
-    if (!h) return false;
-    connectdb = (void *(*)(const char *))dlsym(h, "PQconnectdb");
-    status = (int (*)(const void *))dlsym(h, "PQstatus");
-    exec = (void *(*)(void *, const char *))dlsym(h, "PQexec");
-    ntuples = (int (*)(const void *))dlsym(h, "PQntuples");
-    getvalue = (char *(*)(const void *, int, int))dlsym(h, "PQgetvalue");
-    getisnull = (int (*)(const void *, int, int))dlsym(h, "PQgetisnull");
-    clear = (void (*)(void *))dlsym(h, "PQclear");
-    finish = (void (*)(void *))dlsym(h, "PQfinish");
-    return connectdb && status && exec && ntuples && getvalue && getisnull && clear && finish;
-  }
-};
 
 void BM_PlainLibpq(benchmark::State &state) {
   Pq pq;
@@ -170,23 +138,6 @@ void BM_PlainLibpq(benchmark::State &state) {
   pq.finish(conn);
 }
 
-BENCHMARK(BM_RuntimeNext)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      if (r.benchmark_name().find("Runtime") != std::string::npos) runtime = it->second;
-      if (r.benchmark_name().find("Libpq") != std::string::npos) plain = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double runtime = 0, plain = 0;
-};
-
 const char *kBenchSql = R"SQL(
 CREATE SCHEMA IF NOT EXISTS "k$bench";
 CREATE OR REPLACE FUNCTION "k$bench".rows(n integer) RETURNS TABLE(a float8, b varchar, c float8)
@@ -203,11 +154,7 @@ END $f$;
 }  // namespace
 
 int main(int argc, char **argv) {
-  g_pg = zdtest::PgEnv::get();
-  if (!g_pg.present()) {
-    printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
-    return 0;
-  }
+  if (!fixtureEnv(g_pg)) return 0;
   std::string out;
   std::string sql = std::string(kBenchSql) + "GRANT USAGE ON SCHEMA \"k$bench\" TO " + g_pg.user +
                     "; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA \"k$bench\" TO " + g_pg.user + ";";
@@ -215,12 +162,10 @@ int main(int argc, char **argv) {
     printf("installing the benchmark functions failed: %s\n", out.c_str());
     return 1;
   }
+  PairedRatio reporter("BM_RuntimeNext", BM_RuntimeNext, "BM_PlainLibpq", BM_PlainLibpq, 5);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.runtime > 0 && reporter.plain > 0)
-    printf("rows/s through the run-time and next: %.0f; plain libpq: %.0f; ratio %.2f\n", reporter.runtime,
-           reporter.plain, reporter.runtime / reporter.plain);
+  printf("rows/s through the run-time and next: %s\n", reporter.summary("plain libpq").c_str());
   benchmark::Shutdown();
   return 0;
 }

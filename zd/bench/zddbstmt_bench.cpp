@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tests/zddb_support.h"
+#include "bench_support.h"
 #include "zddbstmt.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::string kQuery = "select g as id, md5(g::text) as digest, g * 0.25 as 
 zdtest::PgEnv g_pg;
 
 void BM_SqlExecNext(benchmark::State &state) {
-  zdtest::Sink sink;
+  QuietSink sink;
   CZdDb db(&sink, nullptr);
   if (db.init(g_pg.user.c_str(), g_pg.password.c_str(), "kwatch", g_pg.connect.c_str()) != 0) {
     state.SkipWithError(CZdDb::getLastError());
@@ -78,36 +79,14 @@ void BM_PsqlToDevNull(benchmark::State &state) {
   state.SetItemsProcessed(rows);
 }
 
-BENCHMARK(BM_SqlExecNext)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      if (r.benchmark_name().find("SqlExec") != std::string::npos) exec = it->second;
-      if (r.benchmark_name().find("Psql") != std::string::npos) psql = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double exec = 0, psql = 0;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  g_pg = zdtest::PgEnv::get();
-  if (!g_pg.present()) {
-    printf("K_PG_CONNECT is not set: start the fixture (eval \"$(scripts/fixtures/pg up)\")\n");
-    return 0;
-  }
+  if (!fixtureEnv(g_pg)) return 0;
+  PairedRatio reporter("BM_SqlExecNext", BM_SqlExecNext, "BM_PsqlToDevNull", BM_PsqlToDevNull, 5);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.exec > 0 && reporter.psql > 0)
-    printf("user query rows/s through the fetch / psql -AtX: %.2f\n", reporter.exec / reporter.psql);
+  printf("user query rows/s through the fetch: %s\n", reporter.summary("psql -AtX").c_str());
   benchmark::Shutdown();
   return 0;
 }

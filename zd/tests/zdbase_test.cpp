@@ -282,6 +282,39 @@ TEST(ZdBase, TraceFormatAndCut) {
   EXPECT_EQ(sink.lines[4].text, "from thread" + other);
 }
 
+// A sink that shows level 1 and below: higher lines are never formatted.
+class LevelSink : public RecordingSink {
+ public:
+  explicit LevelSink(int level) : m_level(level) {}
+  int traceLevel() const override { return m_level; }
+  int m_level;
+};
+
+TEST(ZdBase, TraceLevelOfTheSink) {
+  RecordingSink all;
+  EXPECT_GE(all.traceLevel(), ZD_TRACE_SOCKET);  // the default shows every level
+  LevelSink events(ZD_TRACE_EVENT);
+  TestObject object(&events);
+  for (int level = ZD_TRACE_ERROR; level <= ZD_TRACE_SOCKET; ++level)
+    object.debug(level, "a.cpp", level, "level %d", level);
+  EXPECT_EQ(events.texts(ZD_TRACE_ERROR), std::vector<std::string>({"level 0"}));
+  EXPECT_EQ(events.texts(ZD_TRACE_EVENT), std::vector<std::string>({"level 1"}));
+  EXPECT_EQ(events.lines.size(), 2u);
+  // The call site's entry trace (level 4) is not made either.
+  object.pushLocus(ZD_LOCUS_POLL, "a.cpp", 9);
+  EXPECT_EQ(events.lines.size(), 2u);
+  EXPECT_EQ(object.locus(), ZD_LOCUS_POLL);
+  EXPECT_FALSE(object.traces(ZD_TRACE_MESSAGE));
+  EXPECT_TRUE(object.traces(ZD_TRACE_EVENT));
+
+  TestObject traced(&all);
+  traced.pushLocus(ZD_LOCUS_POLL, "a.cpp", 10);
+  for (int level = ZD_TRACE_ERROR; level <= ZD_TRACE_SOCKET; ++level)
+    traced.debug(level, "a.cpp", level, "level %d", level);
+  EXPECT_EQ(all.texts(ZD_TRACE_SOCKET), std::vector<std::string>({"Entering poll()", "level 4"}));
+  EXPECT_EQ(all.lines.size(), 6u);
+}
+
 TEST(ZdBase, FormatDateFile) {
   const std::regex form(R"(^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] - (.{12}):(\d{4,}) - $)");
   struct Case {

@@ -392,6 +392,40 @@ TEST_F(OracleEngine, CursorListStatuses) {
   EXPECT_EQ(double(rec[2].c), 0.0);
 }
 
+// Every fetch text reaches a sink that shows all levels; a sink that shows
+// events and errors only gets none of them.
+TEST_F(OracleEngine, FetchTracesFollowTheSinksLevel) {
+  auto fetchTexts = [&](CZdDb *on) {
+    RowList list(on, 2);
+    EXPECT_EQ(list.run(), 0) << CZdDb::getLastError();
+    Rec rec;
+    while (list.next(&rec) == 0) {
+    }
+  };
+  sink.lines.clear();
+  fetchTexts(db);
+  auto has = [&](const zdtest::Sink &s, int level, const std::string &start) {
+    for (const std::string &t : s.texts(level))
+      if (t.compare(0, start.size(), start) == 0) return true;
+    return false;
+  };
+  for (const char *t : {"Created new database object 0x", "  this->pFetch = 0x", "  this->size = ", "Data list open for 0x",
+                        "Initial data list fetch for 0x", "Called database fetch routine 0x", "Fetch returned 1 more records"})
+    EXPECT_TRUE(has(sink, ZD_TRACE_MESSAGE, t)) << t;
+  EXPECT_EQ(db->shutdown(), 0);
+
+  class EventSink : public zdtest::Sink {
+   public:
+    int traceLevel() const override { return ZD_TRACE_EVENT; }
+  } events;
+  CZdDb quiet(&events, nullptr);
+  ASSERT_EQ(connect(quiet), 0) << CZdDb::getLastError();
+  fetchTexts(&quiet);
+  for (auto &l : events.lines) EXPECT_LE(l.level, ZD_TRACE_EVENT) << l.text;
+  EXPECT_EQ(quiet.shutdown(), 0);
+  ASSERT_EQ(connect(*db), 0);
+}
+
 TEST_F(OracleEngine, SingleRowCall) {
   OneCall ok(db, 0);
   ASSERT_EQ(ok.run(), 0) << CZdDb::getLastError();
@@ -870,7 +904,9 @@ TEST_F(OracleEngine, ExecuteImmediateShapes) {
   EXPECT_STREQ(CZdDb::getLastError(), "ORA-00900: cannot insert multiple commands into a prepared statement");
   EXPECT_EQ(run("DELETE FROM K$PLAN_TABLE WHERE STATEMENT_ID='XPLN1'"), 0);
   EXPECT_GE(zdSqlca().rows, 1);
-  EXPECT_EQ(run("ALTER SESSION SET CURRENT_SCHEMA = \"a\"\"b\""), 0);
+  // A user that does not exist.
+  EXPECT_EQ(run("ALTER SESSION SET CURRENT_SCHEMA = \"a\"\"b\""), 1435);
+  EXPECT_STREQ(CZdDb::getLastError(), "ORA-01435: user does not exist");
   EXPECT_EQ(run("ALTER SYSTEM KILL SESSION '999999,1'"), 30);
   EXPECT_EQ(run("ALTER SYSTEM KILL SESSION '12,345'  ; drop table x"), 900);
 }

@@ -63,21 +63,29 @@ TEST_F(StatsPg, TrendPerformanceFilesAndSharedPool) {
     ASSERT_TRUE(rec) << type;
     EXPECT_GE(+rec->sysperf_pk, 0);
     EXPECT_LE(+rec->sysperf_pk, 100);
-    EXPECT_EQ(+rec->sysperf_avg, +rec->db_buf_hitratio_avg);
+    EXPECT_LE(+rec->sysperf_min, +rec->sysperf_avg);
+    EXPECT_LE(+rec->sysperf_avg, +rec->sysperf_pk);
     EXPECT_GE(+rec->logons_pk, 1);
     for (int k = 0; k < 5; k++) EXPECT_EQ(+rec->reserved[k], 0);
   }
   for (int interval : {0, 15}) {
     CZdDbDataSysPerfList s(&db, interval);
     auto rows = drainList<tagZDDBSYSPERF>(db, s);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_TRUE(zdtest::isDate(rows[0].collect_sysdate)) << rows[0].collect_sysdate;
-    EXPECT_GT(+rows[0].sysperf_value, 0);
+    // The stored samples (the live one when there are none), in time order.
+    ASSERT_GE(rows.size(), 1u);
+    for (size_t i = 0; i < rows.size(); i++) {
+      EXPECT_TRUE(zdtest::isDate(rows[i].collect_sysdate)) << rows[i].collect_sysdate;
+      EXPECT_GT(+rows[i].sysperf_value, 0);
+      if (i) EXPECT_LE(std::string(rows[i - 1].collect_sysdate), std::string(rows[i].collect_sysdate));
+    }
   }
-  CZdDbDataDatafileIOList1 files(&db);
-  auto f = getOne<tagZDDBDATAFILEIO1>(db, files);
+  std::unique_ptr<tagZDDBDATAFILEIO1> f;
+  double relations = steadyCount(pg, "SELECT count(*) FROM pg_class WHERE relkind IN ('r','i','t','m','S')", [&] {
+    CZdDbDataDatafileIOList1 files(&db);
+    f = getOne<tagZDDBDATAFILEIO1>(db, files);
+  });
   ASSERT_TRUE(f);
-  EXPECT_EQ(+f->dbf_totfiles, std::stod(view("SELECT count(*) FROM pg_class WHERE relkind IN ('r','i','t','m','S')")));
+  EXPECT_EQ(+f->dbf_totfiles, relations);
   EXPECT_EQ(+f->dbf_maxfiles, std::stod(view("SHOW max_files_per_process")));
   EXPECT_NEAR(+f->instUpSecs, std::stod(view("SELECT extract(epoch FROM now() - pg_postmaster_start_time())")), 5);
 

@@ -12,6 +12,10 @@ const std::string StatsPg::table = "\"k$oraq\".t_repl";
 
 namespace {
 
+// The collector's backend of this database.
+const std::string kCollector =
+    " FROM pg_stat_activity WHERE application_name = 'k$collector' AND datname = current_database()";
+
 C_driver_config_rectype config(const char *collect, const char *segwatch, const char *keep, double interval,
                                const char *mode, const char *purge, const char *start, const char *end) {
   C_driver_config_rectype c;
@@ -27,10 +31,13 @@ C_driver_config_rectype config(const char *collect, const char *segwatch, const 
   return c;
 }
 
-class CollectorPg : public StatsPg {
+// In a database of its own: the shared one's collector is started and
+// stopped by other test programs.
+class CollectorPg : public OwnDbPg {
  protected:
+  static void SetUpTestSuite() { openOwn("k_orarepl_db"); }
   void TearDown() override {
-    if (pg.present()) view("SELECT \"k$bgproc\".stop_driver()");
+    if (own) view("SELECT \"k$bgproc\".stop_driver()");
   }
   short op(int n) {
     CZdDbBgUtils u(&db, n);
@@ -106,7 +113,7 @@ TEST_F(CollectorPg, CollectsOutlivesItsStarterAndReplays) {
   CZdDbBgUtils up(&db, &c);
   ASSERT_EQ(up.run(), 0);
   ASSERT_EQ(op(3), 0);
-  ASSERT_TRUE(waitFor([&] { return view("SELECT count(*) FROM pg_stat_activity WHERE usename = 'k$collector'") == "0"; }));
+  ASSERT_TRUE(waitFor([&] { return view("SELECT count(*)" + kCollector) == "0"; }));
   size_t before = points().size();
   ASSERT_EQ(op(2), 0) << db.extError() << " " << CZdDb::getLastError();
   auto s = state();
@@ -114,10 +121,10 @@ TEST_F(CollectorPg, CollectsOutlivesItsStarterAndReplays) {
   EXPECT_STREQ(s->exec_status, "RUNNING");
   EXPECT_EQ(+s->collect_interval, 1);
   EXPECT_TRUE(isDate(s->start_sysdate)) << s->start_sysdate;
-  std::string pid = view("SELECT pid FROM pg_stat_activity WHERE usename = 'k$collector'");
+  std::string pid = view("SELECT pid" + kCollector);
   EXPECT_EQ(std::to_string(long(+s->job_no)), pid);
   EXPECT_EQ(op(2), 0);  // already running: no second collector
-  EXPECT_EQ(view("SELECT count(*) FROM pg_stat_activity WHERE usename = 'k$collector'"), "1");
+  EXPECT_EQ(view("SELECT count(*)" + kCollector), "1");
 
   // The collector outlives the session that started it.
   ASSERT_EQ(db.shutdown(), 0);
@@ -134,7 +141,7 @@ TEST_F(CollectorPg, CollectsOutlivesItsStarterAndReplays) {
 
   // Stop: the collector's backend ends.
   ASSERT_EQ(op(3), 0);
-  EXPECT_TRUE(waitFor([&] { return view("SELECT count(*) FROM pg_stat_activity WHERE usename = 'k$collector'") == "0"; }));
+  EXPECT_TRUE(waitFor([&] { return view("SELECT count(*)" + kCollector) == "0"; }));
   s = state();
   EXPECT_STREQ(s->exec_status, "STOPPED");
   EXPECT_EQ(+s->job_no, 0);

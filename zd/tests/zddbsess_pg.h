@@ -93,6 +93,59 @@ inline std::string adminValue(const PgEnv &pg, const std::string &sql) {
   return out;
 }
 
+// A database of the test's own with the packages installed, the monitoring
+// role granted, the collector stopped and its history empty.  It is kept
+// afterwards: dropping a database takes its counters out of the cluster's
+// sums, which other test programs watch grow (the fixture's cluster goes
+// with the fixture).
+class PackagedDb {
+ public:
+  PackagedDb(const PgEnv &pg, const std::string &name) {
+    env_ = pg;
+    env_.connect = pg.connect.substr(0, pg.connect.find('/') + 1) + name;
+    std::string out;
+    const std::string src = K_SOURCE_DIR;
+    if (adminValue(pg, "SELECT count(*) FROM pg_database WHERE datname = '" + name + "'") != "1")
+      psqlAdmin(pg, "CREATE DATABASE " + name, &out);
+    ok_ = runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-f",
+                      src + "/platform/server/k_install.sql"},
+                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
+          runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-v", "role=" + pg.user, "-v",
+                      "password=" + pg.password, "-f", src + "/platform/server/k_grant.sql"},
+                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
+          psqlAdmin(env_,
+                    "SELECT \"k$bgproc\".stop_driver(); "
+                    "TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail; "
+                    "UPDATE \"k$bgproc\".driver_run SET run_id = NULL, pid = NULL, last_pass = NULL, space_err = false",
+                    &out) == 0;
+    if (!ok_) fprintf(stderr, "installing into %s failed: %s\n", name.c_str(), out.c_str());
+  }
+  PackagedDb(const PackagedDb &) = delete;
+  PackagedDb &operator=(const PackagedDb &) = delete;
+  ~PackagedDb() { value("SELECT \"k$bgproc\".stop_driver()"); }
+  bool ok() const { return ok_; }
+  // The fixture's environment with this database as the connect string.
+  const PgEnv &env() const { return env_; }
+  // A value read by the administrator in this database.
+  std::string value(const std::string &sql) const { return adminValue(env_, sql); }
+
+ private:
+  PgEnv env_;
+  bool ok_ = false;
+};
+
+// Runs read() between two equal readings of an administrator's count, as
+// other test programs make tables meanwhile; returns that count.
+inline double steadyCount(const PgEnv &pg, const std::string &sql, const std::function<void()> &read) {
+  double before = 0, after = -1;
+  for (int attempt = 0; attempt < 5 && before != after; attempt++) {
+    before = std::stod(adminValue(pg, sql));
+    read();
+    after = std::stod(adminValue(pg, sql));
+  }
+  return after;
+}
+
 // Waits up to 10 seconds for a condition.
 inline bool waitFor(const std::function<bool()> &cond) {
   for (int i = 0; i < 100; i++) {
@@ -184,5 +237,32 @@ class StatsPg : public ::testing::Test {
   CZdDb db{&sink, nullptr};
 };
 inline bool StatsPg::installed = false;
+
+// A suite whose connection and administrator's view go to a database of its
+// own (openOwn in the suite's SetUpTestSuite).
+class OwnDbPg : public StatsPg {
+ protected:
+  static void openOwn(const char *name) {
+    StatsPg::SetUpTestSuite();
+    PgEnv env = PgEnv::get();
+    if (env.present()) own = new PackagedDb(env, name);
+  }
+  static void TearDownTestSuite() {
+    delete own;
+    own = nullptr;
+  }
+  void SetUp() override {
+    StatsPg::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(own && own->ok());
+  }
+  void connect() {
+    ASSERT_EQ(db.init(pg.user.c_str(), pg.password.c_str(), "kwatch", own->env().connect.c_str()), 0)
+        << CZdDb::getLastError();
+  }
+  std::string view(const std::string &sql) { return own->value(sql); }
+  static PackagedDb *own;
+};
+inline PackagedDb *OwnDbPg::own = nullptr;
 
 }  // namespace zdtest

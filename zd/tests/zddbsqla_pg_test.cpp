@@ -78,11 +78,14 @@ TEST_F(StatsPg, CacheWaitAndHogLists) {
   EXPECT_STREQ(l[0].cache_namespace, "SQL AREA");
   EXPECT_STREQ(l[1].cache_namespace, "TABLE/PROCEDURE");
 
-  CZdDbDataDiCache di(&db);
-  auto d = drainList<tagZDDBDICACHE>(db, di);
+  std::vector<tagZDDBDICACHE> d;
+  double classes = steadyCount(pg, "SELECT count(*) FROM pg_class", [&] {
+    CZdDbDataDiCache di(&db);
+    d = drainList<tagZDDBDICACHE>(db, di);
+  });
   auto objects = std::find_if(d.begin(), d.end(), [](auto &r) { return std::string(r.cache_name) == "dc_objects"; });
   ASSERT_NE(objects, d.end());
-  EXPECT_EQ(+objects->usage, std::stod(view("SELECT count(*) FROM pg_class")));
+  EXPECT_EQ(+objects->usage, classes);
 
   CZdDbDataWaitStat ws(&db);
   auto w = drainList<tagZDDBWAITSTAT>(db, ws);

@@ -200,11 +200,17 @@ TEST_F(StatementsPg, SchemaSwitchForAStatement) {
   EXPECT_EQ(exec("select x from parsed_only", r, nullptr, "k_orarepl_parser"), ZD_ERR_LIST_FETCH);
   EXPECT_EQ(db.extError(), 1403);
   EXPECT_EQ(exec("select * from parsed_only", r), ZD_ERR_LIST_OPEN);
-  // The user's own search_path setting, then the stand-ins (dual is found).
-  EXPECT_EQ(exec("select y, (select dummy from dual) from extra_only", r, nullptr, "k_orarepl_pathed"),
-            ZD_ERR_LIST_FETCH)
-      << CZdDb::getLastError();
-  EXPECT_EQ(db.extError(), 1403);
+  // The user's schema, then the stand-ins (dual is found); the user's own
+  // search_path setting is not taken.
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_EQ(exec("select (select dummy from dual)", r, &rows, "k_orarepl_pathed"), 0) << CZdDb::getLastError();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].substr(0, 1), "X");
+  EXPECT_EQ(exec("select y from extra_only", r, nullptr, "k_orarepl_pathed"), ZD_ERR_LIST_OPEN);
+  EXPECT_EQ(db.extError(), 942);
+  // A user that does not exist.
+  EXPECT_EQ(exec("select 1", r, nullptr, "k_orarepl_nobody"), ZD_ERR_LIST_OPEN);
+  EXPECT_EQ(db.extError(), 1435);
   EXPECT_EQ(exec("select * from parsed_only", r, nullptr, "k_orarepl_pathed"), ZD_ERR_LIST_OPEN);
 }
 

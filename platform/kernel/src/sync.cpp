@@ -120,7 +120,19 @@ LONG InterlockedCompareExchange(LONG volatile *p, LONG exchange, LONG comparand)
 DWORD GetLastError(void) { return t_lastError; }
 void SetLastError(DWORD err) { t_lastError = err; }
 
-DWORD GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
+namespace {
+// The thread's id, asked of the kernel once per thread; a forked child
+// starts over, its thread being a new one.
+thread_local DWORD t_threadId = 0;
+void forgetThreadId() { t_threadId = 0; }
+const int g_threadIdAtFork = pthread_atfork(nullptr, nullptr, forgetThreadId);
+}  // namespace
+
+DWORD GetCurrentThreadId(void) {
+  DWORD id = t_threadId;
+  if (id == 0) t_threadId = id = static_cast<DWORD>(syscall(SYS_gettid));
+  return id;
+}
 DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR) {

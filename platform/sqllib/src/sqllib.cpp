@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,8 +218,24 @@ std::string lowerIdent(const Token &t) {
 void Runtime::fail(int code, const std::string &text) {
   char head[32];
   snprintf(head, sizeof head, "ORA-%05d: ", code);
-  message = head + text;
-  while (!message.empty() && isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
+  // One line: the server's lines are joined with single blanks.
+  message = head;
+  const size_t headLen = message.size();
+  bool joined = false;
+  for (char ch : text) {
+    if (ch == '\n' || ch == '\r') {
+      while (message.size() > headLen && isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
+      joined = message.size() > headLen;
+      continue;
+    }
+    if (joined) {
+      if (isspace(static_cast<unsigned char>(ch))) continue;
+      message += ' ';
+      joined = false;
+    }
+    message += ch;
+  }
+  while (message.size() > headLen && isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
   ca_->code = code;
   size_t n = std::min(message.size(), sizeof ca_->msg - 1);
   memcpy(ca_->msg, message.data(), n);
@@ -343,8 +360,18 @@ void Runtime::getMessage(char *buf, size_t *bufSize, size_t *msgLen) {
 }
 
 void Runtime::execute(KSqlExd *exd, const KSqlFd *fd) {
-  std::string text = pieces + (exd && exd->text ? exd->text : "");
-  pieces.clear();
+  // The text is read only by the statements that carry one (not by FETCH).
+  std::string text;
+  auto takeText = [&]() -> const std::string & {
+    text = pieces;
+    if (exd->text) text += exd->text;
+    pieces.clear();
+    return text;
+  };
+  struct Forget {
+    std::string &pieces;
+    ~Forget() { pieces.clear(); }
+  } forget{pieces};
   if (!exd || !exd->ca) return;
   ca_ = exd->ca;
   exd_ = exd;
@@ -370,9 +397,9 @@ void Runtime::execute(KSqlExd *exd, const KSqlFd *fd) {
     case KSQL_CURSOR_ALLOCATE: doAllocate(); break;
     case KSQL_CURSOR_CLOSE: doClose(); break;
     case KSQL_CURSOR_FETCH: doFetch(); break;
-    case KSQL_BLOCK: doBlock(text); break;
-    case KSQL_SELECT_INTO: doSelectInto(text); break;
-    case KSQL_EXEC_IMMEDIATE: doImmediate(text); break;
+    case KSQL_BLOCK: doBlock(takeText()); break;
+    case KSQL_SELECT_INTO: doSelectInto(takeText()); break;
+    case KSQL_EXEC_IMMEDIATE: doImmediate(takeText()); break;
     case KSQL_DYN_PREPARE: doPrepare(); break;
     case KSQL_DYN_DESCRIBE_BIND: doDescribe(false); break;
     case KSQL_DYN_DESCRIBE_SELECT: doDescribe(true); break;
@@ -453,6 +480,7 @@ void Runtime::doConnect() {
     size_t p = err.find("FATAL:");
     if (p != std::string::npos) err = err.substr(p + 6);
     while (!err.empty() && isspace(static_cast<unsigned char>(err.front()))) err.erase(0, 1);
+    while (!err.empty() && isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
     int code = 12541;
     if (err.find("password authentication failed") != std::string::npos ||
         err.find("no password supplied") != std::string::npos ||
@@ -599,6 +627,15 @@ void Runtime::doFetch() {
   ca_->msgLen = 0;
 }
 
+// A number as the server writes it; what from_chars does not take (a sign
+// or blanks in front) goes through strtod.
+double parseNumber(const char *s, int len) {
+  double x = 0;
+  auto [end, ec] = std::from_chars(s, s + len, x);
+  if (ec == std::errc() && end == s + len) return x;
+  return strtod(s, nullptr);
+}
+
 bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
   const KSqlVarDef &d = def_->vars[var];
   KSqlHostVar &v = exd_->vars[var];
@@ -612,10 +649,10 @@ bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
       if (v.len < 4) break;
       int32_t x = 0;
       if (!null) {
-        if (!strcmp(s, "t")) x = 1;
-        else if (!strcmp(s, "f")) x = 0;
+        if (s[0] == 't' && s[1] == 0) x = 1;
+        else if (s[0] == 'f' && s[1] == 0) x = 0;
         else {
-          double dv = strtod(s, nullptr);
+          double dv = parseNumber(s, len);
           if (std::isnan(dv)) dv = 0;
           dv = std::trunc(dv);
           x = dv > 2147483647.0 ? INT32_MAX : dv < -2147483648.0 ? INT32_MIN : static_cast<int32_t>(dv);
@@ -627,7 +664,7 @@ bool Runtime::storeOut(int var, PGresult *r, int row, int col) {
     case KSQL_T_DOUBLE: {
       if (v.len < 8) break;
       double x = 0;
-      if (!null) x = !strcmp(s, "t") ? 1 : !strcmp(s, "f") ? 0 : strtod(s, nullptr);
+      if (!null) x = s[0] == 't' && s[1] == 0 ? 1 : s[0] == 'f' && s[1] == 0 ? 0 : parseNumber(s, len);
       memcpy(v.addr, &x, 8);
       break;
     }
@@ -689,7 +726,7 @@ bool Runtime::storeCursor(int var, const char *portal) {
 std::string Runtime::literal(int var) {
   const KSqlVarDef &d = def_->vars[var];
   const KSqlHostVar &v = exd_->vars[var];
-  const char *cast = d.type == KSQL_T_INT ? "integer" : d.type == KSQL_T_DOUBLE ? "float8" : "varchar";
+  const char *cast = d.type == KSQL_T_INT ? "integer" : d.type == KSQL_T_DOUBLE ? "pg_catalog.float8" : "varchar";
   if ((v.ind && *v.ind < 0) || !v.addr) return std::string("NULL::") + cast;
   char buf[64];
   switch (d.type) {
@@ -702,7 +739,7 @@ std::string Runtime::literal(int var) {
     case KSQL_T_DOUBLE: {
       double x;
       memcpy(&x, v.addr, 8);
-      snprintf(buf, sizeof buf, "'%.17g'::float8", x);
+      snprintf(buf, sizeof buf, "'%.17g'::pg_catalog.float8", x);
       return buf;
     }
     case KSQL_T_STRING:
@@ -1171,8 +1208,9 @@ void Runtime::doImmediate(const std::string &text) {
     char q[400];
     snprintf(q, sizeof q,
              "SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
-             "WHERE pid = %d AND (floor(extract(epoch FROM backend_start))::bigint %% 2147483648) = %d "
-             "AND pid <> pg_catalog.pg_backend_pid()",
+             "WHERE pid = %d AND (pg_catalog.floor(EXTRACT(epoch FROM backend_start))::pg_catalog.int8 "
+             "OPERATOR(pg_catalog.%%) 2147483648) = %d "
+             "AND datname = pg_catalog.current_database() AND pid <> pg_catalog.pg_backend_pid()",
              sid, serial);
     begin(false);
     PgResult r = query(q);
@@ -1221,45 +1259,29 @@ size_t skipLead(const std::string &s) {
   }
 }
 
-// CURRENT_SCHEMA: the user's own search_path (by default "$user", public,
-// with $user standing for that user), then the schema of the stand-ins.
+// CURRENT_SCHEMA: pg_catalog first, then the user's schema, then the
+// schema of the stand-ins.  The user must exist.
 void Runtime::setSchema(const std::string &schema) {
   begin(false);
   {
     PgResult flush = query("");  // BEGIN or SAVEPOINT in front
   }
   const char *params[1] = {schema.c_str()};
-  PgResult r(PQexecParams(conn_,
-                          "SELECT substr(c, 13) FROM pg_catalog.pg_db_role_setting s"
-                          " CROSS JOIN LATERAL unnest(s.setconfig) c"
-                          " WHERE s.setrole = (SELECT oid FROM pg_catalog.pg_roles WHERE rolname = $1)"
-                          " AND s.setdatabase IN (0, (SELECT oid FROM pg_catalog.pg_database"
-                          " WHERE datname = pg_catalog.current_database()))"
-                          " AND c LIKE 'search_path=%' ORDER BY s.setdatabase DESC LIMIT 1",
-                          1, nullptr, params, nullptr, nullptr, 0));
-  std::string path = "\"$user\", public";
+  PgResult r(PQexecParams(conn_, "SELECT 1 FROM pg_catalog.pg_roles WHERE rolname OPERATOR(pg_catalog.=) $1", 1,
+                          nullptr, params, nullptr, nullptr, 0));
   bool ok = isOk(r);
-  if (ok && PQntuples(r.r) == 1) path = PQgetvalue(r.r, 0, 0);
   if (!ok) {
-    // The catalog may be closed to this role: keep the default.
+    failResult(r.r);
     end(false);
-    begin(false);
-    PgResult flush = query("");
+    return;
   }
-  std::string user = quoteIdent(schema), out;
-  for (size_t p = 0; p < path.size();) {
-    if (path.compare(p, 7, "\"$user\"") == 0) {
-      out += user;
-      p += 7;
-    } else if (path.compare(p, 5, "$user") == 0) {
-      out += user;
-      p += 5;
-    } else {
-      out += path[p++];
-    }
+  if (PQntuples(r.r) == 0) {
+    fail(1435, "user does not exist");
+    end(false);
+    return;
   }
-  out += ", public";
-  const char *set[1] = {out.c_str()};
+  std::string path = "pg_catalog, " + quoteIdent(schema) + ", public";
+  const char *set[1] = {path.c_str()};
   PgResult w(PQexecParams(conn_, "SELECT pg_catalog.set_config('search_path', $1, false)", 1, nullptr, set, nullptr,
                           nullptr, 0));
   ok = isOk(w);
@@ -1324,32 +1346,62 @@ void Runtime::explainPlan(const std::string &id, const Token &table, const std::
     message = msg;
     return;
   }
+  // The run-time's own statement: every name qualified, and nothing of the
+  // switched schema on the path while it runs.
   std::string ins =
       "WITH RECURSIVE t(path, node) AS ("
-      " SELECT ARRAY[]::int[], ($2::json -> 0 -> 'Plan')"
+      " SELECT ARRAY[]::pg_catalog.int4[], ($2::pg_catalog.json OPERATOR(pg_catalog.->) 0"
+      "  OPERATOR(pg_catalog.->) 'Plan')"
       " UNION ALL"
-      " SELECT t.path || c.ord::int, c.value FROM t"
-      " CROSS JOIN LATERAL json_array_elements(COALESCE(t.node -> 'Plans', '[]'::json)) WITH ORDINALITY AS c(value, ord)"
-      "), n AS (SELECT path, node, (row_number() OVER (ORDER BY path) - 1)::int AS id FROM t) "
+      " SELECT t.path OPERATOR(pg_catalog.||) c.ord::pg_catalog.int4, c.value FROM t"
+      " CROSS JOIN LATERAL pg_catalog.json_array_elements(COALESCE(t.node OPERATOR(pg_catalog.->) 'Plans',"
+      "  '[]'::pg_catalog.json)) WITH ORDINALITY AS c(value, ord)"
+      "), n AS (SELECT path, node, (pg_catalog.row_number() OVER (ORDER BY path) OPERATOR(pg_catalog.-) 1)"
+      "::pg_catalog.int4 AS id FROM t) "
       "INSERT INTO " + target +
       " (statement_id, \"timestamp\", operation, options, object_owner, object_name, id, parent_id, position,"
       " cost, cardinality, bytes, other)"
-      " SELECT $1, localtimestamp, upper(n.node ->> 'Node Type'),"
-      " upper(COALESCE(n.node ->> 'Join Type', n.node ->> 'Strategy', n.node ->> 'Operation',"
-      "  n.node ->> 'Scan Direction', '')),"
-      " n.node ->> 'Schema',"
-      " COALESCE(n.node ->> 'Relation Name', n.node ->> 'Index Name', n.node ->> 'CTE Name', n.node ->> 'Function Name'),"
+      " SELECT $1, localtimestamp, pg_catalog.upper(n.node OPERATOR(pg_catalog.->>) 'Node Type'),"
+      " pg_catalog.upper(COALESCE(n.node OPERATOR(pg_catalog.->>) 'Join Type',"
+      "  n.node OPERATOR(pg_catalog.->>) 'Strategy', n.node OPERATOR(pg_catalog.->>) 'Operation',"
+      "  n.node OPERATOR(pg_catalog.->>) 'Scan Direction', '')),"
+      " n.node OPERATOR(pg_catalog.->>) 'Schema',"
+      " COALESCE(n.node OPERATOR(pg_catalog.->>) 'Relation Name', n.node OPERATOR(pg_catalog.->>) 'Index Name',"
+      "  n.node OPERATOR(pg_catalog.->>) 'CTE Name', n.node OPERATOR(pg_catalog.->>) 'Function Name'),"
       " n.id, p.id,"
-      " CASE WHEN cardinality(n.path) = 0 THEN (n.node ->> 'Total Cost')::float8 ELSE n.path[cardinality(n.path)] END,"
-      " (n.node ->> 'Total Cost')::float8, (n.node ->> 'Plan Rows')::float8,"
-      " (n.node ->> 'Plan Rows')::float8 * (n.node ->> 'Plan Width')::float8,"
-      " NULLIF(concat_ws(' AND ', n.node ->> 'Index Cond', n.node ->> 'Hash Cond', n.node ->> 'Merge Cond',"
-      "  n.node ->> 'Join Filter', n.node ->> 'Filter'), '')"
-      " FROM n LEFT JOIN n p ON cardinality(n.path) > 0 AND p.path = n.path[1:cardinality(n.path) - 1]";
+      " CASE WHEN pg_catalog.cardinality(n.path) OPERATOR(pg_catalog.=) 0"
+      "  THEN (n.node OPERATOR(pg_catalog.->>) 'Total Cost')::pg_catalog.float8"
+      "  ELSE n.path[pg_catalog.cardinality(n.path)] END,"
+      " (n.node OPERATOR(pg_catalog.->>) 'Total Cost')::pg_catalog.float8,"
+      " (n.node OPERATOR(pg_catalog.->>) 'Plan Rows')::pg_catalog.float8,"
+      " (n.node OPERATOR(pg_catalog.->>) 'Plan Rows')::pg_catalog.float8 OPERATOR(pg_catalog.*)"
+      "  (n.node OPERATOR(pg_catalog.->>) 'Plan Width')::pg_catalog.float8,"
+      " NULLIF(pg_catalog.concat_ws(' AND ', n.node OPERATOR(pg_catalog.->>) 'Index Cond',"
+      "  n.node OPERATOR(pg_catalog.->>) 'Hash Cond', n.node OPERATOR(pg_catalog.->>) 'Merge Cond',"
+      "  n.node OPERATOR(pg_catalog.->>) 'Join Filter', n.node OPERATOR(pg_catalog.->>) 'Filter'), '')"
+      " FROM n LEFT JOIN n p ON pg_catalog.cardinality(n.path) OPERATOR(pg_catalog.>) 0"
+      "  AND p.path OPERATOR(pg_catalog.=) n.path[1:pg_catalog.cardinality(n.path) OPERATOR(pg_catalog.-) 1]";
+  PgResult path(PQexec(conn_, "SELECT pg_catalog.current_setting('search_path'),"
+                              " pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true)"));
+  ok = isOk(path) && PQntuples(path.r) == 1;
+  if (!ok) {
+    failResult(path.r);
+    end(false);
+    return;
+  }
+  std::string saved = PQgetvalue(path.r, 0, 0);
   const char *params[2] = {id.c_str(), plan.c_str()};
   PgResult w(PQexecParams(conn_, ins.c_str(), 2, nullptr, params, nullptr, nullptr, 0));
   ok = isOk(w);
-  if (!ok) failResult(w.r);
+  if (!ok) {
+    failResult(w.r);
+  } else {
+    const char *back[1] = {saved.c_str()};
+    PgResult b(PQexecParams(conn_, "SELECT pg_catalog.set_config('search_path', $1, true)", 1, nullptr, back, nullptr,
+                            nullptr, 0));
+    ok = isOk(b);
+    if (!ok) failResult(b.r);
+  }
   end(ok);
   if (ok) succeed();
 }
@@ -1539,15 +1591,12 @@ void Runtime::doDynFetch() {
     if (it.ind) *it.ind = null ? -1 : 0;
     if (!it.value) continue;
     // blank-padded text of the described width
+    // Straight from the result into the value buffer.
     uint32_t width = it.len;
-    std::string v = null ? "" : PQgetvalue(res, row, i);
-    if ((it.type & 0x7fff) == 24) {
-      size_t n = std::min<size_t>(v.size(), width);
-      memcpy(it.value, v.data(), n);
-      continue;
-    }
-    size_t n = std::min<size_t>(v.size(), width);
-    memcpy(it.value, v.data(), n);
+    size_t len = null ? 0 : static_cast<size_t>(PQgetlength(res, row, i));
+    size_t n = std::min<size_t>(len, width);
+    if (n) memcpy(it.value, PQgetvalue(res, row, i), n);
+    if ((it.type & 0x7fff) == 24) continue;
     if (width > n) memset(it.value + n, ' ', width - n);
   }
   dyn_.cur.rows++;
