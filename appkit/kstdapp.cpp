@@ -18,6 +18,7 @@ IMPLEMENT_DYNAMIC(CZdNodeActivator, CDocumentActivator)
 IMPLEMENT_DYNAMIC(CPcViewActivator, CDocumentActivator)
 
 IMPLEMENT_DYNAMIC(CKStdApp, CWinApp)
+IMPLEMENT_DYNAMIC(CKSingleDocTemplate, CSingleDocTemplate)
 BEGIN_MESSAGE_MAP(CKStdApp, CWinApp)
 END_MESSAGE_MAP()
 

@@ -177,5 +177,20 @@ class CKStdApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 
+// A single-document template that carries the console node (not owned).
+class CKSingleDocTemplate : public CSingleDocTemplate {
+  DECLARE_DYNAMIC(CKSingleDocTemplate)
+ public:
+  CKSingleDocTemplate(UINT nIDResource, CZdNodeConsole *pNode, CRuntimeClass *pDocClass, CRuntimeClass *pFrameClass,
+                      CRuntimeClass *pViewClass)
+      : CSingleDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass), m_pNode(pNode) {}
+  CZdNodeConsole *GetNode() const { return m_pNode; }
+  // The document-name string, or the framework's untitled text without one.
+  void SetDefaultTitle(CDocument *pDocument) override { CSingleDocTemplate::SetDefaultTitle(pDocument); }
+
+ protected:
+  CZdNodeConsole *m_pNode;
+};
+
 // The application object as a CKStdApp; NULL when it is none.
 CKStdApp *K_AfxGetApp();

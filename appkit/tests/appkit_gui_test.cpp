@@ -519,3 +519,52 @@ TEST_F(AppkitTest, DialogFrameMovesBackOntoTheScreenWhenShownNormal) {
 }
 
 }  // namespace
+
+namespace {
+
+enum { IDR_NAMED = 8500, IDR_UNNAMED = 8501, IDR_NONAME = 8502 };
+kuser::Resources g_res(kuser::thisModule(), [] {
+  kuser::ResourceTable t;
+  t.strings.push_back({IDR_NAMED, "\nSessions\nSessions"});
+  t.strings.push_back({IDR_UNNAMED, "\n\nNothing"});
+  return t;
+}());
+
+class CPlainDocument : public CDocument {
+  DECLARE_DYNCREATE(CPlainDocument)
+};
+IMPLEMENT_DYNCREATE(CPlainDocument, CDocument)
+class CPlainView : public CView {
+  DECLARE_DYNCREATE(CPlainView)
+};
+IMPLEMENT_DYNCREATE(CPlainView, CView)
+
+TEST_F(AppkitTest, SingleDocTemplateKeepsTheNodeAndTitles) {
+  auto *node = reinterpret_cast<CZdNodeConsole *>(&g_refreshes);
+  const struct {
+    UINT id;
+    const char *title;
+  } rows[] = {{IDR_NAMED, "Sessions"}, {IDR_UNNAMED, "Untitled"}, {IDR_NONAME, "Untitled"}};
+  for (const auto &r : rows) {
+    CKSingleDocTemplate tmpl(r.id, node, RUNTIME_CLASS(CPlainDocument), RUNTIME_CLASS(CFrameWnd),
+                             RUNTIME_CLASS(CPlainView));
+    EXPECT_EQ(tmpl.GetNode(), node);
+    CPlainDocument doc;
+    tmpl.SetDefaultTitle(&doc);
+    EXPECT_EQ(doc.GetTitle(), r.title) << r.id;
+  }
+  // One document at a time: opening again reuses it.
+  CKSingleDocTemplate tmpl(IDR_NAMED, node, RUNTIME_CLASS(CPlainDocument), RUNTIME_CLASS(CFrameWnd),
+                           RUNTIME_CLASS(CPlainView));
+  CDocument *doc = tmpl.OpenDocumentFile(nullptr, FALSE);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), "Sessions");
+  EXPECT_EQ(tmpl.OpenDocumentFile(nullptr, FALSE), doc);
+  POSITION pos = tmpl.GetFirstDocPosition();
+  EXPECT_EQ(tmpl.GetNextDoc(pos), doc);
+  EXPECT_EQ(pos, nullptr);
+  tmpl.CloseAllDocuments(FALSE);
+  EXPECT_EQ(tmpl.GetFirstDocPosition(), nullptr);
+}
+
+}  // namespace
