@@ -1,5 +1,7 @@
 #include "kstdapp.h"
 
+#include <afxdisp.h>
+
 #include <clocale>
 #include <new>
 
@@ -42,6 +44,8 @@ CKStdApp::~CKStdApp() {
 }
 
 BOOL CKStdApp::InitInstance() {
+  AfxEnableControlContainer();
+  Enable3dControls();
   setlocale(LC_ALL, "");
   m_eventLog.Init(m_strAppName);
 
@@ -85,6 +89,7 @@ BOOL CKStdApp::InitInstance() {
                                  CZdIO::rc(status), status);
     return FALSE;
   }
+  LoadStdProfileSettings(0);
   return TRUE;
 }
 

@@ -937,6 +937,10 @@ class CWinApp : public CWinThread {
   int Run() override;
   BOOL OnIdle(LONG count) override;
   int ExitInstance() override;
+  // Dialog controls always have the three-dimensional look here; TRUE.
+  BOOL Enable3dControls() { return TRUE; }
+  // No recent-file list is kept; the count is not used.
+  void LoadStdProfileSettings(UINT maxMRU = 4) { (void)maxMRU; }
 
   HCURSOR LoadCursor(LPCSTR name) const;
   HCURSOR LoadCursor(UINT id) const;
