@@ -240,10 +240,19 @@ class CZdListener : public CZdComms {
   short init(int mode) override;
   short dispatch(void **connection, CZdCommsMsgs *msgs) override;
   int threadStarted() const { return m_fThreadStarted; }
+  // Accepts the connections waiting on the listen socket; each one's
+  // message is read and handled on a worker thread of its own.
+  short acceptAll(SOCKET listenSocket);
 
  private:
+  short startReader(PZDCONN conn);
   static DWORD threadMain(LPVOID param);
   static DWORD workerMain(LPVOID param);
+  // Hands a work item to a waiting worker thread or a new one; false when
+  // no thread could be started.
+  static bool runOnWorker(void *item);
+  static DWORD poolMain(LPVOID param);
+  static void endWorkers();
   int m_fThreadStarted;
   HANDLE m_hThread;
 };

@@ -36,12 +36,13 @@ inline std::string selfExe() {
 }
 
 // Outside the harness, re-runs this program (with its arguments) through
-// scripts/netns with pcs PCs, on PC on when it is not 0; exits 77 when that
-// cannot start. Inside the harness it returns at once.
-inline void reexecInside(int pcs, int on = 0) {
+// scripts/netns with pcs PCs (and the harness's options), on PC on when it
+// is not 0; exits 77 when that cannot start. Inside the harness it returns at once.
+inline void reexecInside(int pcs, int on = 0, const std::vector<std::string> &options = {}) {
   if (!env("K_NETNS_ID").empty()) return;
   std::vector<std::string> args = {"bash", std::string(K_SOURCE_DIR) + "/scripts/netns", "run", "--pcs",
                                    std::to_string(pcs)};
+  for (const auto &o : options) args.push_back(o);
   if (on) {
     args.push_back("--on");
     args.push_back(std::to_string(on));

@@ -32,6 +32,9 @@ CZdListener *CZdComms::m_pListener = nullptr;
 CZdComms *CZdComms::m_pListenMaster = nullptr;
 
 static const char kKeyOrvane[] = "Software\\Orvane";
+// Connections waiting to be accepted: a burst from one host must not fill
+// the queue, which would drop the handshakes of every other peer.
+static const int kListenBacklog = 64;
 
 CZdComms::CZdComms(CZdIO *sink, CZdComms *master)
     : CZdBase(sink), m_fTerminatedListen(1), m_sListen(INVALID_SOCKET), m_sUdp(INVALID_SOCKET),
@@ -414,7 +417,7 @@ short CZdComms::createListen() {
       fail(ZD_ERR_BIND);
     } else if (getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == SOCKET_ERROR) {
       fail(ZD_ERR_GETSOCKNAME);
-    } else if (listen(s, 1) == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
+    } else if (listen(s, kListenBacklog) == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
       fail(ZD_ERR_LISTEN);
     } else {
       m_NodeInfo.setPort(ntohs(a.sin_port));

@@ -279,6 +279,13 @@ short CZdComms::readChunks(SOCKET rs, CZdCommsMsgs *msgs, int datagram, ULONG pe
       zdFreeChunk(block);
       return fail(ZD_ERR_UNKNOWN, false);
     }
+    // A datagram carries a whole message: one that needs another is dropped.
+    if (datagram && !zdIsLastChunk(block->sequence)) {
+      TRACE(ZD_TRACE_EVENT, "Dropped datagram from %s: chunk %hu is not a message's last", CZdNodeInfo::ipAddress(from),
+            block->sequence);
+      zdFreeChunk(block);
+      return fail(ZD_ERR_UNKNOWN, false);
+    }
     if (from) block->sender.ipAddress = from;
     CZdCommsMsg *msg = new CZdCommsMsg(block);
     msgs->add(msg);

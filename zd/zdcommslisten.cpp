@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <winsock.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -73,7 +75,57 @@ struct WorkItem {
   void *connection;
   CZdCommsMsgs *msgs;
   int datagram;
+  int toRead;  // a connection whose message the worker reads first
 };
+
+// Connections whose message is being read, at most this many from one
+// address and in all; datagram workers running at once; datagrams and
+// connections taken in one pass of the listener.
+const int kReadersPerAddress = 8;
+const int kReadersInAll = 256;
+const int kDatagramWorkers = 32;
+const int kTakenPerPass = 64;
+
+// The listener's bookkeeping, under CZdBase::m_CriticalSection (a process
+// has one listener).
+struct Readers {
+  std::map<ULONG, int> fromAddress;
+  std::vector<SOCKET> sockets;
+  int inAll = 0;
+  int datagramWorkers = 0;
+};
+Readers &readers() {
+  static Readers r;
+  return r;
+}
+
+// Worker threads: each message is handled on a thread of its own; a thread
+// that has finished waits a while for the next message before it ends.
+struct Pool {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<void *> items;
+  int idle = 0;
+  int threads = 0;
+  bool stopping = false;
+};
+Pool &pool() {
+  static Pool p;
+  return p;
+}
+const auto kIdleWorkerLife = std::chrono::seconds(5);
+
+void forgetReader(SOCKET s, ULONG peer) {
+  Readers &r = readers();
+  for (size_t i = 0; i < r.sockets.size(); ++i)
+    if (r.sockets[i] == s) {
+      r.sockets.erase(r.sockets.begin() + long(i));
+      break;
+    }
+  auto it = r.fromAddress.find(peer);
+  if (it != r.fromAddress.end() && --it->second <= 0) r.fromAddress.erase(it);
+  if (r.inAll > 0) --r.inAll;
+}
 
 // "a.b.c.d" or "a.b.c.d/bits" or "a.b.c.d/m.m.m.m" -> address and mask (host order).
 bool parseEntry(const std::string &text, ULONG &addr, ULONG &mask) {
@@ -190,18 +242,33 @@ short CZdComms::pollInternal(LONG microseconds) {
       TRACE(ZD_TRACE_SOCKET, "Received notification that we have data.");
       if (udp && FD_ISSET(m_sUdp, &r)) {
         TRACE(ZD_TRACE_SOCKET, "Received readable data on UDP.");
-        u_long pending = 0;
-        int rc = ioctlsocket(m_sUdp, FIONREAD, &pending);
-        if (rc == 0 && pending == 0) {
-          // An empty datagram would stay first in the queue: drop it.
-          char none[1];
-          recv(m_sUdp, none, sizeof none, 0);
-        } else if (rc == 0) {
+        // Every datagram waiting, in one pass.
+        for (int k = 0; k < kTakenPerPass; ++k) {
+          if (k > 0) {
+            fd_set more;
+            FD_ZERO(&more);
+            FD_SET(m_sUdp, &more);
+            timeval now = {0, 0};
+            if (select(0, &more, nullptr, nullptr, &now) != 1) break;
+          }
+          u_long pending = 0;
+          int rc = ioctlsocket(m_sUdp, FIONREAD, &pending);
+          if (rc != 0) break;
+          if (pending == 0) {
+            // An empty datagram would stay first in the queue: drop it.
+            char none[1];
+            recv(m_sUdp, none, sizeof none, 0);
+            continue;
+          }
           EnterCriticalSection(&m_CriticalSection);
           m_fIsInUdp = 1;
           LeaveCriticalSection(&m_CriticalSection);
           TRACE(ZD_TRACE_EVENT, "Turned off UDP");
           handleUdp();
+          EnterCriticalSection(&m_CriticalSection);
+          int still = m_fIsInUdp;
+          LeaveCriticalSection(&m_CriticalSection);
+          if (still) break;
         }
       }
       if (FD_ISSET(m_sListen, &r)) handleStream();
@@ -226,6 +293,9 @@ short CZdComms::handleStream() {
 }
 
 short CZdComms::handleSocketRead(SOCKET s, int datagram) {
+  if (!datagram) {
+    if (CZdListener *l = dynamic_cast<CZdListener *>(this)) return l->acceptAll(s);
+  }
   CZdCommsMsgs *msgs = new CZdCommsMsgs;
   PZDCONN conn = nullptr;
   if (!datagram) {
@@ -288,51 +358,69 @@ short CZdComms::dispatch(void **connection, CZdCommsMsgs *msgs) {
   m_sLastError = 0;
   pushLocus(ZD_LOCUS_USER_FUNC, __FILE__, __LINE__);
 
-  // A request that acts on this PC or reads its files needs an admitted sender.
-  if (status == 0 && first && needsAdmission(first->msgType, first->dataType) && !isAdmitted(&first->sender)) {
-    TRACE(ZD_TRACE_EVENT, "Refused MsgType %d; DataType %d from %s: sender not admitted", first->msgType,
-          first->dataType, CZdNodeInfo::ipAddress(first->sender.ipAddress));
-    tagZDNODEID sender = first->sender;
-    short rc = sendAck(offered, &sender, answerType(first->msgType), first->dataType, ZD_RC_DENIED, 0, 0, 0);
-    status = rc == 0 ? ZD_ERR_PROCESSED : rc;
-  }
-
-  bool haveConn = offered != nullptr;
-  for (int i = 0; status == 0 && msgs; ++i) {
-    EnterCriticalSection(&m_CriticalSection);
-    int count = m_MsgHandlers.GetCount();
-    CZdMsgIO *h = nullptr;
-    if (i < count - 1) {
-      h = static_cast<CZdMsgIO *>(m_MsgHandlers.GetAt(m_MsgHandlers.FindIndex(i)));
-      if (h) enterCall(h);
+  // Whatever a handler does, the handles and the chunks are freed here.
+  auto finish = [&]() {
+    if (!second) {
+      if (orig) closeSocket(&orig->socket);
+    } else if (offered) {
+      endConn(&offered);
     }
-    LeaveCriticalSection(&m_CriticalSection);
-    if (i >= count - 1) break;
-    if (!h) continue;
-    status = callHandler(h, this, offered, msgs);
+    delete msgs;
+    free(orig);
+  };
+  try {
+    // A datagram's source proves nothing: what acts on this PC or reads its
+    // files comes over a connection.
+    if (status == 0 && first && datagram && needsAdmission(first->msgType, first->dataType)) {
+      TRACE(ZD_TRACE_EVENT, "Dropped MsgType %d; DataType %d datagram from %s: needs a connection", first->msgType,
+            first->dataType, CZdNodeInfo::ipAddress(first->sender.ipAddress));
+      status = ZD_ERR_PROCESSED;
+    }
+    // A request that acts on this PC or reads its files needs an admitted sender.
+    if (status == 0 && first && needsAdmission(first->msgType, first->dataType) && !isAdmitted(&first->sender)) {
+      TRACE(ZD_TRACE_EVENT, "Refused MsgType %d; DataType %d from %s: sender not admitted", first->msgType,
+            first->dataType, CZdNodeInfo::ipAddress(first->sender.ipAddress));
+      tagZDNODEID sender = first->sender;
+      short rc = sendAck(offered, &sender, answerType(first->msgType), first->dataType, ZD_RC_DENIED, 0, 0, 0);
+      status = rc == 0 ? ZD_ERR_PROCESSED : rc;
+    }
+
+    // Newest first, all but the default handler.  A message that wants no
+    // reply on its connection goes on down the list until one takes it.
+    bool haveConn = offered != nullptr;
+    for (int i = 0; status == 0 && msgs; ++i) {
+      EnterCriticalSection(&m_CriticalSection);
+      int count = m_MsgHandlers.GetCount();
+      CZdMsgIO *h = nullptr;
+      if (i < count - 1) {
+        h = static_cast<CZdMsgIO *>(m_MsgHandlers.GetAt(m_MsgHandlers.FindIndex(i)));
+        if (h) enterCall(h);
+      }
+      LeaveCriticalSection(&m_CriticalSection);
+      if (i >= count - 1) break;
+      if (!h) continue;
+      status = callHandler(h, this, offered, msgs);
+      haveConn = offered != nullptr;
+      if (status != 0 || msgs->count() == 0 || (second && !haveConn)) break;
+    }
+    if (status == 0 && msgs && msgs->count() > 0 && (haveConn || datagram) && m_pIO)
+      status = m_pIO->notify(this, offered, msgs);
     haveConn = offered != nullptr;
-    if (status != 0 || msgs->count() == 0 || (!haveConn && !datagram)) break;
-  }
-  if (status == 0 && msgs && msgs->count() > 0 && (haveConn || datagram) && m_pIO)
-    status = m_pIO->notify(this, offered, msgs);
-  haveConn = offered != nullptr;
-  if (status == 0 && msgs && msgs->count() > 0 && (haveConn || datagram)) {
-    EnterCriticalSection(&m_CriticalSection);
-    CZdMsgIO *last = m_MsgHandlers.IsEmpty() ? nullptr : static_cast<CZdMsgIO *>(m_MsgHandlers.GetTail());
-    if (last) enterCall(last);
-    LeaveCriticalSection(&m_CriticalSection);
-    if (last) status = callHandler(last, this, offered, msgs);
+    if (status == 0 && msgs && msgs->count() > 0 && (haveConn || datagram)) {
+      EnterCriticalSection(&m_CriticalSection);
+      CZdMsgIO *last = m_MsgHandlers.IsEmpty() ? nullptr : static_cast<CZdMsgIO *>(m_MsgHandlers.GetTail());
+      if (last) enterCall(last);
+      LeaveCriticalSection(&m_CriticalSection);
+      if (last) status = callHandler(last, this, offered, msgs);
+    }
+  } catch (...) {
+    popLocus();
+    finish();
+    throw;
   }
   popLocus();
   if (status == ZD_ERR_PROCESSED) status = 0;
-
-  if (!second) {
-    if (orig) closeSocket(&orig->socket);
-  } else if (offered) {
-    endConn(&offered);
-  }
-  delete msgs;
-  free(orig);
+  finish();
   m_sLastError = status;
   return status;
 }
@@ -379,14 +467,19 @@ DWORD CZdListener::threadMain(LPVOID param) {
     LeaveCriticalSection(&m_CriticalSection);
     if (quit) break;
     try {
-      self->pollInternal(0);
+      // Waits for a message at most 100 ms, so quit is seen that often.
+      self->pollInternal(100000);
     } catch (...) {
       // The listener keeps listening; the fault is reported as on the platform.
-      self->TRACE(ZD_TRACE_EVENT, "Caught unhandled access violation @%08lX from thread %lu", 0UL,
-                  (unsigned long)GetCurrentThreadId());
+      unsigned long tid = (unsigned long)GetCurrentThreadId();
+      self->TRACE(ZD_TRACE_EVENT, "Caught unhandled access violation @%08lX from thread %lu", 0UL, tid);
+      self->TRACE(ZD_TRACE_EVENT, "  attempted '%s' operation @%08lX", "unknown", 0UL);
     }
-    Sleep(100);
   }
+  // Connections still waiting for their message end now.
+  EnterCriticalSection(&m_CriticalSection);
+  for (SOCKET s : readers().sockets) ::shutdown(s, SD_BOTH);
+  LeaveCriticalSection(&m_CriticalSection);
   for (;;) {
     EnterCriticalSection(&m_CriticalSection);
     int live = root->liveCopies();
@@ -394,31 +487,102 @@ DWORD CZdListener::threadMain(LPVOID param) {
     if (live <= 1) break;
     Sleep(330);
   }
+  endWorkers();
   EnterCriticalSection(&m_CriticalSection);
   root->terminatedListen() = 1;
   LeaveCriticalSection(&m_CriticalSection);
   return 0;
 }
 
-short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
-  void *conn = connection ? *connection : nullptr;
-  if (connection) *connection = nullptr;
+short CZdListener::acceptAll(SOCKET s) {
+  m_sLastError = 0;
+  m_lExtError = 0;
+  for (int k = 0; k < kTakenPerPass; ++k) {
+    TRACE(ZD_TRACE_SOCKET, "Calling accept on the passed socket.");
+    sockaddr_in from;
+    memset(&from, 0, sizeof from);
+    int len = sizeof from;
+    SOCKET c = accept(s, reinterpret_cast<sockaddr *>(&from), &len);
+    if (c == INVALID_SOCKET) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) {
+        pushLocus(ZD_LOCUS_RECEIVE_MSGS, __FILE__, __LINE__);
+        fail(ZD_ERR_ACCEPT);
+        popLocus();
+      }
+      break;
+    }
+    PZDCONN conn = static_cast<PZDCONN>(calloc(1, sizeof(ZDCONN)));
+    if (!conn) {
+      closesocket(c);
+      m_sLastError = ZD_ERR_MEMORY;
+      break;
+    }
+    conn->socket = c;
+    conn->peerAddress = ULONG(::ntohl(from.sin_addr.s_addr));
+    conn->peerPort = ::ntohs(from.sin_port);
+    startReader(conn);
+  }
+  return m_sLastError;
+}
+
+short CZdListener::startReader(PZDCONN conn) {
+  ULONG peer = conn->peerAddress;
   EnterCriticalSection(&m_CriticalSection);
+  Readers &r = readers();
+  int fromPeer = r.fromAddress.count(peer) ? r.fromAddress[peer] : 0;
+  if (fromPeer >= kReadersPerAddress || r.inAll >= kReadersInAll) {
+    int busy = r.inAll;
+    LeaveCriticalSection(&m_CriticalSection);
+    TRACE(ZD_TRACE_EVENT, "Refused connection from %s: %d of its connections and %d in all are being read",
+          CZdNodeInfo::ipAddress(peer), fromPeer, busy);
+    closesocket(conn->socket);
+    free(conn);
+    return ZD_ERR_UNKNOWN;
+  }
+  ++r.fromAddress[peer];
+  ++r.inAll;
+  r.sockets.push_back(conn->socket);
   CZdComms *root = m_pListenMaster ? m_pListenMaster : static_cast<CZdComms *>(master());
   CZdComms *copy = static_cast<CZdComms *>(root->newObject(root));
-  WorkItem *item = new WorkItem{this, copy, conn, msgs, conn == nullptr};
-  HANDLE t = CreateThread(nullptr, 0, workerMain, item, 0, nullptr);
+  WorkItem *item = new WorkItem{this, copy, conn, nullptr, 0, 1};
   short rc = 0;
-  if (t) {
-    CloseHandle(t);
-  } else {
+  if (!runOnWorker(item)) {
+    forgetReader(conn->socket, peer);
     copy->shutdown();
     delete copy;
     delete item;
-    if (!conn) {
-      m_fIsInUdp = 0;
-      TRACE(ZD_TRACE_EVENT, "Turned on UDP");
-    } else {
+    closesocket(conn->socket);
+    free(conn);
+    rc = ZD_ERR_UNKNOWN;
+  }
+  LeaveCriticalSection(&m_CriticalSection);
+  return rc;
+}
+
+short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
+  void *conn = connection ? *connection : nullptr;
+  if (connection) *connection = nullptr;
+  bool datagram = conn == nullptr;
+  EnterCriticalSection(&m_CriticalSection);
+  if (datagram && readers().datagramWorkers >= kDatagramWorkers) {
+    m_fIsInUdp = 0;
+    LeaveCriticalSection(&m_CriticalSection);
+    TRACE(ZD_TRACE_EVENT, "Dropped datagram: %d datagram workers are running", kDatagramWorkers);
+    TRACE(ZD_TRACE_EVENT, "Turned on UDP");
+    delete msgs;
+    return ZD_ERR_UNKNOWN;
+  }
+  CZdComms *root = m_pListenMaster ? m_pListenMaster : static_cast<CZdComms *>(master());
+  CZdComms *copy = static_cast<CZdComms *>(root->newObject(root));
+  WorkItem *item = new WorkItem{this, copy, conn, msgs, datagram ? 1 : 0, 0};
+  if (datagram) ++readers().datagramWorkers;
+  short rc = 0;
+  if (!runOnWorker(item)) {
+    if (datagram) --readers().datagramWorkers;
+    copy->shutdown();
+    delete copy;
+    delete item;
+    if (conn) {
       PZDCONN c = static_cast<PZDCONN>(conn);
       closeSocket(&c->socket);
       free(c);
@@ -426,8 +590,61 @@ short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
     delete msgs;
     rc = ZD_ERR_UNKNOWN;
   }
+  // The worker holds its own chunks: UDP can be read again.
+  if (datagram) {
+    m_fIsInUdp = 0;
+    TRACE(ZD_TRACE_EVENT, "Turned on UDP");
+  }
   LeaveCriticalSection(&m_CriticalSection);
   return rc;
+}
+
+bool CZdListener::runOnWorker(void *item) {
+  Pool &p = pool();
+  std::lock_guard<std::mutex> g(p.mutex);
+  p.items.push_back(item);
+  if (p.idle >= int(p.items.size())) {
+    p.wake.notify_one();
+    return true;
+  }
+  HANDLE t = CreateThread(nullptr, 0, poolMain, nullptr, 0, nullptr);
+  if (!t) {
+    p.items.pop_back();
+    return false;
+  }
+  CloseHandle(t);
+  ++p.threads;
+  return true;
+}
+
+DWORD CZdListener::poolMain(LPVOID) {
+  Pool &p = pool();
+  std::unique_lock<std::mutex> g(p.mutex);
+  for (;;) {
+    if (p.items.empty()) {
+      ++p.idle;
+      p.wake.wait_for(g, kIdleWorkerLife, [&] { return !p.items.empty() || p.stopping; });
+      --p.idle;
+    }
+    if (p.items.empty()) break;
+    void *item = p.items.front();
+    p.items.pop_front();
+    g.unlock();
+    workerMain(item);
+    g.lock();
+  }
+  --p.threads;
+  p.wake.notify_all();
+  return 0;
+}
+
+void CZdListener::endWorkers() {
+  Pool &p = pool();
+  std::unique_lock<std::mutex> g(p.mutex);
+  p.stopping = true;
+  p.wake.notify_all();
+  p.wake.wait_for(g, std::chrono::seconds(2), [&] { return p.threads == 0; });
+  p.stopping = false;
 }
 
 DWORD CZdListener::workerMain(LPVOID param) {
@@ -437,11 +654,37 @@ DWORD CZdListener::workerMain(LPVOID param) {
   unsigned long tid = (unsigned long)GetCurrentThreadId();
   copy->TRACE(ZD_TRACE_EVENT, "Spawning thread 0x%08lX to handle message", tid);
   try {
-    void *conn = item->connection;
-    item->connection = nullptr;
-    CZdCommsMsgs *msgs = item->msgs;
-    item->msgs = nullptr;
-    copy->CZdComms::dispatch(&conn, msgs);
+    if (item->toRead) {
+      // The message of a new connection, read with its own deadline.
+      PZDCONN c = static_cast<PZDCONN>(item->connection);
+      SOCKET s = c->socket;
+      item->msgs = new CZdCommsMsgs;
+      short rc = copy->receiveMsgs(c, item->msgs, 0);
+      EnterCriticalSection(&m_CriticalSection);
+      forgetReader(s, c->peerAddress);
+      LeaveCriticalSection(&m_CriticalSection);
+      bool ours = false;
+      if (rc == 0 && item->msgs->count() > 0) {
+        PZDMSGHDR first = (*item->msgs)[0]->msgHdr();
+        ours = first->sender.ipAddress == copy->nodeInfo().ipAddress() && first->sender.port == copy->nodeInfo().port();
+        if (ours) copy->TRACE(ZD_TRACE_MESSAGE, "Ignoring msg from ourself");
+      }
+      if (rc != 0 || item->msgs->count() == 0 || ours) {
+        copy->closeSocket(&c->socket);
+        free(c);
+        item->connection = nullptr;
+        delete item->msgs;
+        item->msgs = nullptr;
+      }
+    }
+    if (item->msgs) {
+      // dispatch owns the connection and the chunks from here, whatever happens.
+      void *conn = item->connection;
+      item->connection = nullptr;
+      CZdCommsMsgs *msgs = item->msgs;
+      item->msgs = nullptr;
+      copy->CZdComms::dispatch(&conn, msgs);
+    }
     int quit = copy->quit();
     copy->shutdown();
     if (quit && root) {
@@ -460,9 +703,8 @@ DWORD CZdListener::workerMain(LPVOID param) {
   }
   if (item->datagram) {
     EnterCriticalSection(&m_CriticalSection);
-    m_fIsInUdp = 0;
+    --readers().datagramWorkers;
     LeaveCriticalSection(&m_CriticalSection);
-    copy->TRACE(ZD_TRACE_EVENT, "Turned on UDP");
   }
   copy->TRACE(ZD_TRACE_EVENT, "Thread 0x%08lX terminating", tid);
   delete copy;  // the listener waits for the last copy before it ends
@@ -518,7 +760,11 @@ short CZdComms::udpBroadcast(unsigned char dataType, unsigned short msgId, const
   SOCKET s = INVALID_SOCKET;
   PZDMSGHDR block = nullptr;
   do {
-    if (total > ZD_MAX_CHUNK_SIZE || (total > ZD_MSG_HDR_SIZE && !records)) {
+    // One datagram, moved by one send call.
+    unsigned long most = m_WSAData.iMaxUdpDg ? m_WSAData.iMaxUdpDg : ZD_MSG_HDR_SIZE;
+    if (most > 32767) most = 32767;
+    if (total > ZD_MAX_CHUNK_SIZE || total > most || (total > ZD_MSG_HDR_SIZE && !records)) {
+      TRACE(ZD_TRACE_EVENT, "Refused broadcast of %lu bytes: one datagram takes at most %lu", total, most);
       fail(ZD_ERR_INVALID_ARGS);
       break;
     }
@@ -557,12 +803,15 @@ short CZdComms::udpBroadcast(unsigned char dataType, unsigned short msgId, const
     block->recipient.ipAddress = ULONG(broadcast);
     block->recipient.port = m_nServerPort;
     if (total > ZD_MSG_HDR_SIZE) memcpy(block + 1, records, total - ZD_MSG_HDR_SIZE);
-    ZDCONN c;
-    c.socket = s;
-    c.peerAddress = ULONG(broadcast);
-    c.peerPort = m_nServerPort;
-    short rc = sendMsg(&c, block);
-    if (rc != 0) m_sLastError = rc;
+    block->version = ZD_MSG_VERSION;
+    block->headerSize = ZD_MSG_HDR_SIZE;
+    block->totalSizeCopy = block->totalSize;
+    m_NodeInfo.setNodeID(&block->sender);
+    zdConvertMsgHdr(
+        block, [](USHORT v) -> USHORT { return ::htons(v); }, [](ULONG v) -> ULONG { return ULONG(::htonl(v)); });
+    int sent = send(s, reinterpret_cast<const char *>(block), int(total), 0);
+    TRACE(ZD_TRACE_SOCKET, "send() returned %d", sent);
+    if (sent != int(total)) fail(ZD_ERR_SEND);
   } while (false);
   if (s != INVALID_SOCKET && closesocket(s) == SOCKET_ERROR && m_sLastError == 0) fail(ZD_ERR_CLOSESOCKET);
   zdFreeChunk(block);

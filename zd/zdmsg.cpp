@@ -118,6 +118,15 @@ short CZdMsgBase::next(void *buffer, int count) {
     const BYTE *src = reinterpret_cast<const BYTE *>(h) + ZD_MSG_HDR_SIZE + stride * m_usRow;
     ULONG copied;
     if (variable) {
+      // The caller's buffer holds one chunk's payload of this side's size.
+      if (stride > ZD_MSG_MAX_RECORD) {
+        MSGTRACE(ZD_TRACE_ERROR, "Refused a record of %lu bytes (at most %d)", (unsigned long)stride,
+                 ZD_MSG_MAX_RECORD);
+        m_usRow = 0;
+        if (m_Msgs[0] == m_pHeaderOnly) m_pHeaderOnly = nullptr;
+        m_Msgs.destroy();
+        return ZD_ERR_INVALID_ARGS;
+      }
       memcpy(out, src, stride);
       copied = stride;
     } else {

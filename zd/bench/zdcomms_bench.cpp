@@ -1,7 +1,8 @@
-// Request/reply exchanges over loopback: the endpoint's ping (a connection
-// per exchange, answered through the listener and a worker thread) beside a
-// raw socket loop that also connects per exchange, and a raw loop over one
-// persistent connection.  Prints the ratios at the end.  Runs on a PC of
+// Request/reply exchanges over loopback: the endpoint's ping (a node
+// information request on a connection of its own, answered through the
+// listener and a worker thread) beside a raw socket loop that also connects
+// per exchange, and a raw loop over one persistent connection.  Prints the
+// ratios at the end, the endpoint against the raw connect-per-exchange last.  Runs on a PC of
 // the harness (scripts/netns, as root): the endpoints resolve their names.
 #include <windows.h>
 #include <winsock.h>
@@ -167,9 +168,9 @@ int main(int argc, char **argv) {
   double perConn = reporter.perExchange["BM_RawConnectPerExchange/real_time"];
   double persistent = reporter.perExchange["BM_RawPersistent/real_time"];
   if (ping > 0 && perConn > 0 && persistent > 0) {
-    printf("\nping / raw connect-per-exchange: %.1f\n", ping / perConn);
+    printf("\nraw connect-per-exchange / raw persistent: %.1f\n", perConn / persistent);
     printf("ping / raw persistent connection: %.1f\n", ping / persistent);
-    printf("raw connect-per-exchange / raw persistent: %.1f\n", perConn / persistent);
+    printf("node information through the endpoint / raw connect-per-exchange: %.2f\n", ping / perConn);
   }
   g_client->shutdown();
   g_server->shutdown();

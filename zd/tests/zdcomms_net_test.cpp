@@ -4,7 +4,14 @@
 #include <windows.h>
 #include <winsock.h>
 
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +133,17 @@ class TestHandler : public CZdMsgIO {
       answer(comms, to, h->msgId, "\\\\PC2\\CDP");
       return ZD_ERR_PROCESSED;
     }
+    if (m_who == 3 && h->msgType == ZD_MSG_REQUEST && h->dataType == 77) throw std::runtime_error("handler fault");
+    if (m_who == 3 && h->dataType == 202) {
+      // How many descriptors this process holds.
+      unsigned long fds = 0;
+      for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator();
+           ++it)
+        ++fds;
+      tagZDNODEID sender = h->sender;
+      short rc = comms->sendAck(connection, &sender, ZD_MSG_REPLY, 202, 0, 0, fds, 0);
+      return rc == 0 ? ZD_ERR_PROCESSED : rc;
+    }
     if (m_who == 3 && h->dataType == 201) {
       std::string calls;
       {
@@ -227,6 +245,70 @@ Reply request(CZdComms &ep, int type, int data, int replyWanted, unsigned long p
 
 using netns::fails;
 
+// Real milliseconds, whatever the process clock's scale.
+double realMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// A node-information request to the master, in real milliseconds; -1 when
+// it was not answered.
+double timedNodeInfo(CZdComms &ep) {
+  double start = realMs();
+  Reply r = request(ep, ZD_MSG_REQUEST, 3, 1);
+  if (r.rc != 0 || r.type != ZD_MSG_REPLY || r.data != 3) return -1;
+  return realMs() - start;
+}
+
+// A header in wire order.
+ZDMSGHDR wireHeader(CZdComms &ep, BYTE type, BYTE data, USHORT id, USHORT sequence = 0) {
+  ZDMSGHDR h;
+  memset(&h, 0, sizeof h);
+  h.version = ZD_MSG_VERSION;
+  h.headerSize = h.totalSize = h.totalSizeCopy = ZD_MSG_HDR_SIZE;
+  h.msgType = type;
+  h.dataType = data;
+  h.msgId = id;
+  h.sequence = sequence;
+  ep.nodeInfo().setNodeID(&h.sender);
+  zdConvertMsgHdr(&h, zdSwap16, zdSwap32);
+  return h;
+}
+
+// A UDP datagram to port 4747 of the master whose source address is
+// another PC's (a raw socket: the IP header is ours).
+bool sendForged(ULONG source, const ZDMSGHDR &payload) {
+  struct {
+    BYTE verIhl, tos;
+    USHORT totalLength, id, fragment;
+    BYTE ttl, protocol;
+    USHORT checksum;
+    ULONG source, destination;
+    USHORT srcPort, dstPort, udpLength, udpChecksum;
+    ZDMSGHDR hdr;
+  } __attribute__((packed)) p;
+  memset(&p, 0, sizeof p);
+  p.verIhl = 0x45;
+  p.ttl = 64;
+  p.protocol = 17;
+  p.source = zdSwap32(source);
+  p.destination = zdSwap32(pcAddress(2));
+  p.srcPort = zdSwap16(40000);
+  p.dstPort = zdSwap16(ZD_UDP_PORT);
+  p.udpLength = zdSwap16(USHORT(8 + sizeof p.hdr));
+  p.hdr = payload;
+  long fd = syscall(SYS_socket, 2 /* AF_INET */, 3 /* SOCK_RAW */, 255 /* IPPROTO_RAW */);
+  if (fd < 0) return false;
+  sockaddr_in to;
+  memset(&to, 0, sizeof to);
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = zdSwap32(pcAddress(2));
+  long n = syscall(SYS_sendto, fd, &p, sizeof p, 0, &to, sizeof to);
+  close(int(fd));
+  return n == long(sizeof p);
+}
+
 int runClient(const std::string &role) {
   FileSink sink("trace.log");
   CPcCache cache;  // as the agent: the collector cache first (the Win32s user name)
@@ -321,10 +403,21 @@ int runClient(const std::string &role) {
     good.msgId = 4343;
     zdConvertMsgHdr(&good, zdSwap16, zdSwap32);
     NETNS_CHECK(send(s, reinterpret_cast<const char *>(&good), sizeof good, 0) == int(sizeof good), "send good");
+    // A chunk that is not a message's last is dropped at once.
+    ZDMSGHDR first = h;
+    first.msgId = 4444;
+    first.sequence = 1;
+    zdConvertMsgHdr(&first, zdSwap16, zdSwap32);
+    NETNS_CHECK(send(s, reinterpret_cast<const char *>(&first), sizeof first, 0) == int(sizeof first), "send first");
     closesocket(s);
+    // A broadcast goes out as one datagram or not at all.
+    std::vector<BYTE> records(40 * 1000, 0x42);
+    NETNS_CHECK(ep.udpBroadcast(0, 4545, records.data(), 1000, 40, kBroadcast) == ZD_ERR_INVALID_ARGS, "40 records");
+    NETNS_CHECK(ep.udpBroadcast(0, 4546, records.data(), 1000, 10, kBroadcast) == 0, "10 records");
     Sleep(2000);
   } else if (role == "dispatch") {
-    // Row -> handlers called (newest first, 4 the sink) and what the sender sees.
+    // Row -> handlers called (newest first, 4 the sink) and what the sender
+    // sees; row 7 wants no reply and goes down the list, never to the sink.
     struct Want {
       int row;
       unsigned long calls;
@@ -332,7 +425,7 @@ int runClient(const std::string &role) {
       int result;
     } wants[] = {{1, 3214, 0, ZD_RC_NO_HANDLER}, {2, 32, ZD_ERR_HUNG_UP, 0}, {3, 32, ZD_ERR_HUNG_UP, 0},
                  {4, 3, 0, 0},                   {5, 3, ZD_ERR_HUNG_UP, 0},  {6, 3214, ZD_ERR_HUNG_UP, 0},
-                 {7, 3, 0, 0}};
+                 {7, 321, 0, 0}};
     for (const Want &w : wants) {
       Reply r = request(ep, ZD_MSG_REQUEST, 9, w.row != 7, ULONG(w.row));
       NETNS_CHECK(r.rc == w.rc, "row %d rc %d", w.row, r.rc);
@@ -366,6 +459,118 @@ int runClient(const std::string &role) {
       NETNS_CHECK(r.rc == 0 && r.type == w.answerType && r.result == w.result, "%d/%d answered rc %d type %d result %d",
                  w.type, w.data, r.rc, r.type, r.result);
     }
+  } else if (role == "idle") {
+    // 300 connections that send nothing and 5 that send part of a header.
+    std::vector<SOCKET> held;
+    tagZDNODEID node;
+    memset(&node, 0, sizeof node);
+    node.ipAddress = pcAddress(2);
+    node.port = USHORT(atoi(env("K_MASTER_PORT").c_str()));
+    for (int i = 0; i < 305; ++i) {
+      // The master's accept queue holds one connection: on a busy machine
+      // a connect may time out and is made again.
+      void *conn = nullptr;
+      for (int attempt = 0; attempt < 5 && ep.beginConn(&conn, &node) != 0; ++attempt) {
+      }
+      if (!conn) continue;
+      PZDCONN c = static_cast<PZDCONN>(conn);
+      if (i >= 300) {
+        ZDMSGHDR part = wireHeader(ep, ZD_MSG_REQUEST, 3, 0);
+        send(c->socket, reinterpret_cast<const char *>(&part), 600, 0);
+      }
+      held.push_back(c->socket);
+      free(c);
+    }
+    NETNS_CHECK(held.size() == 305, "%zu connections made", held.size());
+    std::ofstream("held") << held.size() << "\n";
+    for (int i = 0; i < 600 && !exists("release"); ++i) usleep(100000);
+    for (SOCKET s : held) closesocket(s);
+  } else if (role == "asker") {
+    for (int i = 0; i < 3; ++i) {
+      double ms = timedNodeInfo(ep);
+      NETNS_CHECK(ms >= 0 && ms < 1000, "node information took %.0f ms", ms);
+    }
+  } else if (role == "attack") {
+    // A shutdown datagram whose source is forged to PC1's address, which
+    // the master admits.
+    CZdNodeInfo own = ep.nodeInfo();
+    ep.nodeInfo().setIpAddress(pcAddress(1));
+    NETNS_CHECK(sendForged(pcAddress(1), wireHeader(ep, ZD_MSG_COMMAND, 1, 0)), "forged datagram sent");
+    ep.nodeInfo() = own;
+    // A port whose accept queue is full, named by a discovery datagram.
+    SOCKET full = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    int len = sizeof a;
+    bind(full, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(full, 0);
+    getsockname(full, reinterpret_cast<sockaddr *>(&a), &len);
+    // With a backlog of 0 one connection fills the queue.
+    std::vector<SOCKET> queued;
+    for (int i = 0; i < 1; ++i) {
+      SOCKET q = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in to = a;
+      to.sin_addr.s_addr = ULONG(htonl(ep.nodeInfo().ipAddress()));
+      NETNS_CHECK(connect(q, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0, "fill the queue");
+      queued.push_back(q);
+    }
+    SOCKET u = socket(AF_INET, SOCK_DGRAM, 0);
+    BOOL yes = TRUE;
+    setsockopt(u, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char *>(&yes), sizeof yes);
+    sockaddr_in to;
+    memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(ZD_UDP_PORT);
+    to.sin_addr.s_addr = ULONG(htonl(kBroadcast));
+    ::connect(u, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    ep.nodeInfo().setPort(ntohs(a.sin_port));
+    ZDMSGHDR trap = wireHeader(ep, ZD_MSG_DISCOVERY, 0, 4747);
+    NETNS_CHECK(send(u, reinterpret_cast<const char *>(&trap), sizeof trap, 0) == int(sizeof trap), "send trap");
+    // Then, until told to stop: 300 junk datagrams a second, and a chunk
+    // that is not a message's last every 2.5 seconds.
+    ZDMSGHDR partial = wireHeader(ep, ZD_MSG_DISCOVERY, 0, 4848, 1);
+    char junk[64];
+    memset(junk, 0x7F, sizeof junk);
+    std::ofstream("attacking") << "\n";
+    double next = 0;
+    for (int i = 0; !exists("stop-attack") && i < 300 * 60; ++i) {
+      send(u, junk, sizeof junk, 0);
+      if (realMs() >= next) {
+        send(u, reinterpret_cast<const char *>(&partial), sizeof partial, 0);
+        next = realMs() + 2500;
+      }
+      usleep(3333);
+    }
+    closesocket(u);
+    for (SOCKET q : queued) closesocket(q);
+    closesocket(full);
+  } else if (role == "busy") {
+    // While PC4 attacks: discovery is answered and stream requests are quick.
+    CZdMasterCDPs list;
+    short rc = ep.gatherMasters(&list, kBroadcast);
+    NETNS_CHECK(rc == 0 && list.GetCount() == 1, "gatherMasters %d, %d masters", rc, list.GetCount());
+    if (list.GetCount() >= 1) NETNS_CHECK(strcmp(list.GetHead()->cdp(), "\\\\PC2\\CDP") == 0, "cdp %s", list.GetHead()->cdp());
+    for (int i = 0; i < 3; ++i) {
+      double ms = timedNodeInfo(ep);
+      NETNS_CHECK(ms >= 0 && ms < 500, "node information took %.0f ms", ms);
+    }
+  } else if (role == "throw") {
+    Reply before = request(ep, ZD_MSG_REQUEST, 202, 1);
+    NETNS_CHECK(before.rc == 0 && before.param2 > 0, "descriptor count rc %d", before.rc);
+    double start = realMs();
+    Reply r = request(ep, ZD_MSG_REQUEST, 77, 1);
+    double ms = realMs() - start;
+    NETNS_CHECK(r.rc == ZD_ERR_HUNG_UP, "a throwing handler's asker got %d", r.rc);
+    NETNS_CHECK(ms < 1000, "the connection closed after %.0f ms", ms);
+    Reply after;
+    for (int i = 0; i < 20; ++i) {
+      after = request(ep, ZD_MSG_REQUEST, 202, 1);
+      if (after.rc == 0 && after.param2 == before.param2) break;
+      usleep(100000);
+    }
+    NETNS_CHECK(after.rc == 0 && after.param2 == before.param2, "descriptors %lu before, %lu after", before.param2,
+                after.param2);
   } else if (role == "shutdown") {
     Reply r = request(ep, 3, 1, 1);
     NETNS_CHECK(r.rc == 0 && r.type == 4 && r.result == 0, "shutdown answered rc %d type %d result %d", r.rc, r.type,
@@ -456,6 +661,52 @@ TEST_F(Harness, DatagramsWithAnotherSenderOrCutShortAreDropped) {
   EXPECT_EQ(t.find("test: discovery id 4242"), std::string::npos);
   EXPECT_EQ(t.find("test: discovery id 4244"), std::string::npos);
   EXPECT_NE(t.find("test: discovery id 4343 from 10.77.0.11"), std::string::npos) << t;
+  EXPECT_NE(t.find("Dropped datagram from 10.77.0.11: chunk 1 is not a message's last"), std::string::npos);
+  EXPECT_EQ(t.find("test: discovery id 4444"), std::string::npos);
+  EXPECT_EQ(t.find("test: discovery id 4545"), std::string::npos);
+  EXPECT_NE(t.find("test: discovery id 4546 from 10.77.0.11"), std::string::npos);
+}
+
+TEST_F(Harness, IdleAndHalfSentConnectionsHoldUpNobody) {
+  std::string port = startMaster();
+  ASSERT_FALSE(port.empty());
+  unlink((dir(1) + "/held").c_str());
+  unlink((dir(1) + "/release").c_str());
+  pid_t idle = start(1, "idle", {{"K_MASTER_PORT", port}});
+  for (int i = 0; i < 300 && !exists(dir(1) + "/held"); ++i) usleep(100000);
+  EXPECT_EQ(wait(start(3, "asker", {{"K_MASTER_PORT", port}})), 0);
+  std::ofstream(dir(1) + "/release") << "\n";
+  EXPECT_EQ(wait(idle), 0);
+  EXPECT_EQ(stopMaster(), 0);
+  EXPECT_NE(trace(2).find("Refused connection from 10.77.0.11"), std::string::npos);
+  if (HasFailure()) std::ofstream("/tmp/w25idle_master.log") << trace(2);
+}
+
+TEST_F(Harness, ForgedFloodedAndTrappedDatagramsDenyNothing) {
+  std::string port = startMaster({{"K_MASTER_CONSENT", "1"}});
+  ASSERT_FALSE(port.empty());
+  unlink((dir(4) + "/attacking").c_str());
+  unlink((dir(4) + "/stop-attack").c_str());
+  pid_t attack = start(4, "attack", {{"K_MASTER_PORT", port}});
+  for (int i = 0; i < 300 && !exists(dir(4) + "/attacking"); ++i) usleep(100000);
+  usleep(500000);
+  EXPECT_EQ(wait(start(3, "busy", {{"K_MASTER_PORT", port}})), 0);
+  std::ofstream(dir(4) + "/stop-attack") << "\n";
+  EXPECT_EQ(wait(attack), 0);
+  EXPECT_EQ(stopMaster(), 0);  // not ended by the forged shutdown
+  std::string t = trace(2);
+  EXPECT_NE(t.find("Dropped MsgType 3; DataType 1 datagram from 10.77.0.11"), std::string::npos);
+  EXPECT_NE(t.find("test: discovery id 4747 from 10.77.0.14"), std::string::npos);
+  EXPECT_NE(t.find("chunk 1 is not a message's last"), std::string::npos);
+}
+
+TEST_F(Harness, AThrowingHandlerClosesItsConnectionAndLeavesNothing) {
+  std::string port = startMaster({{"K_MASTER_EXIT", "1"}});
+  ASSERT_FALSE(port.empty());
+  EXPECT_EQ(wait(start(1, "throw", {{"K_MASTER_PORT", port}})), 0);
+  EXPECT_EQ(stopMaster(), 0);
+  std::string t = trace(2);
+  EXPECT_NE(t.find("Caught an access violation from thread"), std::string::npos);
 }
 
 TEST_F(Harness, DispatchOrderOverHandlerResults) {
@@ -497,6 +748,8 @@ const int g_mode = [] {
   std::string role = env("K_NODE_ROLE");
   if (!role.empty()) {
     fflush(stdout);
+    // A master asked to exit normally lets a sanitizer's leak check run.
+    if (role == "master" && env("K_MASTER_EXIT") == "1") exit(runMaster());
     _exit(role == "master" ? runMaster() : runClient(role));
   }
   netns::reexecInside(4);

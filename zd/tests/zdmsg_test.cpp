@@ -218,6 +218,43 @@ TEST(ZdMsg, NextNeverReadsOutsideItsChunk) {
   }
 }
 
+// A sender whose header is 24 bytes long and whose chunk totals 64,351
+// bytes: read in, its payload is longer than a chunk's largest record.
+TEST(ZdMsg, AVariableSizeRecordLongerThanAChunkCanHoldIsRefused) {
+  const USHORT senderHdr = 24, total = 64351, payload = total - senderHdr;
+  std::vector<BYTE> wire(total, 0x5A);
+  auto put16 = [&](size_t at, USHORT v) {
+    wire[at] = BYTE(v >> 8);
+    wire[at + 1] = BYTE(v);
+  };
+  put16(0, ZD_MSG_VERSION);
+  put16(2, senderHdr);
+  put16(4, total);
+  put16(6, total);
+  put16(8, 0);        // sequence
+  put16(10, 0);       // message id
+  put16(12, 0);       // result
+  put16(14, 1);       // record count
+  put16(16, payload); // record size
+  wire[18] = ZD_MSG_REPLY;
+  wire[19] = 42;
+  wire[20] = wire[21] = wire[22] = wire[23] = 0;
+  CZdMemoryChunkSource source(wire.data(), wire.size());
+  PZDMSGHDR block = nullptr;
+  ASSERT_EQ(zdReadChunk(source, block), 0);
+  ASSERT_GT(block->recordSize, ZD_MSG_MAX_RECORD);
+
+  Msg in(ZD_MSG_VARSIZE);
+  in.msgs()->add(new CZdCommsMsg(block));
+  // The caller's buffer holds the largest record, then a guard.
+  std::vector<BYTE> buf(ZD_MSG_MAX_RECORD + 1024, 0xC3);
+  EXPECT_EQ(in.next(buf.data(), 1), ZD_ERR_INVALID_ARGS);
+  for (size_t i = 0; i < buf.size(); ++i)
+    ASSERT_EQ(buf[i], 0xC3) << "written at " << i;
+  EXPECT_EQ(in.msgs()->count(), 0);
+  EXPECT_EQ(in.next(buf.data(), 1), ZD_ERR_NO_DATA);
+}
+
 class Swapper : public CZdMsgSwapper {
  public:
   explicit Swapper(int *calls, short failAt = -1) : m_calls(calls), m_failAt(failAt) {}

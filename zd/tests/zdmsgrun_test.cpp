@@ -23,7 +23,7 @@
 namespace {
 
 const USHORT kRecSize = 568;
-const BYTE kTypeList = 200, kTypeError = 201, kTypeSlow = 202;
+const BYTE kTypeList = 200, kTypeError = 201, kTypeSlow = 202, kTypeDelayed = 203;
 
 using netns::env;
 using netns::exists;
@@ -66,8 +66,15 @@ class TestReply : public CZdMsgSendBase {
 
 class TestRequest : public CZdMsgGetBase {
  public:
-  TestRequest(CZdComms *comms, const tagZDNODEID *dest, BYTE dataType)
-      : CZdMsgGetBase(comms, nullptr, dest, kRecSize, dataType, nullptr) {}
+  TestRequest(CZdComms *comms, const tagZDNODEID *dest, BYTE dataType, ULONG param1 = 0)
+      : CZdMsgGetBase(comms, nullptr, dest, kRecSize, dataType, nullptr), m_param1(param1) {}
+  short modifyMsg(CZdCommsMsg *msg) override {
+    msg->msgHdr()->param1 = m_param1;
+    return 0;
+  }
+
+ private:
+  ULONG m_param1;
 };
 
 // ------------------------------------------------------- answering process
@@ -76,24 +83,28 @@ struct SlowWork {
   CZdComms *master;
   tagZDNODEID asker;
   USHORT msgId;
+  DWORD delay = 0;  // a delayed answer: after this many ms, without a decoy
 };
+
+// One answer from the worker's own endpoint copy; run's status.
+short answerOnce(CZdComms *copy, const tagZDNODEID &to, USHORT msgId, BYTE dataType, int count, BYTE mark) {
+  TestReply r(copy, nullptr, &to, dataType, count, mark);
+  r.setMsgID(msgId);
+  return r.run();
+}
 
 DWORD slowWorker(LPVOID param) {
   SlowWork *w = static_cast<SlowWork *>(param);
-  Sleep(200);
+  Sleep(w->delay ? w->delay : 200);
   CZdComms *copy = static_cast<CZdComms *>(w->master->newObject(w->master));
-  // A decoy from another address of this machine, then the real answer.
-  tagZDNODEID decoy = w->asker;
-  decoy.ipAddress = INADDR_LOOPBACK;
-  {
-    TestReply r(copy, nullptr, &decoy, kTypeSlow, 3, 0xEE);
-    r.setMsgID(w->msgId);
-    std::ofstream(env("K_ZDMSG_DIR") + "/decoy") << r.run() << "\n";
-  }
-  {
-    TestReply r(copy, nullptr, &w->asker, kTypeSlow, 5, 0x11);
-    r.setMsgID(w->msgId);
-    r.run();
+  if (w->delay) {
+    answerOnce(copy, w->asker, w->msgId, kTypeDelayed, 2, BYTE(w->delay / 100));
+  } else {
+    // A decoy from another address of this machine, then the real answer.
+    tagZDNODEID decoy = w->asker;
+    decoy.ipAddress = INADDR_LOOPBACK;
+    std::ofstream(env("K_ZDMSG_DIR") + "/decoy") << answerOnce(copy, decoy, w->msgId, kTypeSlow, 3, 0xEE) << "\n";
+    answerOnce(copy, w->asker, w->msgId, kTypeSlow, 5, 0x11);
   }
   copy->shutdown();
   delete copy;
@@ -113,8 +124,8 @@ class AnswerIO : public CZdMsgIO {
       r.run();
       return r.startedConn() ? 1 : ZD_ERR_PROCESSED;
     }
-    if (h->dataType == kTypeSlow) {
-      SlowWork *w = new SlowWork{comms_, h->sender, h->msgId};
+    if (h->dataType == kTypeSlow || h->dataType == kTypeDelayed) {
+      SlowWork *w = new SlowWork{comms_, h->sender, h->msgId, h->dataType == kTypeDelayed ? DWORD(h->param1) : 0};
       HANDLE t = CreateThread(nullptr, 0, slowWorker, w, 0, nullptr);
       if (t) CloseHandle(t);
       comms->sendAck(conn, &h->sender, ZD_MSG_ACK, h->dataType, t ? 0 : ZD_ERR_UNKNOWN, 0, 0, h->msgId);
@@ -272,6 +283,34 @@ TEST_F(ZdMsgRun, ASlowRequestIsAcknowledgedAndAnsweredLater) {
   CZdCommsMsgs more;
   EXPECT_EQ(waiter.receive(&more, 1000), ZD_ERR_SELECT);
   ep->remove(&waiter);
+}
+
+TEST_F(ZdMsgRun, TwoSlowAnswersInTheOppositeOrderEachReachTheirWaiter) {
+  if (peer.ipAddress == 0 || peer.ipAddress == INADDR_LOOPBACK) GTEST_SKIP() << "no address besides loopback";
+  // The older request is answered last: its waiter sits behind the newer one.
+  TestRequest slow(ep, &peer, kTypeDelayed, 900), quick(ep, &peer, kTypeDelayed, 300);
+  slow.setMsgID(zdNextMsgID());
+  quick.setMsgID(zdNextMsgID());
+  CZdMsgAnswerIO slowWaiter((CZdMsgAnswerMatch(slow))), quickWaiter((CZdMsgAnswerMatch(quick)));
+  ep->add(&slowWaiter);
+  ep->add(&quickWaiter);
+  ASSERT_EQ(slow.run(), 0);
+  ASSERT_EQ(quick.run(), 0);
+  struct Want {
+    CZdMsgAnswerIO *waiter;
+    USHORT id;
+    BYTE mark;
+  } wants[] = {{&quickWaiter, quick.msgID(), 3}, {&slowWaiter, slow.msgID(), 9}};
+  for (const Want &w : wants) {
+    CZdCommsMsgs answer;
+    ASSERT_EQ(w.waiter->receive(&answer, 20000), 0) << int(w.mark);
+    ASSERT_EQ(answer.count(), 1);
+    PZDMSGHDR h = answer[0]->msgHdr();
+    EXPECT_EQ(h->msgId, w.id);
+    EXPECT_EQ(reinterpret_cast<BYTE *>(h)[ZD_MSG_HDR_SIZE], w.mark);
+  }
+  ep->remove(&quickWaiter);
+  ep->remove(&slowWaiter);
 }
 
 }  // namespace

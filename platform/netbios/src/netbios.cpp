@@ -1,5 +1,6 @@
-// NetBIOS adapter status from the network interfaces: adapter n is the n-th
-// interface (by index) with a hardware address, the loopback left out.
+// NetBIOS adapter status from the network interfaces: the interfaces with a
+// hardware address, the loopback left out; those that are up first, then
+// those that are down, each group in interface index order.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 
 struct Adapter {
   int index;
+  bool up;
   unsigned char mac[6];
 };
 
@@ -34,13 +36,18 @@ std::vector<Adapter> adapters() {
   for (const auto &e : std::filesystem::directory_iterator("/sys/class/net", ec)) {
     std::string name = e.path().filename().string();
     if (name == "lo") continue;
-    std::ifstream a(e.path() / "address"), i(e.path() / "ifindex");
+    std::ifstream a(e.path() / "address"), i(e.path() / "ifindex"), f(e.path() / "flags");
     std::string mac;
+    unsigned long flags = 0;
     Adapter ad{};
     if (!(a >> mac) || !(i >> ad.index) || !readMac(mac, ad.mac)) continue;
+    f >> std::hex >> flags;
+    ad.up = (flags & 1) != 0;  // IFF_UP
     out.push_back(ad);
   }
-  std::sort(out.begin(), out.end(), [](const Adapter &x, const Adapter &y) { return x.index < y.index; });
+  std::sort(out.begin(), out.end(), [](const Adapter &x, const Adapter &y) {
+    return x.up != y.up ? x.up : x.index < y.index;
+  });
   return out;
 }
 

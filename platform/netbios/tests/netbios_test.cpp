@@ -5,21 +5,38 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <algorithm>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::set<std::string> sysMacs() {
-  std::set<std::string> out;
+// The adapters as they must be numbered: interfaces with a hardware
+// address, the loopback left out, those that are up first, each group by
+// interface index.
+std::vector<std::string> sysMacs() {
+  struct Entry {
+    bool up;
+    int index;
+    std::string mac;
+  };
+  std::vector<Entry> all;
   for (const auto &e : std::filesystem::directory_iterator("/sys/class/net")) {
     if (e.path().filename() == "lo") continue;
-    std::ifstream a(e.path() / "address");
-    std::string mac;
-    if (a >> mac && mac != "00:00:00:00:00:00" && mac.size() == 17) out.insert(mac);
+    std::ifstream a(e.path() / "address"), i(e.path() / "ifindex"), f(e.path() / "flags");
+    std::string mac, flags;
+    Entry en{};
+    if (a >> mac && i >> en.index && f >> flags && mac != "00:00:00:00:00:00" && mac.size() == 17) {
+      en.up = (std::stoul(flags, nullptr, 16) & 1) != 0;
+      en.mac = mac;
+      all.push_back(en);
+    }
   }
+  std::sort(all.begin(), all.end(), [](const Entry &x, const Entry &y) { return x.up != y.up ? x.up : x.index < y.index; });
+  std::vector<std::string> out;
+  for (auto &en : all) out.push_back(en.mac);
   return out;
 }
 
@@ -35,19 +52,19 @@ UCHAR run(UCHAR cmd, UCHAR lana, void *buf, WORD len) {
   return rc;
 }
 
-TEST(Netbios, AdapterStatusGivesEachInterfaceAddress) {
-  std::set<std::string> expected = sysMacs();
+TEST(Netbios, AdapterStatusGivesEachInterfaceAddressLiveOnesFirst) {
+  std::vector<std::string> expected = sysMacs();
   LANA_ENUM e{};
   ASSERT_EQ(run(NCBENUM, 0, &e, sizeof e), NRC_GOODRET);
   ASSERT_EQ(e.length, expected.size());
-  std::set<std::string> seen;
+  std::vector<std::string> seen;
   for (UCHAR lana = 0; lana < e.length; ++lana) {
     EXPECT_EQ(run(NCBRESET, lana, nullptr, 0), NRC_GOODRET);
     unsigned char buf[600] = {};
     ASSERT_EQ(run(NCBASTAT, lana, buf, sizeof buf), NRC_GOODRET);
     char text[18];
     snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", buf[0], buf[1], buf[2], buf[3], buf[4], buf[5]);
-    seen.insert(text);
+    seen.push_back(text);
   }
   EXPECT_EQ(seen, expected);
 }

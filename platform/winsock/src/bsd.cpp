@@ -2,15 +2,19 @@
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -153,13 +157,21 @@ const Libc &libc() {
   return l;
 }
 
-// A handle names a descriptor that is a socket.
-bool toFd(uintptr_t s, int &fd) {
+// A handle in the range of descriptors; calls that the kernel refuses for a
+// descriptor that is not a socket (ENOTSOCK, EBADF) need no more.
+bool handleFd(uintptr_t s, int &fd) {
   if (s == kInvalid || s > uintptr_t(0x7fffffff)) {
     t_lastError = ENOTSOCK_;
     return false;
   }
   fd = int(s);
+  return true;
+}
+
+// A handle names a descriptor that is a socket (for the calls that would
+// act on any descriptor).
+bool toFd(uintptr_t s, int &fd) {
+  if (!handleFd(s, fd)) return false;
   int type;
   socklen_t len = sizeof type;
   if (libc().getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0) {
@@ -275,27 +287,27 @@ int closesocket(uintptr_t s) {
 int bind(uintptr_t s, const void *name, int namelen) {
   int fd;
   sockaddr_in a;
-  if (!toFd(s, fd) || !addrIn(name, namelen, a)) return -1;
+  if (!handleFd(s, fd) || !addrIn(name, namelen, a)) return -1;
   return libc().bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 ? 0 : failErrno();
 }
 
 int connect(uintptr_t s, const void *name, int namelen) {
   int fd;
   sockaddr_in a;
-  if (!toFd(s, fd) || !addrIn(name, namelen, a)) return -1;
+  if (!handleFd(s, fd) || !addrIn(name, namelen, a)) return -1;
   if (libc().connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return 0;
   return failErrno();
 }
 
 int listen(uintptr_t s, int backlog) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   return libc().listen(fd, backlog) == 0 ? 0 : failErrno();
 }
 
 uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
   int fd;
-  if (!toFd(s, fd)) return kInvalid;
+  if (!handleFd(s, fd)) return kInvalid;
   if (addr && (!addrlen || *addrlen < int(sizeof(sockaddr_in)))) return fail(EFAULT_), kInvalid;
   // An accepted socket keeps the listening socket's blocking mode.
   int flags = SOCK_CLOEXEC;
@@ -310,7 +322,7 @@ uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
 
 int getsockname(uintptr_t s, void *name, int *namelen) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   sockaddr_in a{};
   socklen_t len = sizeof a;
   if (libc().getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) return failErrno();
@@ -319,7 +331,7 @@ int getsockname(uintptr_t s, void *name, int *namelen) {
 
 int getsockopt(uintptr_t s, int level, int optname, char *optval, int *optlen) {
   int fd, lvl, name;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (!optval || !optlen) return fail(EFAULT_);
   if (!mapOption(level, optname, lvl, name)) return fail(ENOPROTOOPT_);
   if (lvl == SOL_SOCKET && name == SO_LINGER) {
@@ -352,7 +364,7 @@ int getsockopt(uintptr_t s, int level, int optname, char *optval, int *optlen) {
 
 int setsockopt(uintptr_t s, int level, int optname, const char *optval, int optlen) {
   int fd, lvl, name;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (!optval) return fail(EFAULT_);
   if (!mapOption(level, optname, lvl, name)) return fail(ENOPROTOOPT_);
   if (lvl == SOL_SOCKET && name == SO_LINGER) {
@@ -378,7 +390,7 @@ int setsockopt(uintptr_t s, int level, int optname, const char *optval, int optl
 
 int shutdown(uintptr_t s, int how) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (how < 0 || how > 2) return fail(EINVAL_);
   return libc().shutdown(fd, how) == 0 ? 0 : failErrno();
 }
@@ -406,7 +418,7 @@ int recv(uintptr_t s, char *buf, int len, int flags) { return recvfrom(s, buf, l
 
 int recvfrom(uintptr_t s, char *buf, int len, int flags, void *from, int *fromlen) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (len < 0 || (!buf && len > 0)) return fail(EFAULT_);
   if (from && (!fromlen || *fromlen < int(sizeof(sockaddr_in)))) return fail(EFAULT_);
   if (flags & ~0x3) return fail(EOPNOTSUPP_);
@@ -435,7 +447,7 @@ int recvfrom(uintptr_t s, char *buf, int len, int flags, void *from, int *fromle
 
 int send(uintptr_t s, const char *buf, int len, int flags) {
   int fd;
-  if (!toFd(s, fd)) return -1;
+  if (!handleFd(s, fd)) return -1;
   if (len < 0 || (!buf && len > 0)) return fail(EFAULT_);
   if (flags & ~0x5) return fail(EOPNOTSUPP_);
   ssize_t n;
@@ -538,8 +550,59 @@ int gethostname(char *name, int namelen) {
   return 0;
 }
 
+namespace {
+
+// The IPv4 addresses of the interfaces that are up, in interface order,
+// loopback ones last.
+std::vector<uint32_t> interfaceAddresses() {
+  std::vector<uint32_t> live, loop;
+  ifaddrs *all = nullptr;
+  if (getifaddrs(&all) != 0) return live;
+  std::vector<std::pair<unsigned, uint32_t>> found, foundLoop;
+  for (ifaddrs *p = all; p; p = p->ifa_next) {
+    if (!p->ifa_addr || p->ifa_addr->sa_family != AF_INET || !(p->ifa_flags & IFF_UP)) continue;
+    uint32_t a = reinterpret_cast<sockaddr_in *>(p->ifa_addr)->sin_addr.s_addr;
+    unsigned index = if_nametoindex(p->ifa_name);
+    ((p->ifa_flags & IFF_LOOPBACK) ? foundLoop : found).push_back({index, a});
+  }
+  freeifaddrs(all);
+  auto byIndex = [](const auto &x, const auto &y) { return x.first < y.first; };
+  std::stable_sort(found.begin(), found.end(), byIndex);
+  std::stable_sort(foundLoop.begin(), foundLoop.end(), byIndex);
+  for (auto &f : found) live.push_back(f.second);
+  for (auto &f : foundLoop) live.push_back(f.second);
+  return live;
+}
+
+bool isOwnHostName(const char *name) {
+  utsname u;
+  return uname(&u) == 0 && strcasecmp(name, u.nodename) == 0;
+}
+
+}  // namespace
+
 void *gethostbyname(const char *name) {
   if (!name) return fail(EFAULT_), nullptr;
+  // The machine's own name answers its interfaces, as the platform does,
+  // whatever the resolver maps it to.
+  if (isOwnHostName(name)) {
+    std::vector<uint32_t> own = interfaceAddresses();
+    if (!own.empty()) {
+      HostBuf &hb = t_host;
+      hb.name = name;
+      addrinfo hints{}, *res = nullptr;
+      hints.ai_family = AF_INET;
+      hints.ai_flags = AI_CANONNAME;
+      if (getaddrinfo(name, nullptr, &hints, &res) == 0) {
+        if (res && res->ai_canonname) hb.name = res->ai_canonname;
+        freeaddrinfo(res);
+      }
+      hb.aliasText.clear();
+      hb.addrs = own;
+      hb.publish();
+      return &hb.ent;
+    }
+  }
   addrinfo hints{}, *res = nullptr;
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

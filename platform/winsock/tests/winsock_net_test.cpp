@@ -94,6 +94,16 @@ TEST_F(WinSockDgram, UnknownNamesAndAddresses) {
   hostent *he = ws.gethostbyname("PC1");
   ASSERT_NE(he, nullptr);
   EXPECT_EQ(((unsigned char *)he->h_addr_list[0])[3], 11);
+  // The PC's own name (any case) answers its live interfaces, loopback last.
+  he = ws.gethostbyname("pc1");
+  ASSERT_NE(he, nullptr);
+  std::vector<std::string> addrs;
+  for (int i = 0; he->h_addr_list[i]; ++i) {
+    const unsigned char *b = (const unsigned char *)he->h_addr_list[i];
+    addrs.push_back(std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+                    std::to_string(b[3]));
+  }
+  EXPECT_EQ(addrs, (std::vector<std::string>{"10.77.0.11", "127.0.0.1"}));
   EXPECT_EQ(ws.gethostbyname("no-such-host.invalid"), nullptr);
   int e = ws.WSAGetLastError();  // no name server answers here
   EXPECT_TRUE(e == WSAHOST_NOT_FOUND || e == WSATRY_AGAIN) << e;
