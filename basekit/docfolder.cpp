@@ -57,44 +57,31 @@ POSITION CDocumentFolder::AddDocumentPage(CDocumentPage *page) {
 
 POSITION CDocumentFolder::GetFirstDocPagePosition() const { return m_listPages.GetHeadPosition(); }
 
-CDocumentPage *CDocumentFolder::GetNextDocumentPage(POSITION &pos) const {
+CDocumentPage *CDocumentFolder::pageAt(POSITION pos, LPCSTR op) const {
   if (!pos) {
-    KWARN("NULL POSITION parameter in CDocumentFolder::GetNextDocumentPage.");
+    KWARN("NULL POSITION parameter in CDocumentFolder::%s.", op);
     return nullptr;
   }
-  CObject *entry = m_listPages.GetNext(pos);
+  CObject *entry = m_listPages.GetAt(pos);
   if (!isPage(entry)) {
-    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::GetNextDocumentPage.");
+    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::%s.", op);
     return nullptr;
   }
   return static_cast<CDocumentPage *>(entry);
 }
 
-CDocumentPage *CDocumentFolder::GetDocumentPageAt(POSITION &pos) const {
-  if (!pos) {
-    KWARN("NULL POSITION parameter in CDocumentFolder::GetDocumentPage.");
-    return nullptr;
-  }
-  CObject *entry = m_listPages.GetAt(pos);
-  if (!isPage(entry)) {
-    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::GetDocumentPage.");
-    return nullptr;
-  }
-  return static_cast<CDocumentPage *>(entry);
+CDocumentPage *CDocumentFolder::GetNextDocumentPage(POSITION &pos) const {
+  POSITION at = pos;
+  if (pos) m_listPages.GetNext(pos);  // advanced even past an entry that is not a page
+  return pageAt(at, "GetNextDocumentPage");
 }
+
+CDocumentPage *CDocumentFolder::GetDocumentPageAt(POSITION &pos) const { return pageAt(pos, "GetDocumentPage"); }
 
 CDocumentPage *CDocumentFolder::RemoveDocumentPageAt(POSITION pos) {
-  if (!pos) {
-    KWARN("NULL POSITION parameter in CDocumentFolder::RemoveDocumentPage.");
-    return nullptr;
-  }
-  CObject *entry = m_listPages.GetAt(pos);
-  if (!isPage(entry)) {
-    KWARN("NULL or Invalid CDocumentPage in CDocumentFolder::RemoveDocumentPage.");
-    return nullptr;
-  }
-  m_listPages.RemoveAt(pos);
-  return static_cast<CDocumentPage *>(entry);
+  CDocumentPage *page = pageAt(pos, "RemoveDocumentPage");
+  if (page) m_listPages.RemoveAt(pos);
+  return page;
 }
 
 int CDocumentFolder::GetDocPageCount(BOOL recursive) const {
@@ -180,6 +167,8 @@ int CDocumentFolder::SendDocumentCmdMsg(CCmdTarget *sender, UINT nID, int nCode,
 BOOL CDocumentFolder::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) {
   return CDocumentWndAware::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+void CDocumentFolder::OnFinalRelease() { CDocumentWndAware::OnFinalRelease(); }
 
 void CDocumentFolder::OnFileClose() {
   CKEventLog::PostUserEvent(this, "OnFileClose()", GetTitleString(), __FILE__, __LINE__, "%s", "");
@@ -280,6 +269,7 @@ BEGIN_MESSAGE_MAP(CDocumentPage, CDocumentFolder)
 END_MESSAGE_MAP()
 
 CDocumentPage::CDocumentPage(CDocumentFolder *folder) : m_pDocumentFolder(nullptr), m_posDocumentFolder(nullptr) {
+  EnableAutomation();
   if (folder)
     if (POSITION pos = folder->AddDocumentPage(this)) m_pDocumentFolder = folder, m_posDocumentFolder = pos;
 }
@@ -308,6 +298,17 @@ CDocumentFolder *CDocumentPage::SetDocumentFolder(CDocumentFolder *folder) {
 
 BOOL CDocumentPage::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) {
   return CDocumentFolder::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CDocumentPage::OnFinalRelease() {
+  CDocumentFolder *folder = m_pDocumentFolder;
+  if (folder && IsValidObject(folder)) {
+    // A folder that closes and deletes its pages takes this one too: nothing of it is used afterwards.
+    bool taken = folder->m_listPages.Find(this) != nullptr && folder->m_bAutoDelete;
+    folder->OnFinalRelease();
+    if (taken) return;
+  }
+  CDocumentFolder::OnFinalRelease();
 }
 
 void CDocumentPage::OnCloseDocument() {

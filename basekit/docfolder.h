@@ -53,6 +53,7 @@ class CDocumentFolder : public CDocumentWndAware {
   virtual void ActivateDocument(CDocumentFolder *folder);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+  void OnFinalRelease() override;
   void DeleteContents() override;
   // Pages close first (oldest first, theirs before them), then the folder.
   void OnCloseDocument() override;
@@ -67,6 +68,8 @@ class CDocumentFolder : public CDocumentWndAware {
 
  private:
   static BOOL isPage(const CObject *entry);
+  // The page at a position, or NULL with the warnings of operation `op`.
+  CDocumentPage *pageAt(POSITION pos, LPCSTR op) const;
 };
 
 class CDocumentPage : public CDocumentFolder {
@@ -83,6 +86,8 @@ class CDocumentPage : public CDocumentFolder {
   CDocumentFolder *SetDocumentFolder(CDocumentFolder *folder);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+  // The folder's final release first (which takes a listed page with it), then the page's own.
+  void OnFinalRelease() override;
   void OnCloseDocument() override;
   void Serialize(CArchive &ar) override;
 

@@ -551,3 +551,16 @@ TEST_F(TemplateTest, OpenedPagesJoinTheirFolderWithAFrame) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"close F", "close P", "delete P", "delete F"}));
   EXPECT_EQ(pages->GetFirstDocPosition(), nullptr);
 }
+
+TEST_F(FolderTest, FinalReleaseOfAPageReleasesItsFolderFirst) {
+  auto *f = new CTestFolder("F");
+  auto *a = new CTestPage(f, "A");
+  new CTestPage(f, "B");
+  EXPECT_TRUE(a->IsAutomationEnabled());
+  a->ExternalRelease();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"close F", "close A", "delete A", "close B", "delete B", "delete F"}));
+  g_events.clear();
+  auto *alone = new CTestPage(nullptr, "L");
+  alone->ExternalRelease();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"close L", "delete L"}));
+}

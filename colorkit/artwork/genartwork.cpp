@@ -220,6 +220,9 @@ int main(int argc, char **argv) {
   ok &= writeBmp(dir + "/dlg_bot.bmp", 1024, 32, barBackground(32, true));
   ok &= writeBmp(dir + "/Splash24.bmp", 376, 196, splash(376, 196));
   ok &= writePngRgba(dir + "/khand.png", 32, 32, hand);
+  // The storage tank's empty space and liquid, stretched over the whole control.
+  ok &= writeBmp(dir + "/fuel_bkg.bmp", 32, 64, [](int, int) -> Rgb { return {216, 224, 240}; });
+  ok &= writeBmp(dir + "/fuel_frg.bmp", 32, 64, [](int, int) -> Rgb { return {32, 96, 200}; });
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

@@ -129,3 +129,26 @@ class CTreeCtrl : public CWnd {
   DWORD_PTR GetItemData(HTREEITEM item) const;
   BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
 };
+
+// The tool-tip control ("tooltips_class32").
+class CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+ public:
+  CToolTipCtrl() = default;
+  ~CToolTipCtrl() override;
+
+  // A popup tip owned by parent's window; style adds TTS_ bits.
+  BOOL Create(CWnd *parent, DWORD style = 0);
+  BOOL AddTool(CWnd *wnd, LPCSTR text = LPSTR_TEXTCALLBACK, LPCRECT toolRect = nullptr, UINT_PTR toolId = 0);
+  BOOL AddTool(CWnd *wnd, UINT textId, LPCRECT toolRect = nullptr, UINT_PTR toolId = 0);
+  void DelTool(CWnd *wnd, UINT_PTR toolId = 0);
+  void UpdateTipText(LPCSTR text, CWnd *wnd, UINT_PTR toolId = 0);
+  int GetToolCount() const;
+  void Activate(BOOL activate);
+  void RelayEvent(LPMSG msg);
+  void Pop();
+
+ protected:
+  void FillInToolInfo(TOOLINFO &ti, CWnd *wnd, UINT_PTR toolId) const;
+};
+

@@ -81,16 +81,22 @@ void AFXAPI AfxFormatString1(CString &out, UINT id, LPCSTR arg);
 // appended), the chosen path back in `name`; FALSE on Cancel.
 BOOL AFXAPI AfxPromptFileName(CString &name, UINT titleId, DWORD flags, BOOL open, LPCSTR filter, LPCSTR defExt);
 
-// The wait cursor while the object lives.
+// The wait cursor while the object lives (the application's count when there is one).
 class CWaitCursor {
  public:
-  CWaitCursor() : m_hOld(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
-  ~CWaitCursor() { ::SetCursor(m_hOld); }
+  CWaitCursor() {
+    if (CWinApp *app = AfxGetApp()) app->DoWaitCursor(1);
+    else m_hOld = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  }
+  ~CWaitCursor() {
+    if (CWinApp *app = AfxGetApp()) app->DoWaitCursor(-1);
+    else ::SetCursor(m_hOld);
+  }
   CWaitCursor(const CWaitCursor &) = delete;
   CWaitCursor &operator=(const CWaitCursor &) = delete;
 
  private:
-  HCURSOR m_hOld;
+  HCURSOR m_hOld = nullptr;
 };
 
 struct CCreateContext {
@@ -140,6 +146,8 @@ class CDocument : public CCmdTarget {
   virtual void ReportSaveLoadException(LPCSTR path, CException *e, BOOL saving, UINT defaultPromptId);
   virtual CFile *GetFile(LPCSTR path, UINT openFlags, CFileException *error);
   virtual void ReleaseFile(CFile *file, BOOL abort);
+  // The last automation reference went: the document closes (and goes when it auto-deletes).
+  void OnFinalRelease() override;
   virtual BOOL CanCloseFrame(CFrameWnd *frame);
   virtual void PreCloseFrame(CFrameWnd *frame);
   // Asks to save a modified document: FALSE when the user cancelled.
@@ -177,7 +185,6 @@ class CView : public CWnd {
   ~CView() override;  // leaves its document
 
   CDocument *GetDocument() const { return m_pDocument; }
-  CFrameWnd *GetParentFrame() const;
   BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
               CCreateContext *context = nullptr) override;
 
@@ -354,6 +361,9 @@ class CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd *oldWnd);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
   afx_msg void OnInitMenuPopup(CMenu *popup, UINT index, BOOL sysMenu);
+  // Palette changes reach every window of the frame; the active view realises first.
+  afx_msg void OnPaletteChanged(CWnd *focusWnd);
+  afx_msg BOOL OnQueryNewPalette();
 
   CString m_strTitle;
   CView *m_pViewActive;

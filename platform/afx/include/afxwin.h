@@ -15,6 +15,7 @@ class CWinThread;
 class CWinApp;
 class CDocument;
 class CDocTemplate;
+class CFrameWnd;
 class CPtrList;
 struct CCreateContext;
 
@@ -714,6 +715,7 @@ class CWnd : public CCmdTarget {
   CWnd *SetParent(CWnd *newParent);
   CWnd *GetOwner() const;
   CWnd *GetTopLevelParent() const;
+  CFrameWnd *GetParentFrame() const;  // the nearest frame window above this one
   CWnd *GetWindow(UINT cmd) const;
   CWnd *GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
@@ -757,6 +759,8 @@ class CWnd : public CCmdTarget {
   BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn *rgn = nullptr,
                     UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   BOOL GetUpdateRect(LPRECT rect, BOOL erase = FALSE);
+  // Turns the window's redrawing off or on (WM_SETREDRAW).
+  void SetRedraw(BOOL redraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETREDRAW, WPARAM(redraw), 0); }
 
   // Messages and timers.
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

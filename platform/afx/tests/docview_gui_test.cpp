@@ -146,6 +146,22 @@ TEST_F(MdiTest, ActivationAndNextChildWhenOneCloses) {
   EXPECT_EQ(tmpl->m_docList.GetCount(), 0);
 }
 
+TEST_F(MdiTest, ClickIntoAnInactiveChildActivatesIt) {
+  CDocument *a = open(), *b = open();
+  ASSERT_EQ(active(), frameOf(b));
+  CRect ra, rb;
+  frameOf(a)->GetWindowRect(&ra);
+  frameOf(b)->GetWindowRect(&rb);
+  frame->ScreenToClient(&ra);
+  frame->ScreenToClient(&rb);
+  ASSERT_LT(ra.left + 5, rb.left);  // a point of a's view that b does not cover
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONDOWN, ra.left + 5, ra.top + 5);
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONUP, ra.left + 5, ra.top + 5);
+  kuser::pumpMessages(200, [&] { return active() == frameOf(a); });
+  EXPECT_EQ(active(), frameOf(a));
+  EXPECT_EQ(frameOf(a)->GetActiveView(), CWnd::FromHandlePermanent(::GetFocus()));
+}
+
 TEST_F(MdiTest, MaximisedChildHasNoCaptionAndFillsTheClient) {
   CDocument *a = open(), *b = open();
   CFrameWnd *fb = frameOf(b);
@@ -194,6 +210,19 @@ TEST_F(MdiTest, CloseAllDocumentsAndModifiedQuestion) {
   EXPECT_EQ(active(), nullptr);
 }
 
+class CountingBar : public CDialogBar {
+ public:
+  int m_nCreate = 0;
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    ++m_nCreate;
+    return CDialogBar::OnCreate(cs);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CountingBar, CDialogBar)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   CMultiDocTemplate forms(IDR_DOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CTestForm));
   CDocument *doc = forms.OpenDocumentFile(nullptr);
@@ -211,8 +240,9 @@ TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   EXPECT_TRUE(static_cast<CFormView *>(view)->UpdateData(TRUE));
   EXPECT_EQ(static_cast<CTestDoc *>(doc)->m_strField, "typed");
 
-  CDialogBar bar;
+  CountingBar bar;
   ASSERT_TRUE(bar.Create(frame, IDD_BAR, CBRS_TOP, AFX_IDW_DIALOGBAR));
+  EXPECT_EQ(bar.m_nCreate, 1);  // the bar's own map sees its creation
   CRect barRect, clientRect;
   bar.GetWindowRect(&barRect);
   frame->ScreenToClient(&barRect);
@@ -231,17 +261,42 @@ TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   bar.DestroyWindow();
 }
 
+TEST_F(MdiTest, TopLevelFrameMakesItsViewWhileItIsCreated) {
+  CMultiDocTemplate sdi(IDR_DOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CTestView));
+  CDocument *doc = sdi.OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd *f = frameOf(doc);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetParent(), nullptr);
+  CView *view = f->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+  CRect client, pane;
+  f->GetClientRect(&client);
+  view->GetClientRect(&pane);
+  EXPECT_EQ(pane.Size(), client.Size());
+  CString title;
+  f->GetWindowText(title);
+  EXPECT_EQ(title, "Child - Sheet1");
+  // The last frame of a document closes the document.
+  f->SendMessage(WM_CLOSE);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"deleted Sheet1"}));
+  EXPECT_EQ(sdi.m_docList.GetCount(), 0);
+}
+
 class EraseCounter : public CWnd {
  public:
-  int m_nErase = 0;
+  int m_nErase = 0, m_nPalette = 0;
   afx_msg BOOL OnEraseBkgnd(CDC *dc) {
     ++m_nErase;
     return CWnd::OnEraseBkgnd(dc);
   }
+  afx_msg void OnPaletteChanged(CWnd *) { ++m_nPalette; }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(EraseCounter, CWnd)
   ON_WM_ERASEBKGND()
+  ON_WM_PALETTECHANGED()
 END_MESSAGE_MAP()
 
 TEST_F(MdiTest, MdiClientCanBeSubclassed) {
@@ -258,6 +313,9 @@ TEST_F(MdiTest, MdiClientCanBeSubclassed) {
   ASSERT_TRUE(::GetScrollInfo(sub.m_hWnd, SB_VERT, &got));
   EXPECT_EQ(got.nMax, 100);
   EXPECT_EQ(got.nPos, 5);
+  // A palette change of the frame reaches the client.
+  frame->SendMessage(WM_PALETTECHANGED, 0, 0);
+  EXPECT_EQ(sub.m_nPalette, 1);
   // Children still work through the subclassed client.
   open();
   EXPECT_NE(active(), nullptr);
@@ -349,7 +407,9 @@ TEST_F(ListTest, ReportColumnsItemsDataAndSort) {
   EXPECT_EQ(l.GetItemText(0, 0, small, sizeof small), 3);
   EXPECT_STREQ(small, "bet");
 
+  l.SetRedraw(FALSE);
   ASSERT_TRUE(l.SortItems(byData, 1));
+  l.SetRedraw(TRUE);
   EXPECT_EQ(l.GetItemText(0, 0), "gamma");
   EXPECT_EQ(l.GetItemText(2, 0), "alpha");
   EXPECT_EQ(l.GetItemText(2, 1), "10");  // sub-items move with their row

@@ -354,6 +354,8 @@ HANDLE GetStdHandle(DWORD which);
 
 // Local memory (blocks that other services hand out to be freed by the caller).
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
+// a * b / c with a 64-bit product, rounded half away from zero; -1 when c is 0 or the result overflows.
+int MulDiv(int a, int b, int c);
 HLOCAL LocalFree(HLOCAL mem);
 }
 #define CreateEvent CreateEventA

@@ -202,6 +202,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO *info);
 
 #define LVA_DEFAULT 0x0000
 #define LPSTR_TEXTCALLBACKA ((LPSTR)-1L)
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
 #define I_IMAGECALLBACK (-1)
 
 typedef struct tagLVITEMA {
@@ -311,3 +312,36 @@ typedef struct tagTVINSERTSTRUCTA {
 #define TVM_INSERTITEM TVM_INSERTITEMA
 #define TVM_GETITEM TVM_GETITEMA
 #define TVM_SETITEM TVM_SETITEMA
+
+// ---- tool tips ("tooltips_class32") ----------------------------------------------------------
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TOOLTIPS_CLASS TOOLTIPS_CLASSA
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTF_IDISHWND 0x0001
+#define TTF_CENTERTIP 0x0002
+#define TTF_SUBCLASS 0x0010
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_ADDTOOLA (WM_USER + 4)
+#define TTM_DELTOOLA (WM_USER + 5)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_UPDATETIPTEXTA (WM_USER + 12)
+#define TTM_POP (WM_USER + 28)
+#define TTM_ADDTOOL TTM_ADDTOOLA
+#define TTM_DELTOOL TTM_DELTOOLA
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
+
+typedef struct tagTOOLINFOA {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;  // the window that owns the tool
+  UINT_PTR uId;  // the tool's window handle with TTF_IDISHWND
+  RECT rect;
+  HINSTANCE hinst;
+  LPSTR lpszText;
+  LPARAM lParam;
+} TOOLINFOA, *LPTOOLINFOA, TTTOOLINFOA, *LPTTTOOLINFOA;
+typedef TOOLINFOA TOOLINFO;
+typedef LPTOOLINFOA LPTOOLINFO;
+typedef TTTOOLINFOA TTTOOLINFO;

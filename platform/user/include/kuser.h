@@ -157,7 +157,8 @@ COLORREF windowPixel(HWND wnd, int x, int y);
 int displayDepth();
 // Delivers a mouse event through the toolkit at client point (x, y) of a
 // top-level window, as a user's click or move would (masks and capture apply).
-// kind: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP.
+// kind: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK (the second press
+// of a double click), WM_RBUTTONDOWN, WM_RBUTTONUP.
 void injectMouse(HWND topLevel, UINT kind, int x, int y);
 // Delivers a key press (and release) through the toolkit to the focus window.
 void injectKey(int virtualKey, const std::string &text = "", bool shift = false, bool control = false);

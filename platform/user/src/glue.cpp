@@ -263,6 +263,19 @@ void postMouse(HWND from, QMouseEvent *e, UINT msg) {
   auto w = get(to);
   KWidget *tw = widgetOf(to);
   if (!w || !tw) return;
+  if (w->parent && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
+    // A click into a child window first asks it (and so its parents) whether to activate.
+    HWND top = to;
+    while (auto t = get(top)) {
+      if (!t->parent) break;
+      top = t->parent;
+    }
+    LRESULT r = SendMessageA(to, WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(HTCLIENT, msg));
+    if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT || !IsWindow(to)) return;
+    w = get(to);
+    tw = widgetOf(to);
+    if (!w || !tw) return;
+  }
   QPoint c = tw->mapFromGlobal(g);
   MSG m{};
   m.hwnd = to;
@@ -330,6 +343,7 @@ void createWidget(Window &w) {
     if (!(w.style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
     if (w.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
     if (w.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    if (w.exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   }
   auto *kw = new KWidget(w.h, parent, flags);
   w.widget = kw;

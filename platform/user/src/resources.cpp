@@ -342,17 +342,18 @@ void injectMouse(HWND topLevel, UINT kind, int x, int y) {
   if (!target) target = top;
   // Presses and releases reach the widget that took the press, as the toolkit's grab does.
   static QPointer<QWidget> grabbed;
-  if (kind != WM_LBUTTONDOWN && kind != WM_RBUTTONDOWN && grabbed) target = grabbed;
+  if (kind != WM_LBUTTONDOWN && kind != WM_RBUTTONDOWN && kind != WM_LBUTTONDBLCLK && grabbed) target = grabbed;
   QEvent::Type type = QEvent::MouseMove;
   Qt::MouseButton button = Qt::NoButton;
   switch (kind) {
     case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
     case WM_LBUTTONUP: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
+    case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
     case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
     case WM_RBUTTONUP: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
     default: break;
   }
-  if (type == QEvent::MouseButtonPress) held |= button, grabbed = target;
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button, grabbed = target;
   if (type == QEvent::MouseButtonRelease) held &= ~button;
   QPointF local = target->mapFrom(top, p);
   QPointF global = top->mapToGlobal(p);

@@ -110,6 +110,7 @@ void registerSystemClasses() {
     add("MDICLIENT", mdiClientProc, 0, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1), 0);
     add("SysListView32", listViewProc, 0, nullptr, CS_DBLCLKS);
     add("SysTreeView32", treeViewProc, 0, nullptr, CS_DBLCLKS);
+    add("tooltips_class32", toolTipProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
@@ -205,7 +206,11 @@ BOOL getMessage(LPMSG msg, HWND filter, UINT lo, UINT hi, UINT remove, bool wait
       }
       if (got == MessageQueue::Got::Timer || got == MessageQueue::Got::Paint) m.time = DWORD(nowMs());
       if (m.time) q.lastTime = m.time;
-      q.lastPos = m.pt;
+      // Only input moves the cursor; other messages carry where it is.
+      if (got == MessageQueue::Got::Input)
+        q.lastPos = m.pt;
+      else
+        m.pt = q.lastPos;
       *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
@@ -400,6 +405,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->proc = cls->wc.lpfnWndProc;
   w->style = style & ~WS_VISIBLE;
   w->exStyle = exStyle;
+  // Tool tips are topmost tool windows that take no activation.
+  if (cls->system && lower(cls->name.c_str()) == "tooltips_class32")
+    w->exStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
   w->parent = child ? parent : nullptr;
   w->owner = owner;
   w->id = child ? reinterpret_cast<UINT_PTR>(menu) : 0;
@@ -890,6 +898,14 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   RECT nr = old;
   if (!(flags & SWP_NOMOVE)) nr = {x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
   if (!(flags & SWP_NOSIZE)) nr.right = nr.left + std::max(cx, 0), nr.bottom = nr.top + std::max(cy, 0);
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+    // The window may change the proposed place and size.
+    WINDOWPOS pos{h, after, nr.left, nr.top, nr.right - nr.left, nr.bottom - nr.top, flags};
+    send(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!IsWindow(h)) return FALSE;
+    if (!(pos.flags & SWP_NOMOVE)) nr = {pos.x, pos.y, pos.x + (nr.right - nr.left), pos.y + (nr.bottom - nr.top)};
+    if (!(pos.flags & SWP_NOSIZE)) nr.right = nr.left + std::max(pos.cx, 0), nr.bottom = nr.top + std::max(pos.cy, 0);
+  }
   bool moved = nr.left != old.left || nr.top != old.top;
   bool sized = (nr.right - nr.left) != (old.right - old.left) || (nr.bottom - nr.top) != (old.bottom - old.top);
   if (moved || sized) {
@@ -1254,7 +1270,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && !w->parent && !isSelfOrChild(h, focusWnd)) SetFocus(h);
       return 0;
-    case WM_MOUSEACTIVATE: return 1;
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent first; an MDI child's procedure activates it there.
+      if (w->parent && (w->style & WS_CHILD))
+        if (LRESULT r = send(w->parent, WM_MOUSEACTIVATE, wp, lp)) return r;
+      return MA_ACTIVATE;
     case WM_NCHITTEST: return HTCLIENT;
     case WM_WINDOWPOSCHANGED: {
       auto *pos = reinterpret_cast<WINDOWPOS *>(lp);
@@ -1464,6 +1484,7 @@ int GetSystemMetrics(int index) {
     case SM_CXFRAME: case SM_CYFRAME: return 4;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     default: return 0;
   }
 }

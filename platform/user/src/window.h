@@ -152,6 +152,7 @@ LRESULT scrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT mdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT toolTipProc(HWND, UINT, WPARAM, LPARAM);
 void dropScrollBars(HWND h);  // window scroll bars of a window that is gone
 void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
 extern thread_local DLGPROC pendingDlgProc;

@@ -246,6 +246,8 @@ void CDocument::OnCloseDocument() {
   if (m_bAutoDelete) delete this;
 }
 
+void CDocument::OnFinalRelease() { OnCloseDocument(); }
+
 BOOL CDocument::CanCloseFrame(CFrameWnd *frame) {
   for (POSITION pos = m_viewList.GetHeadPosition(); pos;) {
     CFrameWnd *f = static_cast<CView *>(m_viewList.GetNext(pos))->GetParentFrame();

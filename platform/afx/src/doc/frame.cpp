@@ -18,6 +18,8 @@ CFrameWnd *AFXAPI AfxParentFrameOf(const CWnd *wnd) {
   return nullptr;
 }
 
+CFrameWnd *CWnd::GetParentFrame() const { return AfxParentFrameOf(this); }
+
 namespace {
 
 // The title part of a frame's resource string (before the first "\n").
@@ -65,6 +67,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SETFOCUS()
   ON_WM_INITMENUPOPUP()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_WM_PALETTECHANGED()
+  ON_WM_QUERYNEWPALETTE()
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
@@ -289,6 +293,18 @@ void CFrameWnd::OnDestroy() {
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
   OnUpdateFrameTitle(TRUE);
   return 0;
+}
+
+void CFrameWnd::OnPaletteChanged(CWnd *focusWnd) {
+  CWnd::OnPaletteChanged(focusWnd);
+  SendMessageToDescendants(WM_PALETTECHANGED, WPARAM(focusWnd ? focusWnd->m_hWnd : nullptr), 0, TRUE);
+}
+
+BOOL CFrameWnd::OnQueryNewPalette() {
+  CFrameWnd *active = GetActiveFrame();
+  if (CView *v = active ? active->GetActiveView() : nullptr; v && v->m_hWnd && v->SendMessage(WM_QUERYNEWPALETTE))
+    return TRUE;
+  return CWnd::OnQueryNewPalette();
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu *popup, UINT, BOOL sysMenu) {

@@ -133,23 +133,8 @@ int CListCtrl::InsertItem(int item, LPCSTR text) { return InsertItem(LVIF_TEXT, 
 int CListCtrl::InsertItem(int item, LPCSTR text, int image) {
   return InsertItem(LVIF_TEXT | LVIF_IMAGE, item, text, 0, 0, image, 0);
 }
-int CListCtrl::InsertItem(UINT mask, int item, LPCSTR text, UINT state, UINT stateMask, int image, LPARAM lParam) {
-  LV_ITEM it{};
-  it.mask = mask;
-  it.iItem = item;
-  it.pszText = const_cast<LPSTR>(text);
-  it.state = state;
-  it.stateMask = stateMask;
-  it.iImage = image;
-  it.lParam = lParam;
-  return InsertItem(&it);
-}
-BOOL CListCtrl::DeleteItem(int item) { return BOOL(send(LVM_DELETEITEM, WPARAM(item))); }
-BOOL CListCtrl::DeleteAllItems() { return BOOL(send(LVM_DELETEALLITEMS)); }
-BOOL CListCtrl::GetItem(LV_ITEM *item) const { return BOOL(send(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item))); }
-BOOL CListCtrl::SetItem(const LV_ITEM *item) { return BOOL(send(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item))); }
-BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCSTR text, int image, UINT state, UINT stateMask,
-                        LPARAM lParam) {
+namespace {
+LV_ITEM itemOf(UINT mask, int item, int subItem, LPCSTR text, int image, UINT state, UINT stateMask, LPARAM lParam) {
   LV_ITEM it{};
   it.mask = mask;
   it.iItem = item;
@@ -159,6 +144,21 @@ BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCSTR text, int image
   it.state = state;
   it.stateMask = stateMask;
   it.lParam = lParam;
+  return it;
+}
+}  // namespace
+
+int CListCtrl::InsertItem(UINT mask, int item, LPCSTR text, UINT state, UINT stateMask, int image, LPARAM lParam) {
+  LV_ITEM it = itemOf(mask, item, 0, text, image, state, stateMask, lParam);
+  return InsertItem(&it);
+}
+BOOL CListCtrl::DeleteItem(int item) { return BOOL(send(LVM_DELETEITEM, WPARAM(item))); }
+BOOL CListCtrl::DeleteAllItems() { return BOOL(send(LVM_DELETEALLITEMS)); }
+BOOL CListCtrl::GetItem(LV_ITEM *item) const { return BOOL(send(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item))); }
+BOOL CListCtrl::SetItem(const LV_ITEM *item) { return BOOL(send(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item))); }
+BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCSTR text, int image, UINT state, UINT stateMask,
+                        LPARAM lParam) {
+  LV_ITEM it = itemOf(mask, item, subItem, text, image, state, stateMask, lParam);
   return SetItem(&it);
 }
 

@@ -56,8 +56,6 @@ CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
-CFrameWnd *CView::GetParentFrame() const { return AfxParentFrameOf(this); }
-
 BOOL CView::PreCreateWindow(CREATESTRUCT &cs) {
   if (!cs.lpszClass) cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
                                                         reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));

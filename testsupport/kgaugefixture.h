@@ -1,0 +1,148 @@
+// Gauge controls in tests: a machine folder of the test's own into which the
+// output folder's control modules are registered (by the registration
+// program), a host window on the offscreen platform that creates a control
+// by class identifier and records the events it fires, and the pixels of
+// what it painted.
+#pragma once
+#include <afxctl.h>
+#include <afxwin.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kuser.h"
+#include "../platform/afx/tests/afxtest.h"
+
+extern char **environ;
+
+namespace kgaugetest {
+
+// The test's machine folder (K_MACHINE_DIR), removed at the end.
+using afxtest::machineFolder;
+
+struct ProgramRun {
+  int code = -1;
+  std::string err;
+};
+
+// Runs the registration program of the output folder on modules of the
+// output folder ("NAME.OCX"), in the test's machine folder.
+inline ProgramRun regsvr(const std::vector<std::string> &args) {
+  std::string errFile = machineFolder / "regsvr.err";
+  std::vector<std::string> all{std::string(K_OUT_DIR) + "/regsvr"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (auto &a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&fa, K_OUT_DIR);
+  pid_t pid;
+  ProgramRun r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
+// Registers modules silently; the registration program's exit code.
+inline ProgramRun registerModules(const std::vector<std::string> &modules) {
+  std::vector<std::string> args{"/s"};
+  args.insert(args.end(), modules.begin(), modules.end());
+  return regsvr(args);
+}
+
+// The default (or named) value of a key of HKEY_CLASSES_ROOT; "<none>" when
+// the key is missing, "<no value>" when the value is.
+inline std::string classesValue(const std::string &key, const char *name = nullptr) {
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "<none>";
+  char buf[1024];
+  DWORD type = 0, size = sizeof buf - 1;
+  LONG rc = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE *>(buf), &size);
+  RegCloseKey(k);
+  if (rc != ERROR_SUCCESS) return "<no value>";
+  buf[size] = 0;
+  return buf;
+}
+
+inline std::string guidText(const GUID &g) {
+  char s[64];
+  StringFromGUID2(g, s, int(sizeof s));
+  return s;
+}
+
+// A top-level host window with a known font; controls are its children and
+// their events land in `events` ("<id>:Click", "<id>:DblClick", "<id>:MouseDown", ...).
+class GaugeHost : public CWnd {
+ public:
+  static constexpr COLORREF kBackground = RGB(0, 128, 128);  // unlike any colour of the product
+  std::vector<std::string> events;
+  CFont font;
+
+  explicit GaugeHost(int width = 240, int height = 160, int x = 0, int y = 0) {
+    font.CreatePointFont(90, "Arial");
+    static HBRUSH back = CreateSolidBrush(kBackground);
+    CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, back), "Gauge host",
+             WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr);
+    SendMessage(WM_SETFONT, WPARAM(font.m_hObject), FALSE);
+    kuser::pumpMessages(20);
+  }
+  ~GaugeHost() override {
+    if (m_hWnd) DestroyWindow();
+  }
+
+  // Lets the window system run: paints, timers, input.
+  static void pump(int ms, const std::function<bool()> &until = nullptr) { kuser::pumpMessages(ms, until); }
+  // Pixel of the host's client area as shown (children included).
+  COLORREF pixel(int x, int y) { return kuser::windowPixel(m_hWnd, x, y); }
+  bool grab(const std::string &png) { return kuser::grabWindow(m_hWnd, png); }
+  int count(const std::string &event) const {
+    int n = 0;
+    for (auto &e : events) n += e == event;
+    return n;
+  }
+
+  void OnClick(UINT id) { events.push_back(std::to_string(id) + ":Click"); }
+  void OnDblClick(UINT id) { events.push_back(std::to_string(id) + ":DblClick"); }
+  void OnMouseDown(UINT id, short, short, long, long) { events.push_back(std::to_string(id) + ":MouseDown"); }
+  void OnMouseMove(UINT id, short, short, long, long) { events.push_back(std::to_string(id) + ":MouseMove"); }
+  void OnMouseUp(UINT id, short, short, long, long) { events.push_back(std::to_string(id) + ":MouseUp"); }
+  DECLARE_EVENTSINK_MAP()
+};
+
+#define K_GAUGEHOST_MOUSE VTS_I2 VTS_I2 VTS_I4 VTS_I4
+BEGIN_EVENTSINK_MAP(GaugeHost, CWnd)
+  ON_EVENT_RANGE(GaugeHost, 1, 0xFFFF, DISPID_CLICK, OnClick, VTS_NONE)
+  ON_EVENT_RANGE(GaugeHost, 1, 0xFFFF, DISPID_DBLCLICK, OnDblClick, VTS_NONE)
+  ON_EVENT_RANGE(GaugeHost, 1, 0xFFFF, DISPID_MOUSEDOWN, OnMouseDown, K_GAUGEHOST_MOUSE)
+  ON_EVENT_RANGE(GaugeHost, 1, 0xFFFF, DISPID_MOUSEMOVE, OnMouseMove, K_GAUGEHOST_MOUSE)
+  ON_EVENT_RANGE(GaugeHost, 1, 0xFFFF, DISPID_MOUSEUP, OnMouseUp, K_GAUGEHOST_MOUSE)
+END_EVENTSINK_MAP()
+#undef K_GAUGEHOST_MOUSE
+
+// The control object behind a wrapper (the test runs in the control's process).
+template <class T>
+T *controlObject(CWnd &wrapper) {
+  IUnknown *u = wrapper.GetControlUnknown();
+  if (!u) return nullptr;
+  IDispatch *d = nullptr;
+  if (u->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)) != S_OK || !d) return nullptr;
+  CCmdTarget *t = CCmdTarget::FromIDispatch(d);
+  d->Release();
+  return dynamic_cast<T *>(t);
+}
+
+}  // namespace kgaugetest
