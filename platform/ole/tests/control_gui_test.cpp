@@ -342,6 +342,30 @@ TEST_F(Controls, TemplateControlGetsItsInitDataAndTheLazyOneItsWindowWhenCalled)
   EXPECT_THROW(h.d.m_missing.GetCount(), COleException *);
 }
 
+// A form view made from the same template: its control is created with its init data too.
+class HostForm : public CFormView {
+ public:
+  HostForm() : CFormView(IDD_HOST) {}
+  CSample m_sample;
+  void DoDataExchange(CDataExchange *dx) override { DDX_Control(dx, IDC_SAMPLE, m_sample); }
+};
+
+TEST_F(Controls, FormViewControlGetsItsInitData) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                             nullptr));
+  auto *form = new HostForm;
+  ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &frame, 1, nullptr));
+  form->OnInitialUpdate();
+  kuser::pumpMessages(20);
+  ASSERT_NE(form->m_sample.m_pCtrlSite, nullptr);
+  ASSERT_NE(form->m_sample.m_hWnd, nullptr);
+  EXPECT_EQ(::GetParent(form->m_sample.m_hWnd), form->m_hWnd);
+  EXPECT_EQ(form->m_sample.GetCaption(), CString("from template"));
+  EXPECT_EQ(form->m_sample.GetCount(), 42);
+  frame.DestroyWindow();
+}
+
 TEST_F(Controls, LazyControlCreatedByProgIdGetsItsWindowWhenShown) {
   Host h;
   CSample w;

@@ -28,6 +28,8 @@ BOOL AFXAPI AfxCreateDlgChild(CWnd *wnd, LPCSTR name, CWnd *parent, UINT id, DWO
   table.dialogs.push_back(t);
   HINSTANCE own = AfxModuleFromAddress(&here);
   auto registered = std::make_unique<kuser::Resources>(own, table);
+  // Controls on the template are found, with their init data, under its own module and name.
+  AfxPrepareDlgControls(module, name);
   AfxHookWindowCreate(wnd);
   HWND h = ::CreateDialogParamA(own, temp, parent->m_hWnd, AfxDlgProc, 0);
   AfxUnhookWindowCreate();
@@ -37,6 +39,7 @@ BOOL AFXAPI AfxCreateDlgChild(CWnd *wnd, LPCSTR name, CWnd *parent, UINT id, DWO
     return FALSE;
   }
   ::SetWindowLongPtrA(h, GWLP_ID, LONG_PTR(id));
+  AfxCreateDlgControls(wnd, module, name);
   return TRUE;
 }
 
