@@ -293,6 +293,23 @@ class CMultiDocTemplate : public CDocTemplate {
   UINT m_nUntitledCount;
 };
 
+// A template of one document at a time; opening another reuses it.
+class CSingleDocTemplate : public CDocTemplate {
+  DECLARE_DYNAMIC(CSingleDocTemplate)
+ public:
+  CSingleDocTemplate(UINT resourceId, CRuntimeClass *docClass, CRuntimeClass *frameClass, CRuntimeClass *viewClass);
+  ~CSingleDocTemplate() override;
+
+  POSITION GetFirstDocPosition() const override;
+  CDocument *GetNextDoc(POSITION &pos) const override;
+  void AddDocument(CDocument *doc) override;
+  void RemoveDocument(CDocument *doc) override;
+  CDocument *OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) override;
+  void SetDefaultTitle(CDocument *doc) override;
+
+  CDocument *m_pOnlyDoc;
+};
+
 ////////////////////////////////////////////////////////////////////////////
 // Frames
 

@@ -682,6 +682,8 @@ class CWnd : public CCmdTarget {
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsIconic() const;
   BOOL IsZoomed() const;
+  BOOL GetWindowPlacement(WINDOWPLACEMENT *placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT *placement) { return ::SetWindowPlacement(m_hWnd, placement); }
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
   BOOL SetWindowPos(const CWnd *insertAfter, int x, int y, int cx, int cy, UINT flags);
@@ -940,6 +942,10 @@ class CWinApp : public CWinThread {
   int Run() override;
   BOOL OnIdle(LONG count) override;
   int ExitInstance() override;
+  // Dialog controls always have the three-dimensional look here; TRUE.
+  BOOL Enable3dControls() { return TRUE; }
+  // No recent-file list is kept; the count is not used.
+  void LoadStdProfileSettings(UINT maxMRU = 4) { (void)maxMRU; }
 
   HCURSOR LoadCursor(LPCSTR name) const;
   HCURSOR LoadCursor(UINT id) const;

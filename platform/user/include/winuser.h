@@ -835,6 +835,10 @@ BOOL ScreenToClient(HWND wnd, LPPOINT pt);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL IsIconic(HWND wnd);
 BOOL IsZoomed(HWND wnd);
+// Show state and normal rectangle (parent client coordinates; the screen for
+// a top-level window).  A maximised window reports its present rectangle.
+BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT *placement);
+BOOL SetWindowPlacement(HWND wnd, const WINDOWPLACEMENT *placement);
 BOOL EnumChildWindows(HWND parent, BOOL (*proc)(HWND, LPARAM), LPARAM lParam);
 int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
 int GetWindowRgn(HWND wnd, HRGN rgn);
