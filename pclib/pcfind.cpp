@@ -13,7 +13,7 @@ namespace {
 
 const char *const kExtensions[] = {".EXE", ".DLL", ".OCX", ".SYS", ".COM", ".BAT", ".BIN"};
 
-// The name part of a specification: after the last "/", then "\", then ":".
+// The name part of a search pattern: after the last "/", then "\", then ":".
 const char *namePart(const char *spec) {
   const char *p = spec;
   for (char sep : {'/', '\\', ':'})

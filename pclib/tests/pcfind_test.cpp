@@ -128,7 +128,7 @@ TEST_F(FileFind, SpecsAndDriveLetters) {
   Probe f("", 0, 0, 0);
   for (auto s : {"", "C:", "dir\\", "a/b:", "x/"}) f.addFileSpec(s);
   EXPECT_EQ(f.specCount(), 0);
-  f.search();  // no specification: nothing, not even the final timer
+  f.search();  // no pattern: nothing, not even the final timer
   EXPECT_EQ(f.finals, 0);
   f.addFileSpec("C:\\x");
   EXPECT_EQ(f.specCount(), 1);
