@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eventlog.h"
 #include "kcolors.h"
 #include "kuser.h"
 #include "../platform/afx/tests/afxtest.h"
@@ -160,6 +162,33 @@ inline void editAndLeave(CWnd *page, int id, const char *text) {
   page->SetDlgItemText(id, text);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
 }
+
+// The process's event log, switched on into the machine folder; `since()`
+// gives what was written after the object was made.
+class EventLogWatch {
+ public:
+  EventLogWatch() : m_from(text().size()) {}
+  std::string since() const { return text().substr(std::min(m_from, text().size())); }
+  static std::string text() {
+    std::ifstream in(file());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static const std::string &file() {
+    static std::string path;
+    static CKEventLog log;
+    if (path.empty()) {
+      std::string dir = machineFolder / "log";
+      std::filesystem::create_directories(dir);
+      if (!CKEventLog::m_bInit) log.Init("KGAUGETEST");
+      CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+      path = dir + "/" + std::string(CKEventLog::m_strExeLogFileName);
+    }
+    return path;
+  }
+
+ private:
+  size_t m_from;
+};
 
 // A test of one control module at a chosen display depth (24 bits unless set).
 class DepthTest : public ::testing::Test {
