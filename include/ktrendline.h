@@ -1,9 +1,7 @@
 // Host-side wrapper of the TRENDLINE trend graph: creates it by class
 // identifier (or binds to one on a template) and calls it by dispatch identifier.
 #pragma once
-#include <afxwin.h>
-
-#include "kgaugeids.h"
+#include "kgaugewnd.h"
 
 enum TrendlineDispid {
   kTrendlineMean = 1, kTrendlineSigma, kTrendlineCurIdx, kTrendlineCurTime, kTrendlineCurValue, kTrendlineMaxIdx,
@@ -15,13 +13,8 @@ enum TrendlineDispid {
 // The message that opens the control's "Data Point Details" list.
 #define WM_TRENDLINE_DETAILS (WM_USER + 1000)
 
-class CTrendline : public CWnd {
+class CTrendline : public CKGaugeWnd<K_GAUGE_BASE_TRENDLINE> {
  public:
-  static CLSID GetClsid() { return KGaugeClassId(K_GAUGE_BASE_TRENDLINE); }
-  BOOL Create(LPCSTR, LPCSTR name, DWORD style, const RECT &r, CWnd *parent, UINT id,
-              CCreateContext * = nullptr) override {
-    return CreateControl(GetClsid(), name, style, r, parent, id);
-  }
   double GetMean() { return getDouble(kTrendlineMean); }
   void SetMean(double v) { SetProperty(kTrendlineMean, VT_R8, v); }
   double GetSigma() { return getDouble(kTrendlineSigma); }
@@ -40,25 +33,25 @@ class CTrendline : public CWnd {
   void SetMaxValue(double v) { SetProperty(kTrendlineMaxValue, VT_R8, v); }
   void SetPair(long index, double value, long time) {
     static BYTE parms[] = VTS_I4 VTS_R8 VTS_I4;
-    InvokeHelper(kTrendlineSetPair, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, index, value, time);
+    call(kTrendlineSetPair, parms, index, value, time);
   }
   // Repaints the control.
-  void Invalidate() { InvokeHelper(kTrendlineInvalidate, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }
+  void Invalidate() { call(kTrendlineInvalidate, nullptr); }
   void SetShowToolTip(BOOL show) {
     static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kTrendlineSetShowToolTip, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
+    call(kTrendlineSetShowToolTip, parms, show);
   }
   void SetToolTipText(LPCSTR text) {
     static BYTE parms[] = VTS_BSTR;
-    InvokeHelper(kTrendlineSetToolTipText, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, text);
+    call(kTrendlineSetToolTipText, parms, text);
   }
   void Configure(long count, double mean, double sigma, double maxValue, double mult) {
     static BYTE parms[] = VTS_I4 VTS_R8 VTS_R8 VTS_R8 VTS_R8;
-    InvokeHelper(kTrendlineConfigure, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, count, mean, sigma, maxValue, mult);
+    call(kTrendlineConfigure, parms, count, mean, sigma, maxValue, mult);
   }
   void SetShowAlternateCursor(BOOL show) {
     static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kTrendlineSetShowAlternateCursor, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
+    call(kTrendlineSetShowAlternateCursor, parms, show);
   }
   OLE_COLOR GetBackColor() {
     OLE_COLOR v = 0;
@@ -66,17 +59,5 @@ class CTrendline : public CWnd {
     return v;
   }
   void SetBackColor(OLE_COLOR v) { SetProperty(kTrendlineBackColor, VT_COLOR, v); }
-  void AboutBox() { InvokeHelper(kTrendlineAboutBox, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }
-
- private:
-  double getDouble(DISPID id) {
-    double v = 0;
-    GetProperty(id, VT_R8, &v);
-    return v;
-  }
-  long getLong(DISPID id) {
-    LONG v = 0;
-    GetProperty(id, VT_I4, &v);
-    return v;
-  }
+  void AboutBox() { call(kTrendlineAboutBox, nullptr); }
 };

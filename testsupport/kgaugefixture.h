@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,39 @@ T *controlObject(CWnd &wrapper) {
   CCmdTarget *t = CCmdTarget::FromIDispatch(d);
   d->Release();
   return dynamic_cast<T *>(t);
+}
+
+// A control module's registration row: ProgID to class, user type, the
+// insertable mark, misc status 0x20191 and the page's ProgID to base + 4.
+inline void expectRegistration(const char *progId, REFCLSID clsid, const char *userType, bool insertable,
+                               const char *pageProgId, uint32_t base) {
+  CLSID found{};
+  ASSERT_EQ(CLSIDFromProgID(progId, &found), S_OK) << progId;
+  EXPECT_TRUE(found == clsid) << progId;
+  std::string key = "CLSID\\" + guidText(clsid);
+  EXPECT_EQ(classesValue(key), userType);
+  EXPECT_EQ(classesValue(key + "\\Insertable"), insertable ? "<no value>" : "<none>");
+  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  CLSID page{};
+  ASSERT_EQ(CLSIDFromProgID(pageProgId, &page), S_OK) << pageProgId;
+  EXPECT_EQ(page.Data1, base + 4);
+}
+
+// Each member of a control's dispatch map answers its identifier.
+struct DispatchEntry {
+  const char *name;
+  DISPID id;
+};
+inline void expectDispatchMap(CWnd &wrapper, std::initializer_list<DispatchEntry> map) {
+  IDispatch *d = nullptr;
+  ASSERT_EQ(wrapper.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
+  for (const DispatchEntry &m : map) {
+    LPOLESTR n = const_cast<LPOLESTR>(m.name);
+    DISPID id = 0;
+    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
+  }
+  d->Release();
 }
 
 // Types a text into an edit of a property page and leaves the edit.

@@ -13,7 +13,6 @@
 
 namespace {
 enum {
-  IDD_ABOUTBOX_TRENDLINE = 1,
   IDD_DATAPOINT_DETAILS = 201,
   IDC_MEAN = 204,
   IDC_SIGMA = 205,
@@ -47,10 +46,7 @@ kuser::Resources g_dialogs(kuser::thisModule(), [] {
       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 0, 0, 178, 102,
       {{IDC_DETAILS_LIST, WC_LISTVIEW, "",
         LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 1, 1, 176, 100}}});
-  t.dialogs.push_back(kuser::DialogTemplate{IDD_ABOUTBOX_TRENDLINE, "About Trendline", "MS Sans Serif", 8,
-                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 180, 50,
-                                            {{-1, "STATIC", "Trendline Control, Version 1.0", 0, 10, 10, 120, 10},
-                                             {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 28, 40, 14}}});
+  t.dialogs.push_back(kgauge::aboutBox("About Trendline", "Trendline Control, Version 1.0"));
   return t;
 }());
 }  // namespace
@@ -166,21 +162,9 @@ class CTrendlineCtrl : public CKOleControl {
     OnChanged();
   }
   long GetCurTime() { return m_lCurTime; }
-  void SetCurTime(long t) {
-    if (m_lCurIdx < m_lMaxIdx)
-      m_pTimes[m_lCurIdx] = m_lCurTime = t;
-    else
-      m_lCurTime = 0;
-    OnChanged();
-  }
+  void SetCurTime(long t) { writeCurrent(m_pTimes, m_lCurTime, t); }
   double GetCurValue() { return m_dCurValue; }
-  void SetCurValue(double v) {
-    if (m_lCurIdx < m_lMaxIdx)
-      m_pValues[m_lCurIdx] = m_dCurValue = v;
-    else
-      m_dCurValue = 0.0;
-    OnChanged();
-  }
+  void SetCurValue(double v) { writeCurrent(m_pValues, m_dCurValue, v); }
   long GetMaxIdx() { return m_lMaxIdx; }
   void SetMaxIdx(long n) {
     resize(n);
@@ -207,11 +191,7 @@ class CTrendlineCtrl : public CKOleControl {
     InvalidateControl();
   }
   void SetShowAltCursor(BOOL bShow) { SetShowAlternateCursor(bShow); }
-  void AboutBox() {
-    AFX_MANAGE_STATE(_afxModuleAddrThis);
-    CDialog about(IDD_ABOUTBOX_TRENDLINE);
-    about.DoModal();
-  }
+  K_DECLARE_GAUGE_ABOUTBOX()
 
   void RebuildToolTipText() override {
     CString text;
@@ -266,6 +246,15 @@ class CTrendlineCtrl : public CKOleControl {
   }
 
  private:
+  // Into the current pair when there is one, else the current field becomes 0.
+  template <class T>
+  void writeCurrent(T *pairs, T &current, T value) {
+    if (m_lCurIdx < m_lMaxIdx)
+      pairs[m_lCurIdx] = current = value;
+    else
+      current = T();
+    OnChanged();
+  }
   void resize(long n) {
     n = std::max(n, 0L);
     double *values = nullptr;
@@ -362,20 +351,13 @@ class CTrendlinePropPage : public COlePropertyPage {
   double m_dMean = 0, m_dSigma = 0, m_dMult = 0, m_dCurValue = 0;
   long m_lMaxIdx = 0, m_lCurIdx = 0, m_lCurTime = 0;
   void DoDataExchange(CDataExchange *dx) override {
-    DDP_Text(dx, IDC_MEAN, m_dMean, "Mean");
-    DDX_Text(dx, IDC_MEAN, m_dMean);
-    DDP_Text(dx, IDC_SIGMA, m_dSigma, "Sigma");
-    DDX_Text(dx, IDC_SIGMA, m_dSigma);
-    DDP_Text(dx, IDC_MULT, m_dMult, "Mult");
-    DDX_Text(dx, IDC_MULT, m_dMult);
-    DDP_Text(dx, IDC_MAXIDX, m_lMaxIdx, "MaxIdx");
-    DDX_Text(dx, IDC_MAXIDX, m_lMaxIdx);
-    DDP_Text(dx, IDC_CURIDX, m_lCurIdx, "CurIdx");
-    DDX_Text(dx, IDC_CURIDX, m_lCurIdx);
-    DDP_Text(dx, IDC_CURTIME, m_lCurTime, "CurTime");
-    DDX_Text(dx, IDC_CURTIME, m_lCurTime);
-    DDP_Text(dx, IDC_CURVALUE, m_dCurValue, "CurValue");
-    DDX_Text(dx, IDC_CURVALUE, m_dCurValue);
+    kgauge::exchangeField(dx, IDC_MEAN, m_dMean, "Mean");
+    kgauge::exchangeField(dx, IDC_SIGMA, m_dSigma, "Sigma");
+    kgauge::exchangeField(dx, IDC_MULT, m_dMult, "Mult");
+    kgauge::exchangeField(dx, IDC_MAXIDX, m_lMaxIdx, "MaxIdx");
+    kgauge::exchangeField(dx, IDC_CURIDX, m_lCurIdx, "CurIdx");
+    kgauge::exchangeField(dx, IDC_CURTIME, m_lCurTime, "CurTime");
+    kgauge::exchangeField(dx, IDC_CURVALUE, m_dCurValue, "CurValue");
     DDP_PostProcessing(dx);
   }
   K_DECLARE_GAUGE_PAGE(CTrendlinePropPage)

@@ -13,7 +13,6 @@
 namespace {
 const char kSource[] = "funnelCt";
 enum {
-  IDD_ABOUTBOX_FUNNEL = 1,
   IDC_QUEUEMEAN = 201,
   IDC_WAITMEAN = 202,
   IDC_QUEUESIGMA = 205,
@@ -46,10 +45,7 @@ kuser::Resources g_dialogs(kuser::thisModule(), [] {
     page.items.push_back({r.id, "EDIT", "", WS_TABSTOP | WS_BORDER, short(r.x + 54), r.y, 52, 12});
   }
   t.dialogs.push_back(page);
-  t.dialogs.push_back(kuser::DialogTemplate{IDD_ABOUTBOX_FUNNEL, "About Funnel", "MS Sans Serif", 8,
-                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 180, 50,
-                                            {{-1, "STATIC", "Funnel Control, Version 1.0", 0, 10, 10, 120, 10},
-                                             {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 28, 40, 14}}});
+  t.dialogs.push_back(kgauge::aboutBox("About Funnel", "Funnel Control, Version 1.0"));
   return t;
 }());
 
@@ -160,11 +156,7 @@ class CFunnelCtrl : public CKOleControl {
   }
   void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
   void SetShowAltCursor(BOOL bShow) { SetShowAlternateCursor(bShow); }
-  void AboutBox() {
-    AFX_MANAGE_STATE(_afxModuleAddrThis);
-    CDialog about(IDD_ABOUTBOX_FUNNEL);
-    about.DoModal();
-  }
+  K_DECLARE_GAUGE_ABOUTBOX()
 
   void RebuildToolTipText() override {
     auto v = [](double x) { return getValue(x, -1e20, 1e20); };
@@ -378,18 +370,16 @@ void CFunnelCtrl::drawConeMeanLine(CDC *dc, const CRect &area, int height) {
   const int row = std::min(std::max(h - height, 0), h - 1), centre = w / 2;
   auto white = [&](int x) { return isWhite(liquidArea.dc.GetPixel(x, row)); };
   if (white(centre)) return;
-  int lo = -1, hi = centre;  // lo white (or outside), hi inside
-  while (hi - lo > 1) {
-    int mid = (lo + hi) / 2;
-    (white(mid) ? lo : hi) = mid;
-  }
-  const int left = lo;
-  lo = centre, hi = w;  // lo inside, hi white (or outside)
-  while (hi - lo > 1) {
-    int mid = (lo + hi) / 2;
-    (white(mid) ? hi : lo) = mid;
-  }
-  DrawMeanLine(dc, CPoint(area.left + left, area.top + row), CPoint(area.left + hi, area.top + row));
+  // Halves between an inside column and a column past the edge (white or outside).
+  auto edge = [&](int inside, int past) {
+    while (std::abs(past - inside) > 1) {
+      int mid = (inside + past) / 2;
+      (white(mid) ? past : inside) = mid;
+    }
+    return past;
+  };
+  const int left = edge(centre, -1), right = edge(centre, w);
+  DrawMeanLine(dc, CPoint(area.left + left, area.top + row), CPoint(area.left + right, area.top + row));
 }
 
 // The wait level in the spout: the falling stream above it, the splash at it
@@ -432,29 +422,19 @@ class CFunnelPropPage : public COlePropertyPage {
   double m_dQueueMean = 0, m_dQueueSigma = 0, m_dQueueMax = 0, m_dQueueValue = 0, m_dWaitMean = 0, m_dWaitSigma = 0,
          m_dWaitMax = 0, m_dWaitValue = 0, m_dQueueMin = 0, m_dWaitMin = 0;
   void DoDataExchange(CDataExchange *dx) override {
-    DDP_Text(dx, IDC_QUEUEMEAN, m_dQueueMean, "QueueMean");
-    DDX_Text(dx, IDC_QUEUEMEAN, m_dQueueMean);
-    DDP_Text(dx, IDC_QUEUESIGMA, m_dQueueSigma, "QueueSigma");
-    DDX_Text(dx, IDC_QUEUESIGMA, m_dQueueSigma);
-    DDP_Text(dx, IDC_QUEUEMAX, m_dQueueMax, "QueueMaxMultiplier");
-    DDX_Text(dx, IDC_QUEUEMAX, m_dQueueMax);
+    kgauge::exchangeField(dx, IDC_QUEUEMEAN, m_dQueueMean, "QueueMean");
+    kgauge::exchangeField(dx, IDC_QUEUESIGMA, m_dQueueSigma, "QueueSigma");
+    kgauge::exchangeField(dx, IDC_QUEUEMAX, m_dQueueMax, "QueueMaxMultiplier");
     DDV_MinMaxDouble(dx, m_dQueueMax, 0.0, 100.0);
-    DDP_Text(dx, IDC_QUEUEVALUE, m_dQueueValue, "QueueValue");
-    DDX_Text(dx, IDC_QUEUEVALUE, m_dQueueValue);
-    DDP_Text(dx, IDC_WAITMEAN, m_dWaitMean, "WaitMean");
-    DDX_Text(dx, IDC_WAITMEAN, m_dWaitMean);
-    DDP_Text(dx, IDC_WAITSIGMA, m_dWaitSigma, "WaitSigma");
-    DDX_Text(dx, IDC_WAITSIGMA, m_dWaitSigma);
-    DDP_Text(dx, IDC_WAITMAX, m_dWaitMax, "WaitMaxMultiplier");
-    DDX_Text(dx, IDC_WAITMAX, m_dWaitMax);
+    kgauge::exchangeField(dx, IDC_QUEUEVALUE, m_dQueueValue, "QueueValue");
+    kgauge::exchangeField(dx, IDC_WAITMEAN, m_dWaitMean, "WaitMean");
+    kgauge::exchangeField(dx, IDC_WAITSIGMA, m_dWaitSigma, "WaitSigma");
+    kgauge::exchangeField(dx, IDC_WAITMAX, m_dWaitMax, "WaitMaxMultiplier");
     DDV_MinMaxDouble(dx, m_dWaitMax, 0.0, 100.0);
-    DDP_Text(dx, IDC_WAITVALUE, m_dWaitValue, "WaitValue");
-    DDX_Text(dx, IDC_WAITVALUE, m_dWaitValue);
-    DDP_Text(dx, IDC_QUEUEMIN, m_dQueueMin, "QueueMinMultiplier");
-    DDX_Text(dx, IDC_QUEUEMIN, m_dQueueMin);
+    kgauge::exchangeField(dx, IDC_WAITVALUE, m_dWaitValue, "WaitValue");
+    kgauge::exchangeField(dx, IDC_QUEUEMIN, m_dQueueMin, "QueueMinMultiplier");
     DDV_MinMaxDouble(dx, m_dQueueMin, 0.1, 100.0);
-    DDP_Text(dx, IDC_WAITMIN, m_dWaitMin, "WaitMinMultiplier");
-    DDX_Text(dx, IDC_WAITMIN, m_dWaitMin);
+    kgauge::exchangeField(dx, IDC_WAITMIN, m_dWaitMin, "WaitMinMultiplier");
     DDV_MinMaxDouble(dx, m_dWaitMin, 0.1, 100.0);
     DDP_PostProcessing(dx);
   }

@@ -65,36 +65,15 @@ struct TrendHost {
 };
 
 TEST_F(Trendline, RegistrationAndDispatchMap) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.TrendlineCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CTrendline::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "Trendline Control");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<none>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("TRENDLINE.TrendlinePropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_TRENDLINE + 4));
-
+  kgaugetest::expectRegistration("Orvane.TrendlineCtrl.1", CTrendline::GetClsid(), "Trendline Control", false,
+                                 "TRENDLINE.TrendlinePropPage.1", K_GAUGE_BASE_TRENDLINE);
   TrendHost t;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(t.trend.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const struct {
-    const char *name;
-    DISPID id;
-  } map[] = {{"Mean", 1},           {"Sigma", 2},          {"CurIdx", 3},          {"CurTime", 4},
-             {"CurValue", 5},       {"MaxIdx", 6},         {"Mult", 7},            {"MaxValue", 8},
-             {"SetPair", 9},        {"Invalidate", 10},    {"SetShowToolTip", 11}, {"SetToolTipText", 12},
-             {"Configure", 13},     {"SetShowAlternateCursor", 14},                {"BackColor", -501},
-             {"AboutBox", -552}};
-  for (const auto &m : map) {
-    LPOLESTR n = const_cast<LPOLESTR>(m.name);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << m.name;
-    EXPECT_EQ(id, m.id) << m.name;
-  }
-  d->Release();
+  kgaugetest::expectDispatchMap(
+      t.trend, {{"Mean", 1},          {"Sigma", 2},          {"CurIdx", 3},          {"CurTime", 4},
+                {"CurValue", 5},       {"MaxIdx", 6},         {"Mult", 7},            {"MaxValue", 8},
+                {"SetPair", 9},        {"Invalidate", 10},    {"SetShowToolTip", 11}, {"SetToolTipText", 12},
+                {"Configure", 13},     {"SetShowAlternateCursor", 14},                {"BackColor", -501},
+                {"AboutBox", -552}});
   EXPECT_TRUE(kgaugetest::controlObject<CKOleControl>(t.trend)->GetShowAlternateCursor());
   t.trend.SetToolTipText("System Performance\nBenchmark Average\t12");
   EXPECT_STREQ(kgaugetest::controlObject<CKOleControl>(t.trend)->GetToolTipText(),

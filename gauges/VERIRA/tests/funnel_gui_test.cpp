@@ -51,38 +51,17 @@ struct FunnelHost {
 };
 
 TEST_F(Funnel, RegistrationDispatchMapAndDefaults) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.FunnelCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CFunnel::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "*");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<no value>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("VERIRA.FunnelPropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_VERIRA + 4));
-
+  kgaugetest::expectRegistration("Orvane.FunnelCtrl.1", CFunnel::GetClsid(), "*", true, "VERIRA.FunnelPropPage.1",
+                                 K_GAUGE_BASE_VERIRA);
   FunnelHost f;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(f.funnel.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const struct {
-    const char *name;
-    DISPID id;
-  } map[] = {{"QueueMean", 1},           {"QueueSigma", 2},          {"QueueValue", 3},
-             {"WaitMean", 4},            {"WaitSigma", 5},           {"WaitValue", 6},
-             {"QueueMinMultiplier", 7},  {"WaitMinMultiplier", 8},   {"QueueMaxMultiplier", 9},
-             {"WaitMaxMultiplier", 10},  {"QueuePeak", 11},          {"WaitPeak", 12},
-             {"Severity", 13},           {"Configure", 14},          {"SetShowToolTip", 15},
-             {"SetToolTipText", 16},     {"UpdateWait", 17},         {"UpdateQueue", 18},
-             {"SetShowAlternateCursor", 19}, {"AboutBox", -552}};
-  for (const auto &m : map) {
-    LPOLESTR n = const_cast<LPOLESTR>(m.name);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << m.name;
-    EXPECT_EQ(id, m.id) << m.name;
-  }
-  d->Release();
+  kgaugetest::expectDispatchMap(
+      f.funnel, {{"QueueMean", 1},          {"QueueSigma", 2},          {"QueueValue", 3},
+                 {"WaitMean", 4},           {"WaitSigma", 5},           {"WaitValue", 6},
+                 {"QueueMinMultiplier", 7}, {"WaitMinMultiplier", 8},   {"QueueMaxMultiplier", 9},
+                 {"WaitMaxMultiplier", 10}, {"QueuePeak", 11},          {"WaitPeak", 12},
+                 {"Severity", 13},          {"Configure", 14},          {"SetShowToolTip", 15},
+                 {"SetToolTipText", 16},    {"UpdateWait", 17},         {"UpdateQueue", 18},
+                 {"SetShowAlternateCursor", 19}, {"AboutBox", -552}});
 
   const struct {
     DISPID id;
