@@ -74,7 +74,7 @@ TEST_F(Ramp, RegistrationDispatchMapAndMultipliers) {
   EXPECT_EQ(r.ramp.GetMaxMultiplier(), 2.0);
   std::string text = log.since();
   EXPECT_NE(text.find("Illegal Min Multiplier value 0, must be >= 0.1"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Illegal Max"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Illegal", text.find("Illegal") + 1), std::string::npos) << "one event: " << text;
   EXPECT_NE(text.find("rampCtl"), std::string::npos) << text;
   r.ramp.SetMaxMultiplier(-3);
   EXPECT_EQ(r.ramp.GetMaxMultiplier(), 0.1);
