@@ -101,8 +101,7 @@ void CPipelinePropPage::DoDataExchange(CDataExchange *dx) {
 }
 
 K_GAUGE_MODULE(CPipelineCtrl, CPipelinePropPage, K_GAUGE_BASE_ZEZIRAZA, "PIPELINELib", "Pipeline",
-               "ZEZIRAZA.PipelineCtrl.1", "Pipeline Control", "ZEZIRAZA.PipelinePropPage.1",
-               afxRegApartmentThreading, 0x20191)
+               "Orvane.PipelineCtrl.1", "Pipeline Control", "ZEZIRAZA.PipelinePropPage.1", 0, 0x20191)
 
 CPipelineCtrl::CPipelineCtrl()
     : m_nCountdown{0, 0},
