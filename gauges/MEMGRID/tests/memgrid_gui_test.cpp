@@ -405,3 +405,20 @@ TEST_F(Memgrid, PaintedCellsCaptionAndBitmap) {
     for (int x = 0; x < W; ++x) back += g.at(x, y) != before[size_t(y * W + x)];
   EXPECT_EQ(back, 0);
 }
+
+TEST_F(Memgrid, PageAppliesEveryChangeOfTheCentreString) {
+  Grid g;
+  g.grid.SetCenterString("SGA");
+  CString shown, during;
+  afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
+    CPropertyPage *page = frame.GetActivePage();
+    ASSERT_NE(page, nullptr);
+    page->GetDlgItemText(201, shown);
+    page->SetDlgItemText(201, "PGA");  // sends the change, no leaving the edit
+    during = g.grid.GetCenterString();
+    frame.PostMessage(WM_COMMAND, IDCANCEL);
+  });
+  ASSERT_EQ(g.grid.m_pCtrlSite->ShowPropertyPages(), S_OK);
+  EXPECT_EQ(shown, "SGA");
+  EXPECT_EQ(during, "PGA");
+}
