@@ -7,6 +7,7 @@
 
 #include "kcolors.h"
 #include "kgaugemodule.h"
+#include "ktitlegauge.h"
 
 namespace {
 enum { IDD_ABOUTBOX = 1 };
@@ -38,7 +39,7 @@ void drawBar(CDC *dc, const CRect &r, long p) {
 }
 }  // namespace
 
-class CLoadStripCtrl : public CKOleControl {
+class CLoadStripCtrl : public CKTitledGauge {
  public:
   CLoadStripCtrl() {
     KInitGaugeIIDs();
@@ -53,13 +54,7 @@ class CLoadStripCtrl : public CKOleControl {
   void OnChanged() { InvalidateControl(); }
   // The list only grows; a smaller count draws fewer bars.
   void OnThreadCountChanged() {
-    if (m_lThreadCount > long(m_values.size())) {
-      try {
-        m_values.resize(size_t(m_lThreadCount), 0);
-      } catch (const std::exception &) {
-        m_lThreadCount = long(m_values.size());
-      }
-    }
+    GrowToCount(m_values, m_lThreadCount);
     SetModifiedFlag();
   }
   BOOL SetThreadValue(long lIndex, long lValue) {
@@ -67,13 +62,6 @@ class CLoadStripCtrl : public CKOleControl {
     m_values[size_t(lIndex)] = lValue;
     return TRUE;
   }
-  void Repaint() { InvalidateControl(); }
-  void SetToolTipTitle(LPCTSTR lpszText) {
-    SetTooltipTitle(lpszText);
-    RebuildToolTipText();
-  }
-  void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
-  void SetShowAltCursor(BOOL bShow) { SetShowAlternateCursor(bShow); }
   void AboutBox() {
     CDialog about(IDD_ABOUTBOX);
     about.DoModal();
@@ -87,14 +75,6 @@ class CLoadStripCtrl : public CKOleControl {
     text.Format("%s\nThreads\t%d\nBusy Rate\t%ld", static_cast<LPCSTR>(GetTooltipTitle()), int(m_values.size()), mean);
     SetToolTipText(text);
   }
-  void FireClickEvent() override { FireClick(); }
-  void FireDblClickEvent() override { FireDblClick(); }
-
-  void DoPropExchange(CPropExchange *px) override {
-    ExchangeVersion(px, MAKELONG(0, 1));
-    CKOleControl::DoPropExchange(px);
-  }
-  void OnResetState() override { CKOleControl::OnResetState(); }
   void OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) override;
 
   K_DECLARE_GAUGE_CTRL(CLoadStripCtrl)

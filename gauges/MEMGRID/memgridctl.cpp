@@ -46,7 +46,7 @@ BEGIN_DISPATCH_MAP(CSharedMemoryCtrl, CKOleControl)
   DISP_FUNCTION(CSharedMemoryCtrl, "Invalidate", Repaint, VT_EMPTY, VTS_NONE)
   DISP_FUNCTION(CSharedMemoryCtrl, "GetRowColFromPoint", GetRowColFromPoint, VT_BOOL, VTS_I4 VTS_I4 VTS_PI4 VTS_PI4)
   DISP_FUNCTION(CSharedMemoryCtrl, "SetShowToolTip", SetShowTip, VT_EMPTY, VTS_BOOL)
-  DISP_FUNCTION(CSharedMemoryCtrl, "SetToolTipText", SetTipText, VT_EMPTY, VTS_BSTR)
+  DISP_FUNCTION(CSharedMemoryCtrl, "SetToolTipText", SetToolTipTitle, VT_EMPTY, VTS_BSTR)
   DISP_FUNCTION(CSharedMemoryCtrl, "Configure", Configure, VT_EMPTY, VTS_BOOL VTS_BSTR VTS_BSTR)
   DISP_FUNCTION(CSharedMemoryCtrl, "SetRowColor", SetRowColor, VT_BOOL, VTS_I4 VTS_I4 VTS_I4)
   DISP_FUNCTION(CSharedMemoryCtrl, "SetShowAlternateCursor", SetShowAltCursor, VT_EMPTY, VTS_BOOL)
@@ -100,22 +100,6 @@ CSharedMemoryCtrl::~CSharedMemoryCtrl() {
     delete m_pCenterFont;
     m_pCenterFont = nullptr;
   }
-}
-
-void CSharedMemoryCtrl::DoPropExchange(CPropExchange *px) {
-  ExchangeVersion(px, MAKELONG(0, 1));
-  CKOleControl::DoPropExchange(px);
-}
-
-void CSharedMemoryCtrl::SetTipText(LPCSTR lpszText) {
-  SetTooltipTitle(lpszText);
-  RebuildToolTipText();
-}
-
-void CSharedMemoryCtrl::RebuildToolTipText() {
-  CString text;
-  text.Format("%s", static_cast<LPCSTR>(GetTooltipTitle()));
-  SetToolTipText(text);
 }
 
 // The tree.

@@ -3,21 +3,17 @@
 // their share of the values after room for their texts.
 #pragma once
 #include "kgaugemodule.h"
+#include "ktitlegauge.h"
 #include "memtext.h"
 #include "shmemarray.h"
 
 
-class CSharedMemoryCtrl : public CKOleControl {
+class CSharedMemoryCtrl : public CKTitledGauge {
  public:
   CSharedMemoryCtrl();
   ~CSharedMemoryCtrl() override;
 
-  void RebuildToolTipText() override;
-  void FireClickEvent() override { FireClick(); }
-  void FireDblClickEvent() override { FireDblClick(); }
   void OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) override;
-  void DoPropExchange(CPropExchange *px) override;
-  void OnResetState() override { CKOleControl::OnResetState(); }
 
   BOOL SetColumns(long nCols);
   BOOL SetRowsPerCol(long nCol, long nRows);
@@ -45,10 +41,6 @@ class CSharedMemoryCtrl : public CKOleControl {
 
   void OnCenterStringChanged() { InvalidateControl(); }
   void OnModified() { SetModifiedFlag(); }
-  void Repaint() { InvalidateControl(); }
-  void SetTipText(LPCSTR lpszText);
-  void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
-  void SetShowAltCursor(BOOL bShow) { SetShowAlternateCursor(bShow); }
   void SetLogScaling(BOOL bLogScaling) { m_bLogScaling = bLogScaling; }
 
   // The row node of a column, or NULL (a missing column node posts its warning under `method`).

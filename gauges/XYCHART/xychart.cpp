@@ -12,6 +12,7 @@
 #include "eventlog.h"
 #include "kcolors.h"
 #include "kgaugemodule.h"
+#include "ktitlegauge.h"
 
 namespace {
 const char kSource[] = "XyCtl";
@@ -30,7 +31,7 @@ const struct {
                {1440, "24"}};
 }  // namespace
 
-class CXychartCtrl : public CKOleControl {
+class CXychartCtrl : public CKTitledGauge {
  public:
   CXychartCtrl() {
     KInitGaugeIIDs();
@@ -65,13 +66,7 @@ class CXychartCtrl : public CKOleControl {
   }
   // The list only grows; a smaller count draws fewer curves.
   void OnFailureCountChanged() {
-    if (m_lFailureCount > long(m_failures.size())) {
-      try {
-        m_failures.resize(size_t(m_lFailureCount));
-      } catch (const std::exception &) {
-        m_lFailureCount = long(m_failures.size());
-      }
-    }
+    GrowToCount(m_failures, m_lFailureCount);
     SetModifiedFlag();
   }
   BOOL SetFailureTime(long lIndex, long lValue, long lType) {
@@ -80,26 +75,6 @@ class CXychartCtrl : public CKOleControl {
     return TRUE;
   }
   void Update(long, double) {}
-  void Repaint() { InvalidateControl(); }
-  void SetToolTipTitle(LPCTSTR lpszText) {
-    SetTooltipTitle(lpszText);
-    RebuildToolTipText();
-  }
-  void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
-
-  void RebuildToolTipText() override {
-    CString text;
-    text.Format("%s", static_cast<LPCSTR>(GetTooltipTitle()));
-    SetToolTipText(text);
-  }
-  void FireClickEvent() override { FireClick(); }
-  void FireDblClickEvent() override { FireDblClick(); }
-
-  void DoPropExchange(CPropExchange *px) override {
-    ExchangeVersion(px, MAKELONG(0, 1));
-    CKOleControl::DoPropExchange(px);
-  }
-  void OnResetState() override { CKOleControl::OnResetState(); }
   void OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) override;
 
   K_DECLARE_GAUGE_CTRL(CXychartCtrl)
