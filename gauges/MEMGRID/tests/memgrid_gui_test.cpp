@@ -262,6 +262,23 @@ TEST_F(Memgrid, CappedRowCarriesItsExcessToTheRowsAfterIt) {
       << ::testing::PrintToString(measured);
 }
 
+TEST_F(Memgrid, RowsWithoutRoomWarnAndAreSkipped) {
+  Grid g;
+  std::vector<double> many(40, 1.0);
+  oneColumn(g.grid, many);
+  kgaugetest::LogMark mark;
+  g.repaint();
+  EXPECT_GE(mark.count("in DrawHorizontalBoxRecurse!"), 1u);
+  EXPECT_EQ(mark.count("Cannot draw box 39 in DrawHorizontalBoxRecurse!"), 1u) << mark.added();
+  EXPECT_EQ(mark.count("Cannot draw box 0 in DrawHorizontalBoxRecurse!"), 0u);
+  // The rows that found room are laid out from the top, in order.
+  std::vector<int> rows = g.rowStarts(5);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], 0);
+  EXPECT_EQ(g.cell(5, 0), (std::pair<long, long>{0, 0}));
+  EXPECT_EQ(g.cell(5, rows[1]), (std::pair<long, long>{0, 1}));
+}
+
 TEST_F(Memgrid, SizeTexts) {
   struct Case {
     double v;
