@@ -10,16 +10,12 @@
 #include "ktitlegauge.h"
 
 namespace {
-enum { IDD_ABOUTBOX = 1 };
 const int kBase = 4;  // height of a bar's base, in pixels
 
 kuser::Resources g_dialogs(kuser::thisModule(), [] {
   kuser::ResourceTable t;
   t.dialogs.push_back(kuser::DialogTemplate{IDD_GAUGE_PROPPAGE, "", "MS Sans Serif", 8, WS_CHILD, 0, 0, 250, 62, {}});
-  t.dialogs.push_back(kuser::DialogTemplate{IDD_ABOUTBOX, "About LoadStrip", "MS Sans Serif", 8,
-                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 180, 52,
-                                            {{-1, "STATIC", "LoadStrip Control, Version 1.0", 0, 10, 10, 160, 10},
-                                             {IDOK, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 65, 30, 50, 14}}});
+  t.dialogs.push_back(kgauge::aboutBox("About LoadStrip", "LoadStrip Control, Version 1.0"));
   return t;
 }());
 
@@ -62,10 +58,7 @@ class CLoadStripCtrl : public CKTitledGauge {
     m_values[size_t(lIndex)] = lValue;
     return TRUE;
   }
-  void AboutBox() {
-    CDialog about(IDD_ABOUTBOX);
-    about.DoModal();
-  }
+  K_DECLARE_GAUGE_ABOUTBOX()
 
   void RebuildToolTipText() override {
     long long sum = 0;

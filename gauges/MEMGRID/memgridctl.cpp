@@ -73,8 +73,7 @@ END_MESSAGE_MAP()
 
 void CSharedMemoryPropPage::DoDataExchange(CDataExchange *dx) {
   m_bExchanging = TRUE;
-  DDP_Text(dx, IDC_CENTERSTRING, m_strCenterString, "CenterString");
-  DDX_Text(dx, IDC_CENTERSTRING, m_strCenterString);
+  kgauge::exchangeField(dx, IDC_CENTERSTRING, m_strCenterString, "CenterString");
   DDP_PostProcessing(dx);
   m_bExchanging = FALSE;
 }

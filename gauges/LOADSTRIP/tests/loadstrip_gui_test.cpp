@@ -52,24 +52,15 @@ struct Strip {
 }  // namespace
 
 TEST_F(LoadStrip, RegistrationMapsAndStartValues) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.LoadStripCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CLoadStrip::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "LoadStrip Control");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<none>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");  // 0x20191
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("LOADSTRIP.LoadStripPropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_LOADSTRIP + 4));
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "LoadStrip Property Page");
+  kgaugetest::expectRegistration("Orvane.LoadStripCtrl.1", CLoadStrip::GetClsid(), "LoadStrip Control",
+                                 false, "LOADSTRIP.LoadStripPropPage.1", K_GAUGE_BASE_LOADSTRIP);
+  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_LOADSTRIP, 4))),
+            "LoadStrip Property Page");
 
   Strip s;
-  std::vector<DISPID> want{1, 2, 3, 4, 5, 6, 7, 8, -552};
-  EXPECT_EQ(kgaugetest::dispatchIds(s.strip, {"ThreadCount", "Units", "ShowUnits", "SetShowToolTip", "SetToolTipText",
-                                             "SetThreadValue", "Invalidate", "SetShowAlternateCursor", "AboutBox"}),
-            want);
+  kgaugetest::expectDispatchMap(s.strip, {{"ThreadCount", 1}, {"Units", 2}, {"ShowUnits", 3},
+                                 {"SetShowToolTip", 4}, {"SetToolTipText", 5}, {"SetThreadValue", 6},
+                                 {"Invalidate", 7}, {"SetShowAlternateCursor", 8}, {"AboutBox", -552}});
   EXPECT_EQ(kgaugetest::eventIds(s.strip), (std::vector<std::string>{"Click -600", "DblClick -601"}));
   EXPECT_EQ(s.strip.GetThreadCount(), 0);
   EXPECT_EQ(s.strip.GetUnits(), "");

@@ -134,28 +134,18 @@ std::vector<int> starts(int h, const std::vector<double> &parts, double total) {
 }  // namespace
 
 TEST_F(Memgrid, RegistrationMapsAndStartValues) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.memgridCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == Cmemgrid::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "memgrid Control");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<no value>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("MEMGRID.memgridPropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_MEMGRID + 4));
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "memgrid Property Page");
+  kgaugetest::expectRegistration("Orvane.memgridCtrl.1", Cmemgrid::GetClsid(), "memgrid Control",
+                                 true, "MEMGRID.memgridPropPage.1", K_GAUGE_BASE_MEMGRID);
+  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_MEMGRID, 4))),
+            "memgrid Property Page");
 
   Grid g;
-  std::vector<DISPID> want;
-  for (DISPID i = 1; i <= 17; ++i) want.push_back(i);
-  EXPECT_EQ(kgaugetest::dispatchIds(g.grid, {"CenterString", "bAutoScale", "strUnits", "SetColumns", "SetRowsPerCol",
-                                            "SetRowValues", "SetColumnValues", "Invalidate", "GetRowColFromPoint",
-                                            "SetShowToolTip", "SetToolTipText", "Configure", "SetRowColor",
-                                            "SetShowAlternateCursor", "SetLogScaling", "SetPenStyle",
-                                            "SetMaxBoxFill"}),
-            want);
+  kgaugetest::expectDispatchMap(g.grid, {{"CenterString", 1}, {"bAutoScale", 2}, {"strUnits", 3},
+                                 {"SetColumns", 4}, {"SetRowsPerCol", 5}, {"SetRowValues", 6},
+                                 {"SetColumnValues", 7}, {"Invalidate", 8}, {"GetRowColFromPoint", 9},
+                                 {"SetShowToolTip", 10}, {"SetToolTipText", 11}, {"Configure", 12},
+                                 {"SetRowColor", 13}, {"SetShowAlternateCursor", 14}, {"SetLogScaling", 15},
+                                 {"SetPenStyle", 16}, {"SetMaxBoxFill", 17}});
   EXPECT_EQ(kgaugetest::eventIds(g.grid),
             (std::vector<std::string>{"ClickEx 1", "MouseMoveEx 2", "MouseDownEx 3", "MouseUpEx 4", "MouseDown -605",
                                       "MouseMove -606", "MouseUp -607", "Click -600", "DblClick -601"}));

@@ -82,24 +82,14 @@ struct Chart {
 }  // namespace
 
 TEST_F(Xychart, RegistrationMapsStartValuesAndTheFailureList) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.XychartCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CXychart::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "Xychart Control");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<none>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("XYCHART.XychartPropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_XYCHART + 4));
+  kgaugetest::expectRegistration("Orvane.XychartCtrl.1", CXychart::GetClsid(), "Xychart Control",
+                                 false, "XYCHART.XychartPropPage.1", K_GAUGE_BASE_XYCHART);
 
   Chart c;
-  std::vector<DISPID> want{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-  EXPECT_EQ(kgaugetest::dispatchIds(c.chart, {"FailureRate", "TimeAxis", "TimeToFail", "MaxTime", "MinTime",
-                                             "RedAlertTime", "FailureCount", "ShowHatchMarks", "SetShowToolTip",
-                                             "SetToolTipText", "Update", "Invalidate", "SetFailureTime"}),
-            want);
+  kgaugetest::expectDispatchMap(c.chart, {{"FailureRate", 1}, {"TimeAxis", 2}, {"TimeToFail", 3}, {"MaxTime", 4},
+                                 {"MinTime", 5}, {"RedAlertTime", 6}, {"FailureCount", 7}, {"ShowHatchMarks", 8},
+                                 {"SetShowToolTip", 9}, {"SetToolTipText", 10}, {"Update", 11}, {"Invalidate", 12},
+                                 {"SetFailureTime", 13}});
   EXPECT_EQ(kgaugetest::eventIds(c.chart), (std::vector<std::string>{"Click -600", "DblClick -601"}));
   EXPECT_EQ(c.chart.GetFailureRate(), 0.0);
   EXPECT_EQ(c.chart.GetTimeAxis(), 0);

@@ -65,22 +65,15 @@ COLORREF screenColor(COLORREF (*get)(CDC *)) {
 }  // namespace
 
 TEST_F(Pipeline, RegistrationAndDispatchMap) {
-  std::string clsid = kgaugetest::guidText(KGaugeClassId(K_GAUGE_BASE_ZEZIRAZA));
-  EXPECT_EQ(kgaugetest::classesValue("Orvane.PipelineCtrl.1\\CLSID"), clsid);
-  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + clsid), "Pipeline Control");
-  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + clsid + "\\Insertable"), "<none>");
-  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + clsid + "\\MiscStatus\\1"), "131473");
-  EXPECT_EQ(kgaugetest::classesValue("ZEZIRAZA.PipelinePropPage.1\\CLSID"),
-            kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_ZEZIRAZA, 4)));
+  kgaugetest::expectRegistration("Orvane.PipelineCtrl.1", KGaugeClassId(K_GAUGE_BASE_ZEZIRAZA), "Pipeline Control",
+                                 false, "ZEZIRAZA.PipelinePropPage.1", K_GAUGE_BASE_ZEZIRAZA);
 
   OnePipe p;
-  std::vector<DISPID> want;
-  for (DISPID i = 1; i <= 17; ++i) want.push_back(i);
-  EXPECT_EQ(kgaugetest::dispatchIds(p.pipe, {"Description", "Units", "FillMode", "FillFromRight", "ShowCaption",
-                                            "ShowScale", "MaxValue", "MinValue", "ShowValue", "SendValue",
-                                            "ReceiveValue", "FullDuplex", "ShowHatchMarks", "SetToolTipText",
-                                            "SetShowToolTip", "Configure", "Update"}),
-            want);
+  kgaugetest::expectDispatchMap(p.pipe, {{"Description", 1}, {"Units", 2}, {"FillMode", 3}, {"FillFromRight", 4},
+                                 {"ShowCaption", 5}, {"ShowScale", 6}, {"MaxValue", 7}, {"MinValue", 8},
+                                 {"ShowValue", 9}, {"SendValue", 10}, {"ReceiveValue", 11}, {"FullDuplex", 12},
+                                 {"ShowHatchMarks", 13}, {"SetToolTipText", 14}, {"SetShowToolTip", 15},
+                                 {"Configure", 16}, {"Update", 17}});
   EXPECT_EQ(kgaugetest::eventIds(p.pipe), (std::vector<std::string>{"Click -600", "DblClick -601"}));
   // Start values and the methods through the wrapper.
   EXPECT_EQ(p.pipe.GetFillMode(), 2);
