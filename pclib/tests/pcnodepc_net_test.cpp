@@ -523,6 +523,7 @@ TEST_F(PcNodes, ElectionRepliesCommandsAndFailover) {
   // The first master, restarted, is a slave.
   pids[master] = startNode(master, cdp());
   EXPECT_EQ(initStatus(master), 0);
+  for (int i = 0; i < 50 && role(master).empty(); ++i) usleep(100000);
   EXPECT_EQ(role(master), "slave");
   EXPECT_EQ(masterMarks(), std::vector<int>{last});
 
