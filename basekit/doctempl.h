@@ -65,6 +65,18 @@ class CDocPageTemplate : public CDocFolderTemplate {
   BOOL FindDocInMap(LPCSTR key, CDocumentPage *&page) const;
   CDocumentPage *LookupDocumentPage(LPCSTR key) const;
 
+  // How a template reports on a document map: the source its events name and
+  // the types of the two events that differ between templates.
+  struct DocMapReport {
+    LPCSTR source;
+    int notMapped;     // removing a key that is not mapped
+    int lookupFailed;  // looking up an empty or unmapped key
+  };
+  // The document-map operations on `map` (the template's own or a derived one's).
+  BOOL AddDocToMap(CMapStringToPtr &map, CDocumentPage *page, const DocMapReport &report);
+  BOOL RemoveDocFromMap(CMapStringToPtr &map, CDocumentPage *page, const DocMapReport &report);
+  CDocumentPage *LookupDocumentPage(const CMapStringToPtr &map, LPCSTR key, const DocMapReport &report) const;
+
  private:
   BOOL validPage(CDocumentPage *page) const;
   CFrameWnd *pageFrame(CDocumentPage *page);
