@@ -1242,6 +1242,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL accel);
+// The table's entries into `entries` (at most count); NULL entries: the number of entries.
+int CopyAcceleratorTableA(HACCEL accel, LPACCEL entries, int count);
 int TranslateAcceleratorA(HWND wnd, HACCEL accel, LPMSG msg);
 
 // Bitmaps from the module's resources.
@@ -1254,6 +1256,7 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 #define ModifyMenu ModifyMenuA
 #define GetMenuString GetMenuStringA
 #define LoadAccelerators LoadAcceleratorsA
+#define CopyAcceleratorTable CopyAcceleratorTableA
 #define CreateAcceleratorTable CreateAcceleratorTableA
 #define TranslateAccelerator TranslateAcceleratorA
 #define LoadBitmap LoadBitmapA

@@ -445,6 +445,17 @@ BOOL DestroyAcceleratorTable(HACCEL h) {
   return accels().erase(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
 }
 
+int CopyAcceleratorTableA(HACCEL h, LPACCEL entries, int count) {
+  std::lock_guard<std::mutex> lock(g_accelMutex);
+  auto it = accels().find(reinterpret_cast<uintptr_t>(h));
+  if (it == accels().end()) return 0;
+  int n = int(it->second.size());
+  if (!entries) return n;
+  n = std::min(n, std::max(count, 0));
+  std::copy(it->second.begin(), it->second.begin() + n, entries);
+  return n;
+}
+
 int TranslateAcceleratorA(HWND wnd, HACCEL h, LPMSG msg) {
   if (!msg || !IsWindow(wnd)) return 0;
   bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;

@@ -428,6 +428,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (w->parent) get(w->parent)->children.push_back(h);
   }
   if (!messageOnly) createWidget(*w);
+  // A top-level window's menu argument is its menu bar.
+  if (!child && menu) SetMenu(h, menu);
 
   CREATESTRUCTA cs{param, inst, menu, child ? parent : owner, cy, cx, y, x, LONG(style), windowName, className, exStyle};
   CBT_CREATEWNDA cbt{&cs, HWND_TOP};

@@ -1,6 +1,6 @@
 // Frame windows, MDI frames and children, control bars and dialog bars.
-#include <afxcmn.h>
 #include <afxwin.h>
+#include <afxcmn.h>
 
 #include <cstdio>
 
