@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -82,6 +85,10 @@ class CListTestFolder : public CDocumentFolder {
 // A frame whose creation fails after its window exists.
 class CFailingFrame : public CKStandardDialogFrame {
   DECLARE_DYNCREATE(CFailingFrame)
+ public:
+  static inline CFailingFrame *s_last = nullptr;
+  CFailingFrame() { s_last = this; }
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
   DECLARE_MESSAGE_MAP()
@@ -173,15 +180,15 @@ class DlgkitTest : public ::testing::Test {
     delete folder;
     delete g_template;
     g_template = nullptr;
+    theApp.m_pMainWnd = nullptr;  // so that its going posts no quit
     main->DestroyWindow();
-    theApp.m_pMainWnd = nullptr;
     kuser::pumpMessages(10);
   }
 
   CListTestPage *open() {
     CDocumentPage *page = theApp.CreateVirtualDialog(folder, RUNTIME_CLASS(CListTestView),
                                                      RUNTIME_CLASS(CListTestPage), 0, nullptr, TRUE);
-    kuser::pumpMessages(50);
+    kuser::pumpMessages(50);  // the first paints (the toggle's hit region comes with its paint)
     return dynamic_cast<CListTestPage *>(page);
   }
   static CKStandardDialogFrame *frameOf(CDocument *doc) {
@@ -303,6 +310,7 @@ TEST_F(DlgkitTest, RefusalsNameTheTemplateAndCreateNothing) {
        "Illegal Frame Class in CVirtualDialogDocTemplate:OpenDocumentPage."},
   };
   for (const Case &c : cases) {
+    CWnd::DeleteTempMap();
     size_t from = log->size(), objects = AfxLiveObjectCount();
     EXPECT_EQ(c.tmpl->OpenDocumentPage(folder, c.view, c.doc, 0, c.frame, TRUE), nullptr) << c.warning;
     std::string lines = log->since(from);
@@ -314,11 +322,19 @@ TEST_F(DlgkitTest, RefusalsNameTheTemplateAndCreateNothing) {
 }
 
 TEST_F(DlgkitTest, AFrameThatFailsIsReportedAndTheDocumentGoes) {
+  // A first run makes what the framework keeps once made (the message box's own objects).
+  g_template->CreateVirtualDialog(folder, RUNTIME_CLASS(CListTestView), RUNTIME_CLASS(CListTestPage), 0,
+                                  RUNTIME_CLASS(CFailingFrame), TRUE);
+  kuser::pumpMessages(20);
+  boxes.clear();
+  CWnd::DeleteTempMap();
   size_t from = log->size(), objects = AfxLiveObjectCount();
   EXPECT_EQ(g_template->CreateVirtualDialog(folder, RUNTIME_CLASS(CListTestView), RUNTIME_CLASS(CListTestPage), 0,
                                             RUNTIME_CLASS(CFailingFrame), TRUE),
             nullptr);
   kuser::pumpMessages(20);
+  CWnd::DeleteTempMap();  // temporary wrappers made meanwhile
+  EXPECT_FALSE(AfxIsLiveObject(CFailingFrame::s_last));  // it deleted itself
   EXPECT_NE(log->since(from).find("CDocTemplate couldn't load frame."), std::string::npos);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(folder->GetDocPageCount(FALSE), 0);
@@ -411,6 +427,271 @@ TEST_F(DlgkitTest, DocumentMapTexts) {
   delete b;
   EXPECT_EQ(keyed.m_mapDocuments.GetCount(), 0);
   delete a;
+}
+
+// A tool bar fixture: one list screen open, its frame and bar at hand.
+class ToolBarTest : public DlgkitTest {
+ protected:
+  CListTestPage *page = nullptr;
+  CKStandardDialogFrame *frame = nullptr;
+  CStandardDialogToolBar *bar = nullptr;
+  void SetUp() override {
+    DlgkitTest::SetUp();
+    page = open();
+    ASSERT_NE(page, nullptr);
+    frame = frameOf(page);
+    ASSERT_NE(frame, nullptr);
+    bar = frame->GetToolBar();
+    ASSERT_TRUE(bar && ::IsWindow(bar->m_hWnd));
+  }
+  // A point of a control in the frame's client coordinates, at fractions of its size.
+  CPoint at(CWnd &w, double fx, double fy) {
+    CRect r;
+    w.GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    return CPoint(r.left + int(r.Width() * fx), r.top + int(r.Height() * fy));
+  }
+  void click(CPoint p) {
+    kuser::injectMouse(frame->m_hWnd, WM_LBUTTONDOWN, p.x, p.y);
+    kuser::pumpMessages(20);
+    kuser::injectMouse(frame->m_hWnd, WM_LBUTTONUP, p.x, p.y);
+    kuser::pumpMessages(20);
+  }
+  void resizeBarTo(int width) {
+    CRect client, outer;
+    frame->GetClientRect(&client);
+    frame->GetWindowRect(&outer);
+    frame->SetWindowPos(nullptr, 0, 0, outer.Width() - client.Width() + width, outer.Height(),
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    kuser::pumpMessages(20);
+    CRect barClient;
+    bar->GetClientRect(&barClient);
+    ASSERT_EQ(barClient.Width(), width);
+  }
+  static int width(const CWnd &w) { return childRect(w).Width(); }
+};
+
+TEST_F(ToolBarTest, TheToggleRoutesSummationAndDifference) {
+  EXPECT_TRUE(bar->m_toggle.GetState());
+  EXPECT_TRUE(bar->m_bSigmaMode);
+  click(at(bar->m_toggle, 0.75, 0.5));
+  EXPECT_EQ(CListTestView::s_commands, std::vector<UINT>{ID_STDDLG_DELTA});
+  EXPECT_FALSE(bar->m_toggle.GetState());
+  EXPECT_FALSE(bar->m_bSigmaMode);
+  click(at(bar->m_toggle, 0.25, 0.5));
+  EXPECT_EQ(CListTestView::s_commands, (std::vector<UINT>{ID_STDDLG_DELTA, ID_STDDLG_SIGMA}));
+  EXPECT_TRUE(bar->m_toggle.GetState());
+
+  frame->SetSigmaModeOnToolBar(FALSE);
+  kuser::pumpMessages(20);
+  EXPECT_FALSE(bar->m_toggle.GetState());
+  EXPECT_FALSE(bar->m_bSigmaMode);
+  EXPECT_EQ(CListTestView::s_commands.size(), 2u);
+
+  // The round buttons send their commands to the view.
+  click(at(bar->m_btnRefresh, 0.5, 0.5));
+  click(at(bar->m_btnDefaultSize, 0.5, 0.5));
+  EXPECT_EQ(CListTestView::s_commands,
+            (std::vector<UINT>{ID_STDDLG_DELTA, ID_STDDLG_SIGMA, IDC_STDBAR_REFRESH, IDC_STDBAR_DEFAULTSIZE}));
+}
+
+TEST_F(ToolBarTest, MinimumWidthAndLayout) {
+  int min = frame->CalcMinimumToolBar();
+  EXPECT_EQ(min, width(bar->m_btnTitle) + 12 + width(bar->m_toggle) + width(bar->m_btnAutoRefresh) +
+                     width(bar->m_staticAuto) + 22 + width(bar->m_staticLastRefresh) + width(bar->m_staticTime) +
+                     width(bar->m_btnRefresh) + width(bar->m_btnDefaultSize) + 41);
+
+  // Wider than the minimum: right-aligned, the last one 10 pixels from the edge.
+  resizeBarTo(min + 120);
+  int w = min + 120;
+  auto r = [](const CWnd &c) { return childRect(c); };
+  EXPECT_EQ(r(bar->m_btnDefaultSize).right, w - 10);
+  EXPECT_EQ(r(bar->m_btnRefresh).right, r(bar->m_btnDefaultSize).left - 12);
+  EXPECT_EQ(r(bar->m_staticTime).right, r(bar->m_btnRefresh).left - 12);
+  EXPECT_EQ(r(bar->m_staticLastRefresh).right, r(bar->m_staticTime).left - 5);
+  EXPECT_EQ(r(bar->m_staticAuto).right, r(bar->m_staticLastRefresh).left - 15);
+  EXPECT_EQ(r(bar->m_btnAutoRefresh).right, r(bar->m_staticAuto).left);
+  EXPECT_EQ(r(bar->m_toggle).right, r(bar->m_btnAutoRefresh).left - 7);
+  EXPECT_EQ(r(bar->m_btnTitle).left, 0);
+
+  // Filters: shown at the right edge, the others move left.
+  frame->SetFilters(TRUE);
+  kuser::pumpMessages(20);
+  EXPECT_TRUE(bar->m_btnFilters.IsWindowVisible());
+  EXPECT_EQ(frame->CalcMinimumToolBar(), min + width(bar->m_btnFilters) + 12);
+  EXPECT_EQ(r(bar->m_btnFilters).right, w - 10);
+  EXPECT_EQ(r(bar->m_btnDefaultSize).right, r(bar->m_btnFilters).left - 12);
+
+  // Narrower: from the left, after the title.
+  resizeBarTo(300);
+  int x = width(bar->m_btnTitle) + 12;
+  for (auto [wnd, gap] : std::vector<std::pair<CWnd *, int>>{{&bar->m_toggle, 7},
+                                                             {&bar->m_btnAutoRefresh, 0},
+                                                             {&bar->m_staticAuto, 15},
+                                                             {&bar->m_staticLastRefresh, 5},
+                                                             {&bar->m_staticTime, 12},
+                                                             {&bar->m_btnRefresh, 12},
+                                                             {&bar->m_btnDefaultSize, 12},
+                                                             {&bar->m_btnFilters, 0}}) {
+    EXPECT_EQ(r(*wnd).left, x) << wnd->GetDlgCtrlID();
+    x = r(*wnd).right + gap;
+  }
+
+  // Without the toggle the minimum loses it, the button and the label, and 22.
+  int withToggle = frame->CalcMinimumToolBar();
+  int less = width(bar->m_toggle) + width(bar->m_btnAutoRefresh) + width(bar->m_staticAuto) + 22;
+  frame->SetToggle(FALSE);
+  EXPECT_EQ(frame->CalcMinimumToolBar(), withToggle - less);
+  EXPECT_FALSE(bar->m_toggle.IsWindowVisible());
+  EXPECT_FALSE(bar->m_btnAutoRefresh.IsWindowVisible());
+  EXPECT_FALSE(bar->m_staticAuto.IsWindowVisible());
+  resizeBarTo(310);
+  EXPECT_EQ(r(bar->m_staticLastRefresh).left, width(bar->m_btnTitle) + 12);
+}
+
+TEST_F(ToolBarTest, RefreshTimeText) {
+  CString text;
+  frame->SetLastRefreshTime(CTime(0));
+  bar->m_staticTime.GetWindowText(text);
+  EXPECT_EQ(std::string(text), "");
+  frame->SetLastRefreshTime(CTime(2026, 12, 29, 15, 4, 5));
+  bar->m_staticTime.GetWindowText(text);
+  EXPECT_EQ(std::string(text), "  03:04:05 PM");
+  frame->SetLastRefreshTime(CTime(2026, 12, 29, 9, 0, 7));
+  bar->m_staticTime.GetWindowText(text);
+  EXPECT_EQ(std::string(text), "  09:00:07 AM");
+}
+
+TEST_F(ToolBarTest, ToolbarCommandHidesAndShowsTheBar) {
+  CView *view = viewOf(page);
+  for (int round = 0; round < 2; ++round) {
+    CheckUI before(ID_VIEW_TOOLBAR);
+    before.DoUpdate(frame, FALSE);
+    EXPECT_EQ(before.check, 1);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(childRect(*view).top, 0);
+    CheckUI hidden(ID_VIEW_TOOLBAR);
+    hidden.DoUpdate(frame, FALSE);
+    EXPECT_EQ(hidden.check, 0);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(childRect(*view).top, childRect(*bar).bottom);
+  }
+}
+
+TEST_F(ToolBarTest, TitleBitmapNeedsTheFullPalette) {
+  frame->LoadBitmap("ktestu.bmp", "36rndm.bmp");
+  EXPECT_TRUE(bar->m_btnTitle.IsWindowVisible());
+  EXPECT_FALSE(bar->m_btnTitle.IsWindowEnabled());
+  setenv("K_DISPLAYDEPTH", "4", 1);
+  {
+    CClientDC dc(nullptr);
+    CKColors colors;
+    colors.InitPalette("", &dc);
+    frame->LoadBitmap("ktestu.bmp", "36rndm.bmp");
+  }
+  unsetenv("K_DISPLAYDEPTH");
+  {
+    CClientDC dc(nullptr);
+    CKColors colors;
+    colors.InitPalette("", &dc);
+  }
+  EXPECT_FALSE(bar->m_btnTitle.IsWindowVisible());
+}
+
+TEST_F(ToolBarTest, ActivationRegistersTheExtraFrame) {
+  frame->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(main->GetActiveExtraFrame(), frame);
+  frame->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(main->GetActiveExtraFrame(), frame);
+  page->OnCloseDocument();
+  kuser::pumpMessages(20);
+  EXPECT_EQ(main->GetActiveExtraFrame(), nullptr);
+  HWND focus = ::GetFocus();  // the main window, or the child it hands the focus to
+  EXPECT_TRUE(focus == main->m_hWnd || ::IsChild(main->m_hWnd, focus));
+}
+
+TEST_F(ToolBarTest, RefreshButtonTip) {
+  ASSERT_NE(bar->GetToolTips(), nullptr);
+  HWND tip = bar->GetToolTips()->m_hWnd;
+  CPoint p = at(bar->m_btnRefresh, 0.5, 0.5);
+  kuser::injectMouse(frame->m_hWnd, WM_MOUSEMOVE, p.x, p.y);
+  kuser::pumpMessages(20);
+  kuser::injectMouse(frame->m_hWnd, WM_MOUSEMOVE, p.x + 1, p.y);
+  kuser::pumpMessages(1500, [&] { return ::IsWindowVisible(tip) != FALSE; });
+  ASSERT_TRUE(::IsWindowVisible(tip));
+  char text[128] = "";
+  ::GetWindowTextA(tip, text, int(sizeof text));
+  EXPECT_STREQ(text, "Forces list screen refresh");
+}
+
+// The frame's pixels over a control against an image through its mask (black: the image shows).
+struct MaskCheck {
+  int inside = 0, same = 0, outsideLeaks = 0;
+};
+MaskCheck compareThroughMask(HWND frame, CWnd &control, const char *image, const char *mask) {
+  CBitmap24 img, msk;
+  MaskCheck m;
+  if (!img.load(image) || !msk.load(mask)) return m;
+  auto px = [](CBitmap24 &b, int x, int y) {
+    BYTE *p = b.bits() + size_t(b.infoHdr()->biHeight - 1 - y) * size_t(b.rowWidth()) + 3 * size_t(x);
+    return RGB(p[2], p[1], p[0]);
+  };
+  CRect r;
+  control.GetWindowRect(&r);
+  ::ScreenToClient(frame, reinterpret_cast<POINT *>(&r.left));
+  ::ScreenToClient(frame, reinterpret_cast<POINT *>(&r.right));
+  int w = msk.infoHdr()->biWidth, h = msk.infoHdr()->biHeight;
+  int left = r.left + std::max(0, (r.Width() - w) / 2), top = r.top + std::max(0, (r.Height() - h) / 2);
+  for (int y = 0; y < std::min(h, r.Height()); ++y)
+    for (int x = 0; x < std::min(w, r.Width()); ++x) {
+      COLORREF shown = kuser::windowPixel(frame, left + x, top + y);
+      if (px(msk, x, y) == RGB(0, 0, 0)) {
+        ++m.inside;
+        m.same += shown == px(img, x, y);
+      } else {
+        m.outsideLeaks += shown == px(img, x, y);
+      }
+    }
+  return m;
+}
+
+TEST_F(ToolBarTest, ScreenshotShowsTheButtonsInsideTheirMasks) {
+  resizeBarTo(frame->CalcMinimumToolBar() + 40);
+  frame->SetAutoRefreshOnToolBar(TRUE);
+  frame->LoadBitmap("ktestu.bmp", "36rndm.bmp");
+  frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kuser::pumpMessages(50);
+  std::filesystem::create_directories(std::string(K_OUT_DIR) + "/artefacts");
+  EXPECT_TRUE(kuser::grabWindow(frame->m_hWnd, std::string(K_OUT_DIR) + "/artefacts/dlg_list.png"));
+
+  // The capsule buttons: the image inside the mask (the caption covers part of it), nothing of it outside.
+  for (CWnd *b : {static_cast<CWnd *>(&bar->m_btnDefaultSize), static_cast<CWnd *>(&bar->m_btnRefresh)}) {
+    MaskCheck up = compareThroughMask(frame->m_hWnd, *b, "cigaru.bmp", "cigarm.bmp");
+    MaskCheck focus = compareThroughMask(frame->m_hWnd, *b, "cigarf.bmp", "cigarm.bmp");
+    MaskCheck &best = up.same >= focus.same ? up : focus;
+    EXPECT_GT(best.inside, 800);
+    EXPECT_GT(best.same * 10, best.inside * 7) << b->GetDlgCtrlID();
+    EXPECT_EQ(best.outsideLeaks, 0) << b->GetDlgCtrlID();
+  }
+  MaskCheck on = compareThroughMask(frame->m_hWnd, bar->m_btnAutoRefresh, "radf.bmp", "radm.bmp");
+  EXPECT_GT(on.inside, 100);
+  EXPECT_EQ(on.same, on.inside);
+  frame->SetAutoRefreshOnToolBar(FALSE);
+  bar->m_btnAutoRefresh.UpdateWindow();
+  kuser::pumpMessages(30);
+  MaskCheck off = compareThroughMask(frame->m_hWnd, bar->m_btnAutoRefresh, "rade.bmp", "radm.bmp");
+  EXPECT_EQ(off.same, off.inside);
+  MaskCheck title = compareThroughMask(frame->m_hWnd, bar->m_btnTitle, "ktestu.bmp", "36rndm.bmp");
+  EXPECT_GT(title.same * 10, title.inside * 9);  // the one image of every state
+
+  // The toggle stands at its template place, as wide as two of its bitmaps.
+  CBitmap24 sigma;
+  ASSERT_TRUE(sigma.load("16sigu.bmp"));
+  CRect toggle = childRect(bar->m_toggle);
+  EXPECT_EQ(toggle.Size(), CSize(2 * sigma.infoHdr()->biWidth, sigma.infoHdr()->biHeight));
+  EXPECT_EQ(toggle.right, childRect(bar->m_btnAutoRefresh).left - 7);
 }
 
 }  // namespace
