@@ -150,6 +150,13 @@ class DlgkitTest : public ::testing::Test {
     tzset();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"VUZARU.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
+    initColors();
+  }
+  // The product colours, as the console sets them up at start (kept while the program runs).
+  static void initColors() {
+    static CKColors colors;
+    CClientDC dc(nullptr);
+    colors.InitPalette("", &dc);
   }
 
   CTestMainFrame *main = nullptr;
@@ -585,18 +592,10 @@ TEST_F(ToolBarTest, TitleBitmapNeedsTheFullPalette) {
   EXPECT_TRUE(bar->m_btnTitle.IsWindowVisible());
   EXPECT_FALSE(bar->m_btnTitle.IsWindowEnabled());
   setenv("K_DISPLAYDEPTH", "4", 1);
-  {
-    CClientDC dc(nullptr);
-    CKColors colors;
-    colors.InitPalette("", &dc);
-    frame->LoadBitmap("ktestu.bmp", "36rndm.bmp");
-  }
+  initColors();
+  frame->LoadBitmap("ktestu.bmp", "36rndm.bmp");
   unsetenv("K_DISPLAYDEPTH");
-  {
-    CClientDC dc(nullptr);
-    CKColors colors;
-    colors.InitPalette("", &dc);
-  }
+  initColors();
   EXPECT_FALSE(bar->m_btnTitle.IsWindowVisible());
 }
 
