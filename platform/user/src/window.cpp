@@ -967,7 +967,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   bool moved = nr.left != old.left || nr.top != old.top;
   bool sized = (nr.right - nr.left) != (old.right - old.left) || (nr.bottom - nr.top) != (old.bottom - old.top);
   bool ncChanged = std::memcmp(&oldNc, &w->nc, sizeof oldNc) != 0;
-  if (moved || sized || ncChanged) {
+  if (moved || sized || ncChanged || (flags & SWP_FRAMECHANGED)) {
     int oldCw = std::max(0, int(old.right - old.left - oldNc.left - oldNc.right));
     int oldCh = std::max(0, int(old.bottom - old.top - oldNc.top - oldNc.bottom));
     w->rect = nr;
