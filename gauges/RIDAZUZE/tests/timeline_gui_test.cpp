@@ -120,6 +120,10 @@ TEST_F(TimelineTest, RegistrationMapsAndPointArrays) {
   std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
   EXPECT_EQ(classesValue(key), "Timeline Control");
   EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  EXPECT_EQ(classesValue(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+  EXPECT_EQ(classesValue("TypeLib\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 0)) + "\\1.0"), "TIMELINELib");
+  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 1))), "_DTimeline");
+  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 2))), "_DTimelineEvents");
   CLSID page{};
   ASSERT_EQ(CLSIDFromProgID("RIDAZUZE.TimelinePropPage.1", &page), S_OK);
   EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_RIDAZUZE + 4));

@@ -120,6 +120,10 @@ TEST_F(ToggleTest, RegistrationMapsAndStartValues) {
   EXPECT_EQ(classesValue(key), "Toggle Control");
   EXPECT_EQ(classesValue(key + "\\Insertable"), "<none>");
   EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");  // 0x20191
+  EXPECT_EQ(classesValue(key + "\\InprocServer32", "ThreadingModel"), "<no value>");
+  EXPECT_EQ(classesValue("TypeLib\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 0)) + "\\1.0"), "TOGGLELib");
+  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 1))), "_DToggle");
+  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 2))), "_DToggleEvents");
   CLSID page{};
   ASSERT_EQ(CLSIDFromProgID("VUZARU.TogglePropPage.1", &page), S_OK);
   EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_VUZARU + 4));
