@@ -120,6 +120,10 @@ TEST_F(ToggleTest, RegistrationMapsAndStartValues) {
   EXPECT_EQ(classesValue(key), "Toggle Control");
   EXPECT_EQ(classesValue(key + "\\Insertable"), "<none>");
   EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");  // 0x20191
+  EXPECT_EQ(classesValue(key + "\\InprocServer32", "ThreadingModel"), "<no value>");
+  EXPECT_EQ(classesValue("TypeLib\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 0)) + "\\1.0"), "TOGGLELib");
+  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 1))), "_DToggle");
+  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 2))), "_DToggleEvents");
   CLSID page{};
   ASSERT_EQ(CLSIDFromProgID("VUZARU.TogglePropPage.1", &page), S_OK);
   EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_VUZARU + 4));
@@ -335,6 +339,53 @@ TEST_F(ToggleTest, SymbolCaptionsShowSigmaAndDelta) {
   EXPECT_EQ(d, reference("D", SYMBOL_CHARSET, second));
   EXPECT_NE(d, reference("D", ANSI_CHARSET, second));
   t.host.grab(std::string(K_OUT_DIR) + "/artefacts/toggle_plain.png");
+}
+
+// A bar template placing the toggle by class identifier with its stored
+// state (extent and the Symbol caption font), bound to the wrapper.
+enum { IDD_BAR = 700, IDC_TOGGLE_SD = 1023 };
+kuser::Resources g_bar(kuser::thisModule(), [] {
+  kuser::ResourceTable t;
+  t.dialogs.push_back({IDD_BAR, "Bar", "MS Sans Serif", 8, WS_POPUP | WS_VISIBLE, 0, 0, 160, 40,
+                       {{IDC_TOGGLE_SD, kgaugetest::guidText(CToggle::GetClsid()), "", WS_TABSTOP, 10, 10, 40, 16}}});
+  return t;
+}());
+kole::DialogInit g_barInit(kuser::thisModule(), IDD_BAR,
+                           {{IDC_TOGGLE_SD,
+                             {{"_ExtentX", 1191}, {"_ExtentY", 476}, {"Font", "Symbol,12.01,700,0,0,0,2"}}}});
+
+class Bar : public CDialog {
+ public:
+  Bar() : CDialog(IDD_BAR) {}
+  CToggle m_toggle;
+  std::vector<BOOL> changes;
+  void DoDataExchange(CDataExchange *dx) override { DDX_Control(dx, IDC_TOGGLE_SD, m_toggle); }
+  void OnStateChangeToggleSD(BOOL bState) { changes.push_back(bState); }
+  DECLARE_EVENTSINK_MAP()
+};
+
+BEGIN_EVENTSINK_MAP(Bar, CDialog)
+  ON_EVENT(Bar, IDC_TOGGLE_SD, kToggleEventStateChange, OnStateChangeToggleSD, VTS_BOOL)
+END_EVENTSINK_MAP()
+
+TEST_F(ToggleTest, OnATemplateWithInitData) {
+  setDepth("4");
+  Bar bar;
+  ASSERT_TRUE(bar.Create(IDD_BAR));
+  kuser::pumpMessages(30);
+  EXPECT_EQ(bar.m_toggle.GetFontDescription(), "Symbol,12.01,700,0,0,0,2");
+  bar.m_toggle.Configure(0, "S", "D");
+  bar.m_toggle.SetState(TRUE);
+  CRect r;
+  bar.m_toggle.GetWindowRect(&r);
+  bar.ScreenToClient(&r);
+  kuser::injectMouse(bar.m_hWnd, WM_LBUTTONDOWN, r.left + r.Width() * 3 / 4, r.top + r.Height() / 2);
+  kuser::pumpMessages(20);
+  kuser::injectMouse(bar.m_hWnd, WM_LBUTTONUP, r.left + r.Width() * 3 / 4, r.top + r.Height() / 2);
+  kuser::pumpMessages(20);
+  EXPECT_EQ(bar.changes, std::vector<BOOL>{FALSE});
+  EXPECT_FALSE(bar.m_toggle.GetState());
+  bar.DestroyWindow();
 }
 
 TEST_F(ToggleTest, PageStateBoxAppliesAtOnce) {
