@@ -239,6 +239,17 @@ TEST_F(DlgkitTest, OpensAListScreenFromTheTemplateDefaults) {
   EXPECT_TRUE(g_template->m_MapDocToFrame.Lookup(page, mapped));
   EXPECT_EQ(mapped, frame);
 
+  // The menu bar is part of the non-client area.
+  CRect client0, outer0;
+  frame->GetClientRect(&client0);
+  frame->GetWindowRect(&outer0);
+  CRect adjusted = client0;
+  ::AdjustWindowRectEx(&adjusted, frame->GetStyle(), TRUE, frame->GetExStyle());
+  EXPECT_EQ(adjusted.Size(), outer0.Size());
+  CRect noMenu = client0;
+  ::AdjustWindowRectEx(&noMenu, frame->GetStyle(), FALSE, frame->GetExStyle());
+  EXPECT_EQ(adjusted.Height() - noMenu.Height(), ::GetSystemMetrics(SM_CYMENU));
+
   std::vector<std::string> want{"&File/&Save 57603",
                                 "&File/Save&As... 57604",
                                 "&File/&Print... 57607",

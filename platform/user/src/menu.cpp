@@ -366,10 +366,13 @@ HMENU GetMenu(HWND wnd) {
 
 BOOL SetMenu(HWND wnd, HMENU menu) {
   if (!IsWindow(wnd) || (GetWindowLongA(wnd, GWL_STYLE) & WS_CHILD)) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  if (menu && !menuOf(menu)) return FALSE;
-  if (menu) windowMenus()[wnd] = menu;
-  else windowMenus().erase(wnd);
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (menu && !menuOf(menu)) return FALSE;
+    if (menu) windowMenus()[wnd] = menu;
+    else windowMenus().erase(wnd);
+  }
+  menuBarChanged(wnd, menu != nullptr);
   return TRUE;
 }
 

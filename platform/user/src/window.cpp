@@ -183,8 +183,16 @@ void computeNonClient(Window &w) {
   // A top-level window with a caption gets its caption and frame from the window manager.
   w.ncWm = (!w.parent && (w.style & WS_CAPTION) == WS_CAPTION) ? styleInsets(w.style, w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
                                                                  : RECT{};
+  if (w.menuBar && !w.parent && !(w.style & WS_CHILD)) w.nc.top += GetSystemMetrics(SM_CYMENU);
   if (w.style & WS_VSCROLL) w.nc.right += GetSystemMetrics(SM_CXVSCROLL);
   if (w.style & WS_HSCROLL) w.nc.bottom += GetSystemMetrics(SM_CYHSCROLL);
+}
+
+void menuBarChanged(HWND h, bool hasMenu) {
+  auto w = get(h);
+  if (!w || w->menuBar == hasMenu) return;
+  w->menuBar = hasMenu;
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frameChanged(HWND h) {
@@ -472,6 +480,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->thread = GetCurrentThreadId();
   w->queue = &currentQueue();
   w->dialog = cls->wc.lpfnWndProc == DefDlgProcA;
+  w->menuBar = !child && menu;
   computeNonClient(*w);
   if (w->dialog && pendingDlgProc && w->extra.size() >= DWLP_DLGPROC + sizeof(LONG_PTR)) {
     std::memcpy(w->extra.data() + DWLP_DLGPROC, &pendingDlgProc, sizeof pendingDlgProc);
@@ -1006,9 +1015,10 @@ BOOL GetWindowRect(HWND h, LPRECT rc) {
   return TRUE;
 }
 
-BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL, DWORD exStyle) {
+BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL menu, DWORD exStyle) {
   if (!rc) return FALSE;
   RECT in = styleInsets(style, exStyle);
+  if (menu && !(style & WS_CHILD)) in.top += GetSystemMetrics(SM_CYMENU);
   rc->left -= in.left, rc->top -= in.top, rc->right += in.right, rc->bottom += in.bottom;
   return TRUE;
 }
