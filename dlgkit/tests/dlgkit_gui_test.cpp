@@ -17,6 +17,8 @@
 #include "dlgframe.h"
 #include "dlgkitres.h"
 #include "dlgtempl.h"
+#include "dlgview.h"
+#include "kregkeys.h"
 #include "kframes.h"
 #include "kgaugefixture.h"
 #include "kstdapp.h"
@@ -111,6 +113,66 @@ class CKeyedTemplate : public CKStandardDialogDocTemplate {
 };
 
 IMPLEMENT_DYNAMIC(CKeyedTemplate, CKStandardDialogDocTemplate)
+
+// The page of a list screen as the screens make it: a connection document.
+class CListConnPage : public CConnectionDocument {
+  DECLARE_DYNCREATE(CListConnPage)
+ public:
+  CListConnPage() : CConnectionDocument(nullptr) {}
+  CZdDb *GetZdDb() override { return nullptr; }
+  CKZdContext *GetConnectionContext() override { return nullptr; }
+  CKZdNodeID *GetDestNodeID() override { return nullptr; }
+  void *GetInstancePosition() override { return nullptr; }
+};
+IMPLEMENT_DYNCREATE(CListConnPage, CConnectionDocument)
+
+// A list view with texts given by the test.
+class CTextListView : public CStandardDialogView {
+  DECLARE_DYNCREATE(CTextListView)
+ public:
+  static inline std::string s_name = "Test List";
+  CTextListView() {
+    m_strViewName = s_name.c_str();
+    m_strFileName = "KTest.txt";
+    for (const char *h : {"Name", "Value", "Note"}) m_headings.AddTail(h);
+    m_nColumnCount = 3;
+    m_table.Add(new CStringArray);
+    m_table.Add(new CStringArray);
+    for (const char *h : {"Name", "Value", "Note"}) m_table[1]->Add(h);
+  }
+  void OnInitialUpdate() override {
+    UpdateData(FALSE);
+    SetInitialFrameSettings();
+    for (const char *a : {"LEFT", "RIGHT", "LEFT"}) m_table[0]->Add(a);
+    int col = 0;
+    for (const char *h : {"Name", "Value", "Note"}) m_list.InsertColumn(col++, h);
+    CStandardDialogView::OnInitialUpdate();
+  }
+  // What a screen's refresh does with its rows.
+  void Fill(const std::vector<std::vector<std::string>> &rows) {
+    while (m_table.GetSize() > 2) {
+      delete m_table[m_table.GetSize() - 1];
+      m_table.RemoveAt(m_table.GetSize() - 1);
+    }
+    m_list.DeleteAllItems();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      auto *cells = new CStringArray;
+      for (auto &c : rows[r]) cells->Add(c.c_str());
+      m_table.Add(cells);
+      m_list.InsertItem(int(r), rows[r][0].c_str());
+      for (int c = 1; c < 3; ++c) m_list.SetItemText(int(r), c, rows[r][size_t(c)].c_str());
+    }
+    m_nRowCount = int(rows.size());
+    m_nHeightRows = std::min(m_nRowCount, 1000);
+    m_nTableRows = m_nRowCount + 3;
+    auto *widest = new CStringArray;
+    for (int c = 0; c < 3; ++c) widest->Add("");
+    m_table.Add(widest);
+    CalcControlSize();
+    RefreshPFrame(0);
+  }
+};
+IMPLEMENT_DYNCREATE(CTextListView, CStandardDialogView)
 
 namespace {
 
@@ -301,6 +363,12 @@ TEST_F(DlgkitTest, OpensAListScreenFromTheTemplateDefaults) {
   EXPECT_EQ(toggle.Height(), sigma.infoHdr()->biHeight);
   EXPECT_FALSE(bar->m_btnFilters.IsWindowVisible());
   EXPECT_FALSE(bar->m_btnTitle.IsWindowEnabled());
+
+  // The title is the document's alone, and follows it.
+  page->SetTitle("Sessions");
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(std::string(title), "Sessions");
 
   // The bar spans the top of the client area and the view fills the rest.
   CRect client, barRect = childRect(*bar), viewRect = childRect(*viewOf(page));
@@ -702,6 +770,200 @@ TEST_F(ToolBarTest, ScreenshotShowsTheButtonsInsideTheirMasks) {
   CRect toggle = childRect(bar->m_toggle);
   EXPECT_EQ(toggle.Size(), CSize(2 * sigma.infoHdr()->biWidth, sigma.infoHdr()->biHeight));
   EXPECT_EQ(toggle.right, childRect(bar->m_btnAutoRefresh).left - 7);
+}
+
+class ListViewTest : public DlgkitTest {
+ protected:
+  CListConnPage *page = nullptr;
+  CTextListView *view = nullptr;
+  std::vector<std::string> asked;
+  std::string answer;
+  void SetUp() override {
+    DlgkitTest::SetUp();
+    ktest::deleteTree(HKEY_CURRENT_USER, "Software\\Orvane");
+    kuser::setFileDialogHook([this](const kuser::FileDialogRequest &r) {
+      asked.push_back(r.fileName + "|" + r.defExt);
+      return answer;
+    });
+  }
+  void TearDown() override {
+    kuser::setFileDialogHook(nullptr);
+    DlgkitTest::TearDown();
+  }
+  void openView() {
+    page = dynamic_cast<CListConnPage *>(g_template->CreateVirtualDialog(
+        folder, RUNTIME_CLASS(CTextListView), RUNTIME_CLASS(CListConnPage), 0, nullptr, TRUE));
+    ASSERT_NE(page, nullptr);
+    view = dynamic_cast<CTextListView *>(viewOf(page));
+    ASSERT_NE(view, nullptr);
+    kuser::pumpMessages(50);
+  }
+  CKStandardDialogFrame *frame() { return frameOf(page); }
+  static std::string file(const std::string &path) { return ktest::readFile(path); }
+  std::string path(const char *name) { return kgaugetest::machineFolder / name; }
+  UINT dialogValue(const char *name) {
+    return CKReadOnlyDialogKey(CTextListView::s_name.c_str()).GetValue(name, 99u);
+  }
+};
+
+const std::vector<std::vector<std::string>> kRows{
+    {"alpha", "1", "x,y"}, {"beta", "22", "z"}, {"gamma", "333", ""}};
+
+std::string centred(const std::string &name) { return std::string(name.size() >= 81 ? 0 : (81 - name.size()) / 2, ' ') + name; }
+
+TEST_F(ListViewTest, SavesTheListAsText) {
+  openView();
+  view->Fill(kRows);
+  const std::string head = centred("Test List") + "\r\n\r\nName,Value,Note\r\n\r\n";
+  EXPECT_EQ(centred("Test List").substr(0, 37), std::string(36, ' ') + "T");
+  ASSERT_TRUE(view->SaveFile(path("all.txt").c_str()));
+  EXPECT_EQ(file(path("all.txt")), head + "alpha,1,x,y\r\n\r\nbeta,22,z\r\n\r\ngamma,333,\r\n\r\n");
+
+  // One selected row (the cursor row) saves them all; two save only those, in list order.
+  for (int i = 0; i < 3; ++i) view->m_list.SetItemState(i, 0, LVIS_SELECTED);
+  view->m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_TRUE(view->SaveFile(path("one.txt").c_str()));
+  EXPECT_EQ(file(path("one.txt")), file(path("all.txt")));
+  view->m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  view->m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  view->m_list.SetItemState(1, 0, LVIS_SELECTED);
+  ASSERT_TRUE(view->SaveFile(path("two.txt").c_str()));
+  EXPECT_EQ(file(path("two.txt")), head + "alpha,1,x,y\r\n\r\ngamma,333,\r\n\r\n");
+}
+
+TEST_F(ListViewTest, HeaderCentresTheNameOnEightyColumns) {
+  openView();
+  struct Case {
+    size_t length, blanks;
+  } cases[] = {{20, 30}, {9, 36}, {80, 0}, {81, 0}, {100, 0}};
+  for (const Case &c : cases) {
+    view->m_strViewName = CString('N', int(c.length));
+    EXPECT_EQ(std::string(view->FormatHeader()), std::string(c.blanks, ' ') + std::string(c.length, 'N')) << c.length;
+  }
+}
+
+TEST_F(ListViewTest, FirstSaveAsksAndTheNextDoesNot) {
+  openView();
+  view->Fill(kRows);
+  answer = path("chosen.txt");
+  view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  ASSERT_EQ(asked, std::vector<std::string>{"KTest.txt|txt"});
+  EXPECT_EQ(std::string(view->m_strFileName), "chosen.txt");
+  EXPECT_FALSE(view->m_bNeverSaved);
+  std::remove(answer.c_str());
+  view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(file(answer).empty());
+}
+
+TEST_F(ListViewTest, AFailedFirstSaveKeepsTheNamesAndAsksAgain) {
+  openView();
+  view->Fill(kRows);
+  answer = path("no/such/folder/list.txt");
+  size_t from = log->size();
+  view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  EXPECT_NE(log->since(from).find("writing to Archive in CStandardDialogView::Serialize() ... "), std::string::npos);
+  EXPECT_NE(log->since(from).find("Exception"), std::string::npos);
+  EXPECT_EQ(std::string(view->m_strFileName), "KTest.txt");
+  EXPECT_EQ(std::string(view->m_strSavePath), "");
+  EXPECT_TRUE(view->m_bNeverSaved);
+  view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(ListViewTest, AFreshUserGetsTheDefaultSizeCentred) {
+  openView();
+  view->Fill(kRows);
+  CRect f, m;
+  frame()->GetWindowRect(&f);
+  main->GetWindowRect(&m);
+  EXPECT_FALSE(view->m_rectDefault.IsRectEmpty());
+  EXPECT_EQ(f, view->m_rectDefault);
+  // The client rectangle stands centred; the frame grows around it.
+  CRect insets(0, 0, 0, 0);
+  frame()->CalcWindowRect(&insets, CWnd::adjustBorder);
+  CRect client(f.left - insets.left, f.top - insets.top, f.right - insets.right, f.bottom - insets.bottom);
+  EXPECT_LE(std::abs(client.CenterPoint().x - m.CenterPoint().x), 1);
+  EXPECT_LE(std::abs(client.CenterPoint().y - m.CenterPoint().y), 1);
+  // The columns fill the list: each its widest text + 20 and a share of the rest.
+  CRect list;
+  view->m_list.GetWindowRect(&list);
+  int sum = 0;
+  for (int c = 0; c < 3; ++c) sum += view->m_list.GetColumnWidth(c);
+  EXPECT_EQ(sum, list.Width());
+}
+
+TEST_F(ListViewTest, SpareWidthGoesToTheColumnsTheRestToTheLast) {
+  openView();
+  view->Fill(kRows);
+  CRect list;
+  view->m_list.GetWindowRect(&list);
+  view->m_nColumnsWidth = list.Width() - 7;
+  view->m_bColumnsSized = FALSE;
+  view->DisplayFrameWindow(0);
+  const CStringArray &widest = *view->m_table[view->m_nTableRows - 1];
+  int extra[3];
+  for (int c = 0; c < 3; ++c) extra[c] = view->m_list.GetColumnWidth(c) - view->m_list.GetStringWidth(widest[c]) - 20;
+  EXPECT_EQ(extra[0], 2);
+  EXPECT_EQ(extra[1], 2);
+  EXPECT_EQ(extra[2], 3);
+}
+
+TEST_F(ListViewTest, AWideListIsCutToTheMainWindow) {
+  openView();
+  std::string wide(400, 'W');
+  view->Fill({{wide, wide, wide}});
+  CRect m;
+  main->GetWindowRect(&m);
+  // Centring halves the width, so an odd one loses a pixel.
+  EXPECT_NEAR(view->m_rectDefault.Width(), int(m.Width() * 0.8), 1);
+  EXPECT_LE(view->m_rectDefault.Width(), int(m.Width() * 0.8));
+  // The height took a horizontal scroll bar's height and 1 more.
+  CRect item;
+  view->m_list.GetItemRect(0, &item, LVIR_BOUNDS);
+  CRect want(0, 0, 10, item.Height() * 2 + frame()->GetToolbarLength() + ::GetSystemMetrics(SM_CYMENU) +
+                           ::GetSystemMetrics(SM_CYVSCROLL) + 1);
+  frame()->CalcWindowRect(&want, CWnd::adjustBorder);
+  EXPECT_NEAR(view->m_rectDefault.Height(), want.Height(), 1);
+  EXPECT_FALSE(view->m_bVerticalScroll);
+}
+
+TEST_F(ListViewTest, PlacementIsRememberedPerList) {
+  openView();
+  view->Fill(kRows);
+  CRect def = view->m_rectDefault;
+  // Moved and closed: the next one opens at the default size and the stored top-left.
+  frame()->SetWindowPos(nullptr, def.left + 40, def.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  page->OnCloseDocument();
+  kuser::pumpMessages(20);
+  EXPECT_EQ(dialogValue("Default Setting Mode"), 1u);
+  EXPECT_EQ(dialogValue("Default Position Mode"), 0u);
+  openView();
+  view->Fill(kRows);
+  CRect f;
+  frame()->GetWindowRect(&f);
+  EXPECT_EQ(f.Size(), def.Size());
+  EXPECT_EQ(f.TopLeft(), CPoint(def.left + 40, def.top + 30));
+
+  // A widened column: 0 at the next refresh; closing at the default size still writes 1.
+  view->m_list.SetColumnWidth(0, view->m_list.GetColumnWidth(0) + 15);
+  view->Fill(kRows);
+  EXPECT_EQ(dialogValue("Default Setting Mode"), 0u);
+  page->OnCloseDocument();
+  kuser::pumpMessages(20);
+  EXPECT_EQ(dialogValue("Default Setting Mode"), 1u);
+
+  // Default Size writes 1 and 1 and puts the frame back.
+  openView();
+  view->Fill(kRows);
+  frame()->SetWindowPos(nullptr, 5, 5, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  view->Fill(kRows);
+  EXPECT_EQ(dialogValue("Default Setting Mode"), 0u);
+  view->SendMessage(WM_COMMAND, IDC_STDBAR_DEFAULTSIZE);
+  EXPECT_EQ(dialogValue("Default Setting Mode"), 1u);
+  EXPECT_EQ(dialogValue("Default Position Mode"), 1u);
+  frame()->GetWindowRect(&f);
+  EXPECT_EQ(f, view->m_rectDefault);
 }
 
 }  // namespace

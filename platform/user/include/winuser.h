@@ -508,6 +508,8 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6

@@ -1584,7 +1584,7 @@ int GetSystemMetrics(int index) {
       QScreen *s = QGuiApplication::primaryScreen();
       return s ? s->geometry().height() : 768;
     }
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 16;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
     case SM_CYCAPTION: case SM_CYMENU: return 19;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXEDGE: case SM_CYEDGE: return 2;
