@@ -19,6 +19,15 @@ const CDocPageTemplate::DocMapReport kReport{"dt_stdlg", EVT_DEBUG, EVT_WARNING}
 
 LPCSTR classNameOf(const CObject *o) { return o->GetRuntimeClass()->m_lpszClassName; }
 LPCSTR classNameOf(const CRuntimeClass *c) { return c ? c->m_lpszClassName : ""; }
+
+// A new object of the class when it is a T; NULL (and nothing left) otherwise.
+template <class T>
+T *createAs(CRuntimeClass *cls) {
+  CObject *obj = cls->CreateObject();
+  T *made = dynamic_cast<T *>(obj);
+  if (!made) delete obj;
+  return made;
+}
 }  // namespace
 
 CKStandardDialogDocTemplate::CKStandardDialogDocTemplate(UINT nIDResource, CRuntimeClass *pDocClass,
@@ -146,10 +155,8 @@ CDocumentPage *CKStandardDialogDocTemplate::OpenDocumentPage(CDocumentFolder *pF
     KWARN("Illegal Frame Class in %s:OpenDocumentPage.", self);
     return nullptr;
   }
-  CObject *obj = pDocClass->CreateObject();
-  auto *page = dynamic_cast<CDocumentPage *>(obj);
+  auto *page = createAs<CDocumentPage>(pDocClass);
   if (!page) {
-    delete obj;
     KWARN("Dynamic create of document type %s failed.", classNameOf(m_pDocClass));
     return nullptr;
   }
@@ -184,10 +191,8 @@ CFrameWnd *CKStandardDialogDocTemplate::CreateNewFrame(CDocument *pDoc, UINT nID
     KWARN("You must provide a frame class in CKStandardDialogDocTemplate::CreateNewFrame.");
     return nullptr;
   }
-  CObject *obj = pFrameClass->CreateObject();
-  auto *frame = dynamic_cast<CFrameWnd *>(obj);
+  auto *frame = createAs<CFrameWnd>(pFrameClass);
   if (!frame) {
-    delete obj;
     KWARN("Dynamic create of frame %s failed.", classNameOf(m_pFrameClass));
     return nullptr;
   }

@@ -484,10 +484,86 @@ void CStandardDialogView::Serialize(CArchive &ar) {
 
 BOOL CStandardDialogView::IsSelected() { return ::IsWindow(m_list.m_hWnd) && m_list.GetSelectedCount() >= 2; }
 
-void CStandardDialogView::SerializeSelected(CArchive &ar) {
+void CStandardDialogView::forSelectedRows(const std::function<void(CStringArray &)> &take) {
   for (int item = m_list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = m_list.GetNextItem(item, LVNI_SELECTED)) {
     CStringArray cells;
     for (int col = 0; col < m_nColumnCount; ++col) cells.Add(m_list.GetItemText(item, col));
-    writeRow(ar, cells);
+    take(cells);
   }
+}
+
+void CStandardDialogView::SerializeSelected(CArchive &ar) {
+  forSelectedRows([&](CStringArray &cells) { writeRow(ar, cells); });
+}
+
+////////////////////////////////////////////////////////////////////////////
+// Printing layout
+
+KPrintBands KCalcPrintBands(const std::vector<int> &columnWidths, int margin, int printWidth) {
+  KPrintBands out;
+  const int n = int(columnWidths.size());
+  out.columnX.resize(size_t(n));
+  int x = margin, start = 0;
+  for (int j = 0; j < n; ++j) {
+    int w = columnWidths[size_t(j)];
+    // A column that does not fit closes the band so far, unless it is the band's first.
+    if (x + w > printWidth && j > start) {
+      out.bands.push_back({start, j - 1});
+      start = j;
+      x = margin;
+    }
+    out.columnX[size_t(j)] = x;
+    x += w;
+  }
+  if (n > 0) out.bands.push_back({start, n - 1});
+  return out;
+}
+
+KPrintPage KPrintPageOf(int page, int bandCount, int rowsPerPage, int rowCount) {
+  bandCount = std::max(bandCount, 1);
+  rowsPerPage = std::max(rowsPerPage, 1);
+  int rowPage = (page - 1) / bandCount;
+  int first = rowPage * rowsPerPage;
+  return {(page - 1) % bandCount, first, std::min(first + rowsPerPage - 1, rowCount - 1)};
+}
+
+int KPrintPageCount(int bandCount, int rowsPerPage, int rowCount) {
+  if (rowCount <= 0 || bandCount <= 0) return 0;
+  rowsPerPage = std::max(rowsPerPage, 1);
+  return bandCount * ((rowCount + rowsPerPage - 1) / rowsPerPage);
+}
+
+void CStandardDialogView::CalcPrintLineCt(CDC *pDC) {
+  std::vector<int> widths;
+  const CStringArray *widest = m_nTableRows >= 1 && m_table.GetSize() >= m_nTableRows ? m_table[m_nTableRows - 1]
+                                                                                       : nullptr;
+  CFont *old = m_fontPrint.m_hObject ? pDC->SelectObject(&m_fontPrint) : nullptr;
+  for (int col = 0; col < m_nColumnCount; ++col) {
+    CString text = widest && col < widest->GetSize() ? (*widest)[col] : CString();
+    widths.push_back(pDC->GetTextExtent(text).cx + 10);
+  }
+  if (old) pDC->SelectObject(old);
+  KPrintBands layout = KCalcPrintBands(widths, m_nPrintMargin, m_nPrintWidth);
+  for (INT_PTR i = 0; i < m_printBands.GetSize(); ++i) delete m_printBands[i];
+  m_printBands.RemoveAll();
+  m_printColumnX.SetSize(m_nColumnCount);
+  for (int col = 0; col < m_nColumnCount; ++col) m_printColumnX[col] = layout.columnX[size_t(col)];
+  for (auto [first, last] : layout.bands) {
+    auto *band = new CArray<int, int>;
+    band->Add(first);
+    band->Add(last);
+    m_printBands.Add(band);
+  }
+  m_nBandCount = int(layout.bands.size());
+}
+
+void CStandardDialogView::CreateSelectArray() {
+  for (INT_PTR i = 0; i < m_selectedRows.GetSize(); ++i) delete m_selectedRows[i];
+  m_selectedRows.RemoveAll();
+  forSelectedRows([&](CStringArray &cells) {
+    auto *copy = new CStringArray;
+    copy->Append(cells);
+    m_selectedRows.Add(copy);
+  });
+  m_nPrintRowCount = int(m_selectedRows.GetSize());
 }

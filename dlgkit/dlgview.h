@@ -7,9 +7,32 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "conndoc.h"
 #include "kmisc.h"
 #include "kzddoc.h"
+
+// The printed list's column bands: each band a run of whole columns whose
+// right ends stay within printWidth (from the page's left edge), each column
+// starting at `margin` or where the previous one of its band ends. A column
+// that does not fit even at the margin opens its band alone: no band is empty.
+struct KPrintBands {
+  std::vector<std::pair<int, int>> bands;  // first and last column
+  std::vector<int> columnX;                // each column's start
+};
+KPrintBands KCalcPrintBands(const std::vector<int> &columnWidths, int margin, int printWidth);
+
+// What page p (from 1) of a printed list shows: the band and the rows (from 0),
+// all bands of the first rows coming before the next rows.
+struct KPrintPage {
+  int band, firstRow, lastRow;
+};
+KPrintPage KPrintPageOf(int page, int bandCount, int rowsPerPage, int rowCount);
+// The number of pages: bands times the row pages (rounded up); 0 for no rows.
+int KPrintPageCount(int bandCount, int rowsPerPage, int rowCount);
 
 #define IDD_STDDIALOG_VIEW 602
 #define IDC_STDVIEW_LIST 3603
@@ -83,6 +106,9 @@ class CStandardDialogView : public CFormViewKZD {
   CString FormatHeader();
   BOOL SaveFile(const char *lpszPath);
   void SerializeSelected(CArchive &ar);
+  // Printing: the column bands measured in pDC with the print font, and the copies of the selected rows.
+  void CalcPrintLineCt(CDC *pDC);
+  void CreateSelectArray();
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -106,5 +132,7 @@ class CStandardDialogView : public CFormViewKZD {
   class CKStandardDialogFrame *standardFrame() const;
   void writeRow(CArchive &ar, const CStringArray &cells);
   void userEvent(LPCSTR action);
+  // Each selected item's column texts, in list order.
+  void forSelectedRows(const std::function<void(CStringArray &)> &take);
   BOOL m_bWriteFailed = FALSE;  // the last Serialize reported a failed write
 };

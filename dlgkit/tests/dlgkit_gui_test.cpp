@@ -871,6 +871,92 @@ TEST_F(ListViewTest, AFailedFirstSaveKeepsTheNamesAndAsksAgain) {
   EXPECT_EQ(asked.size(), 2u);
 }
 
+// A device that takes no bytes (a link to /dev/full): the write fails at the archive's close (a short
+// list) or inside the list's own writing (one longer than the archive's buffer).
+TEST_F(ListViewTest, AFailedWriteIsReportedOnceAndTheNextSaveAsksAgain) {
+  openView();
+  std::vector<std::vector<std::string>> longList;
+  for (int i = 0; i < 300; ++i) longList.push_back({"row" + std::to_string(i), std::to_string(i), "some note text"});
+  std::string full = path("full.txt");
+  std::filesystem::remove(full);
+  std::filesystem::create_symlink("/dev/full", full);
+  for (const auto &rows : {kRows, longList}) {
+    view->Fill(rows);
+    asked.clear();
+    answer = full;
+    size_t from = log->size();
+    view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    std::string lines = log->since(from);
+    const std::string text = "writing to Archive in CStandardDialogView::Serialize() ... ";
+    size_t first = lines.find(text);
+    EXPECT_NE(first, std::string::npos) << rows.size();
+    EXPECT_EQ(lines.find(text, first + 1), std::string::npos) << rows.size();
+    EXPECT_EQ(std::string(view->m_strFileName), "KTest.txt");
+    EXPECT_EQ(std::string(view->m_strSavePath), "");
+    EXPECT_TRUE(view->m_bNeverSaved);
+    view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_EQ(asked.size(), 2u) << rows.size();
+  }
+}
+
+TEST(PrintLayout, BandsOfWholeColumns) {
+  using Bands = std::vector<std::pair<int, int>>;
+  struct Case {
+    std::vector<int> widths;
+    Bands bands;
+    std::vector<int> x;
+  } cases[] = {
+      {{100, 100, 100}, {{0, 2}}, {50, 150, 250}},                          // all fit
+      {{200, 200, 200, 100}, {{0, 1}, {2, 3}}, {50, 250, 50, 250}},        // 450 fits, 650 does not
+      {{600, 50, 50}, {{0, 0}, {1, 2}}, {50, 50, 100}},                     // the first alone is too wide
+      {{600, 700}, {{0, 0}, {1, 1}}, {50, 50}},                             // each too wide: one band each
+      {{}, {}, {}},
+  };
+  for (const Case &c : cases) {
+    KPrintBands b = KCalcPrintBands(c.widths, 50, 500);
+    EXPECT_EQ(b.bands, c.bands) << c.widths.size();
+    EXPECT_EQ(b.columnX, c.x) << c.widths.size();
+  }
+}
+
+TEST(PrintLayout, PagesRunThroughTheBandsFirst) {
+  EXPECT_EQ(KPrintPageCount(3, 50, 120), 9);
+  EXPECT_EQ(KPrintPageCount(3, 50, 0), 0);
+  EXPECT_EQ(KPrintPageCount(1, 50, 50), 1);
+  struct Case {
+    int page, band, first, last;
+  } cases[] = {{1, 0, 0, 49}, {2, 1, 0, 49}, {3, 2, 0, 49}, {4, 0, 50, 99}, {9, 2, 100, 119}};
+  for (const Case &c : cases) {
+    KPrintPage p = KPrintPageOf(c.page, 3, 50, 120);
+    EXPECT_EQ(p.band, c.band) << c.page;
+    EXPECT_EQ(p.firstRow, c.first) << c.page;
+    EXPECT_EQ(p.lastRow, c.last) << c.page;
+  }
+}
+
+TEST_F(ListViewTest, PrintBandsAreMeasuredWithThePrintFont) {
+  openView();
+  view->Fill(kRows);
+  CClientDC dc(view);
+  view->m_fontPrint.CreatePointFont(240, "Courier New");
+  view->m_nPrintMargin = 10;
+  view->m_nPrintWidth = 100000;
+  view->CalcPrintLineCt(&dc);
+  EXPECT_EQ(view->m_nBandCount, 1);
+  CFont *old = dc.SelectObject(&view->m_fontPrint);
+  int second = 10 + dc.GetTextExtent((*view->m_table[view->m_nTableRows - 1])[0]).cx + 10;
+  dc.SelectObject(old);
+  EXPECT_EQ(view->m_printColumnX[1], second);
+  // The selected rows' copies, in list order.
+  view->m_list.SetItemState(0, 0, LVIS_SELECTED);
+  view->m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  view->m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  view->CreateSelectArray();
+  ASSERT_EQ(view->m_nPrintRowCount, 2);
+  EXPECT_EQ(std::string((*view->m_selectedRows[0])[0]), "beta");
+  EXPECT_EQ(std::string((*view->m_selectedRows[1])[2]), "");
+}
+
 TEST_F(ListViewTest, AFreshUserGetsTheDefaultSizeCentred) {
   openView();
   view->Fill(kRows);
