@@ -4,6 +4,7 @@
 // and "splash.dat" (the splash) from their colours.
 //
 //   genartwork <output folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -153,6 +154,28 @@ bool writeMask(const std::string &dir, const char *name, int d) {
   });
 }
 
+// Inside a capsule (a bar with round ends) filling a w x h box.
+bool inCapsule(int x, int y, int w, int h) {
+  double r = h / 2.0, cx = std::clamp(x + 0.5, r, w - r), dx = x + 0.5 - cx, dy = y + 0.5 - r;
+  return dx * dx + dy * dy <= r * r;
+}
+
+// A capsule button state, shaded like the round ones.
+Painter capsuleState(int w, int h, Rgb face, Rgb light, bool ring) {
+  return [=](int x, int y) -> Rgb {
+    if (!inCapsule(x, y, w, h)) return kOutside;
+    if (ring && !inCapsule(x - 2, y - 2, w - 4, h - 4)) return {255, 204, 0};
+    if (!inCapsule(x - 1, y - 1, w - 2, h - 2)) return {32, 32, 64};
+    return mix(light, face, y * 4 / h, 3);
+  };
+}
+
+bool writeCapsuleMask(const std::string &dir, const char *name, int w, int h) {
+  return writeBmp(dir + "/" + name, w, h, [w, h](int x, int y) -> Rgb {
+    return inCapsule(x, y, w, h) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  });
+}
+
 // A dialog-bar background: horizontal bands and a thin rule.
 Painter barBackground(int height, bool ruleAtTop) {
   const Rgb top = {183, 187, 209}, bottom = {147, 151, 182};
@@ -189,6 +212,49 @@ uint32_t hand(int x, int y) {
     return edge ? 0x000000FFu : 0;
   }
   return 0xFFFFFFFFu;
+}
+
+// The two halves of the toggle switch, 16 x 16 each: the left one rounded on
+// its left, the right one its mirror, meeting flat in the middle.
+const int kToggleSide = 16;
+bool inToggleLeft(int x, int y) {
+  if (x < 1 || x > 15 || y < 1 || y > 14) return false;
+  if (x == 1 && (y <= 2 || y >= 13)) return false;
+  if (x == 2 && (y == 1 || y == 14)) return false;
+  return true;
+}
+bool inToggleRight(int x, int y) { return inToggleLeft(kToggleSide - 1 - x, y); }
+
+// 5 x 7 glyphs of the toggle images.
+const char *const kGlyphSigma[7] = {"#####", "#....", ".#...", "..#..", ".#...", "#....", "#####"};
+const char *const kGlyphDelta[7] = {"..#..", "..#..", ".#.#.", ".#.#.", "#...#", "#...#", "#####"};
+const char *const kGlyphA[7] = {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
+const char *const kGlyphM[7] = {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"};
+
+// One toggle button image: the outline dark, the face, the glyph centred;
+// outside the button a colour the mask must hide.
+Painter toggleButton(bool left, Rgb face, Rgb ink, const char *const glyph[7]) {
+  return [=](int x, int y) -> Rgb {
+    auto in = [left](int px, int py) { return left ? inToggleLeft(px, py) : inToggleRight(px, py); };
+    if (!in(x, y)) return kOutside;
+    if (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)) return {32, 32, 64};
+    int gx = x - (left ? 6 : 5), gy = y - 4;
+    if (gx >= 0 && gx < 5 && gy >= 0 && gy < 7 && glyph[gy][gx] == '#') return ink;
+    return face;
+  };
+}
+
+bool writeToggleMask(const std::string &dir, const char *name, bool left) {
+  return writeBmp(dir + "/" + name, kToggleSide, kToggleSide, [left](int x, int y) -> Rgb {
+    return (left ? inToggleLeft(x, y) : inToggleRight(x, y)) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  });
+}
+
+bool writeToggleSet(const std::string &dir, const char *stem, bool left, Rgb up, Rgb down,
+                    const char *const glyph[7]) {
+  std::string base = dir + "/" + stem;
+  return writeBmp(base + "u.bmp", kToggleSide, kToggleSide, toggleButton(left, up, {16, 16, 32}, glyph)) &&
+         writeBmp(base + "d.bmp", kToggleSide, kToggleSide, toggleButton(left, down, {255, 255, 255}, glyph));
 }
 
 bool countInto(CColorFrequencies &table, const std::string &dir, const char *name) {
@@ -264,6 +330,25 @@ int main(int argc, char **argv) {
     int dx = x - 18, dy = y - 18, d = dx * dx + dy * dy;
     return d < 16 ? Rgb{0, 0, 0} : d < 256 ? Rgb{96, 112, 160} : d < 324 ? Rgb{32, 40, 72} : Rgb{0, 0, 0};
   });
+
+  // The toggle switch: masks of both halves and the image sets its hosts load
+  // (summation/difference, automatic/manual refresh).
+  ok &= writeToggleMask(dir, "tgl_l.bmp", true);
+  ok &= writeToggleMask(dir, "tgl_r.bmp", false);
+  ok &= writeToggleSet(dir, "16sig", true, {176, 200, 240}, {72, 104, 176}, kGlyphSigma);
+  ok &= writeToggleSet(dir, "16del", false, {176, 232, 200}, {64, 144, 104}, kGlyphDelta);
+  ok &= writeToggleSet(dir, "16aut", true, {240, 224, 168}, {184, 144, 48}, kGlyphA);
+  ok &= writeToggleSet(dir, "16man", false, {232, 184, 184}, {168, 80, 80}, kGlyphM);
+
+  // The list screens' tool bar: capsule buttons and the auto-refresh light (full, empty) with their masks.
+  ok &= writeBmp(dir + "/cigaru.bmp", 84, 18, capsuleState(84, 18, {40, 72, 160}, {112, 144, 224}, false));
+  ok &= writeBmp(dir + "/cigard.bmp", 84, 18, capsuleState(84, 18, {16, 32, 96}, {40, 72, 160}, false));
+  ok &= writeBmp(dir + "/cigarf.bmp", 84, 18, capsuleState(84, 18, {40, 72, 160}, {112, 144, 224}, true));
+  ok &= writeBmp(dir + "/cigarx.bmp", 84, 18, capsuleState(84, 18, {128, 128, 136}, {176, 176, 184}, false));
+  ok &= writeCapsuleMask(dir, "cigarm.bmp", 84, 18);
+  ok &= writeBmp(dir + "/radf.bmp", 14, 14, buttonState(14, {0, 160, 48}, {120, 232, 140}, false));
+  ok &= writeBmp(dir + "/rade.bmp", 14, 14, buttonState(14, {96, 96, 104}, {168, 168, 176}, false));
+  ok &= writeMask(dir, "radm.bmp", 14);
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

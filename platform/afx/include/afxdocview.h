@@ -10,6 +10,7 @@ class CFrameWnd;
 class CMDIFrameWnd;
 class CMDIChildWnd;
 class CControlBar;
+class CToolTipCtrl;
 
 // Commands of the framework.
 #define ID_FILE_NEW 0xE100
@@ -25,6 +26,20 @@ class CControlBar;
 #define ID_NEXT_PANE 0xE150
 #define ID_PREV_PANE 0xE151
 #define ID_APP_EXIT 0xE141
+#ifndef ID_FILE_PRINT
+#define ID_FILE_PRINT_SETUP 0xE106
+#define ID_FILE_PRINT 0xE107
+#define ID_FILE_PRINT_DIRECT 0xE108
+#define ID_FILE_PRINT_PREVIEW 0xE109
+#endif
+#ifndef ID_APP_ABOUT
+#define ID_APP_ABOUT 0xE140
+#define ID_HELP_FINDER 0xE143
+#endif
+#ifndef ID_VIEW_TOOLBAR
+#define ID_VIEW_TOOLBAR 0xE800
+#define ID_VIEW_STATUS_BAR 0xE801
+#endif
 
 // Child window ids of frames.
 #define AFX_IDW_PANE_FIRST 0xE900
@@ -209,8 +224,38 @@ class CView : public CWnd {
   friend class CDocument;
 };
 
-// A view made from a dialog template, as a child of its frame.
-class CFormView : public CView {
+// A view larger than its window, scrolled with the window scroll bars.
+class CScrollView : public CView {
+  DECLARE_DYNAMIC(CScrollView)
+ public:
+  CScrollView();
+  static const SIZE sizeDefault;  // 0 x 0: a tenth (line) or the whole client (page)
+  // Sizes in the logical units of the mapping mode (MM_TEXT, or one of the fixed metric and English modes).
+  void SetScrollSizes(int mapMode, SIZE sizeTotal, const SIZE &sizePage = sizeDefault,
+                      const SIZE &sizeLine = sizeDefault);
+  CSize GetTotalSize() const { return m_totalDev; }  // device units
+  void GetDeviceScrollSizes(int &mapMode, SIZE &sizeTotal, SIZE &sizePage, SIZE &sizeLine) const;
+  CPoint GetDeviceScrollPosition() const { return m_ptPos; }
+  void ScrollToDevicePosition(POINT pt);
+  int GetMapMode() const { return m_nMapMode; }
+
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar *bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar *bar);
+
+ protected:
+  void UpdateBars();
+  void OnScroll(int bar, UINT code, UINT pos);
+  int m_nMapMode;
+  CSize m_totalLog, m_totalDev, m_pageDev, m_lineDev;
+  CSize m_pageSet, m_lineSet;  // as given in device units; 0 for the defaults
+  CPoint m_ptPos;
+  DECLARE_MESSAGE_MAP()
+};
+
+// A view made from a dialog template, as a child of its frame; its total
+// scroll size is the template's size in pixels.
+class CFormView : public CScrollView {
   DECLARE_DYNAMIC(CFormView)
  public:
   explicit CFormView(UINT templateId);
@@ -257,6 +302,8 @@ class CDocTemplate : public CCmdTarget {
   virtual CDocument *CreateNewDocument();
   virtual CFrameWnd *CreateNewFrame(CDocument *doc, CFrameWnd *other);
   virtual void InitialUpdateFrame(CFrameWnd *frame, CDocument *doc, BOOL makeVisible = TRUE);
+  // Loads what the template's frames share (menu, accelerators); the application calls it on adding the template.
+  virtual void LoadTemplate();
   virtual CDocument *OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) = 0;
   virtual void SetDefaultTitle(CDocument *doc) = 0;
   virtual BOOL SaveAllModified();
@@ -286,6 +333,8 @@ class CMultiDocTemplate : public CDocTemplate {
   void RemoveDocument(CDocument *doc) override;
   CDocument *OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) override;
   void SetDefaultTitle(CDocument *doc) override;
+  // The menu and accelerator table of the resource id, when not loaded yet.
+  void LoadTemplate() override;
 
   HMENU m_hMenuShared;
   HACCEL m_hAccelTable;
@@ -463,7 +512,9 @@ class CControlBar : public CWnd {
   // Enables or disables the bar's controls through the command-UI of `target`.
   virtual void OnUpdateCmdUI(CFrameWnd *target, BOOL disableIfNoHandler);
   DWORD GetBarStyle() const { return m_dwStyle; }
-  void SetBarStyle(DWORD style) { m_dwStyle = style; }
+  // CBRS_TOOLTIPS gives every child control whose id has a string with "\n" the text after it as its tip.
+  void SetBarStyle(DWORD style);
+  CToolTipCtrl *GetToolTips() const { return m_pToolTip; }
   BOOL IsVisible() const;
   CFrameWnd *GetDockingFrame() const { return m_pDockSite; }
   BOOL m_bAutoDelete;
@@ -475,6 +526,8 @@ class CControlBar : public CWnd {
   DWORD m_dwStyle;
   CFrameWnd *m_pDockSite;
   CSize m_sizeDefault;
+  CToolTipCtrl *m_pToolTip = nullptr;
+  void updateToolTips();
   friend class CFrameWnd;
   DECLARE_MESSAGE_MAP()
 };

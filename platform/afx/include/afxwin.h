@@ -691,6 +691,9 @@ class CWnd : public CCmdTarget {
   void CenterWindow(CWnd *alternateOwner = nullptr);
   void GetWindowRect(LPRECT rect) const;
   void GetClientRect(LPRECT rect) const;
+  // Window rectangle for a client rectangle; adjustOutside counts the window scroll bars.
+  enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+  virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder);
   void ClientToScreen(LPPOINT p) const;
   void ClientToScreen(LPRECT r) const;
   void ScreenToClient(LPPOINT p) const;

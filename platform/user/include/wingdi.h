@@ -221,7 +221,9 @@ static_assert(sizeof(LOGFONTA) == 60);
 #define OEM_CHARSET 255
 #define OUT_DEFAULT_PRECIS 0
 #define OUT_TT_PRECIS 4
+#define OUT_CHARACTER_PRECIS 2
 #define CLIP_DEFAULT_PRECIS 0
+#define CLIP_CHARACTER_PRECIS 1
 #define DEFAULT_QUALITY 0
 #define DRAFT_QUALITY 1
 #define PROOF_QUALITY 2
@@ -358,6 +360,11 @@ typedef struct tagBITMAPINFO {
 
 // Mapping modes.
 #define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
 
 extern "C" {
 // Device contexts.

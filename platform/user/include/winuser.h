@@ -257,6 +257,10 @@ typedef struct tagCBT_CREATEWNDA {
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTSIZE 4
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTBORDER 18
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
@@ -504,6 +508,8 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6
@@ -520,8 +526,11 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define SM_CYFRAME 33
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
+#define SM_CYSMCAPTION 51
 
 // Virtual keys.
 #define VK_LBUTTON 0x01
@@ -830,6 +839,9 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND wnd, LPRECT rect);
 BOOL GetClientRect(HWND wnd, LPRECT rect);
+// Window rectangle for a client rectangle (the menu bar is not counted).
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL ClientToScreen(HWND wnd, LPPOINT pt);
 BOOL ScreenToClient(HWND wnd, LPPOINT pt);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
@@ -1242,6 +1254,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL accel);
+// The table's entries into `entries` (at most count); NULL entries: the number of entries.
+int CopyAcceleratorTableA(HACCEL accel, LPACCEL entries, int count);
 int TranslateAcceleratorA(HWND wnd, HACCEL accel, LPMSG msg);
 
 // Bitmaps from the module's resources.
@@ -1254,6 +1268,7 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 #define ModifyMenu ModifyMenuA
 #define GetMenuString GetMenuStringA
 #define LoadAccelerators LoadAcceleratorsA
+#define CopyAcceleratorTable CopyAcceleratorTableA
 #define CreateAcceleratorTable CreateAcceleratorTableA
 #define TranslateAccelerator TranslateAcceleratorA
 #define LoadBitmap LoadBitmapA
