@@ -10,14 +10,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "eventlog.h"
 #include "kcolors.h"
 #include "kuser.h"
 #include "../platform/afx/tests/afxtest.h"
@@ -155,11 +158,113 @@ T *controlObject(CWnd &wrapper) {
   return dynamic_cast<T *>(t);
 }
 
+// A control module's registration row: ProgID to class, user type, the
+// insertable mark, misc status 0x20191 and the page's ProgID to base + 4.
+inline void expectRegistration(const char *progId, REFCLSID clsid, const char *userType, bool insertable,
+                               const char *pageProgId, uint32_t base) {
+  CLSID found{};
+  ASSERT_EQ(CLSIDFromProgID(progId, &found), S_OK) << progId;
+  EXPECT_TRUE(found == clsid) << progId;
+  std::string key = "CLSID\\" + guidText(clsid);
+  EXPECT_EQ(classesValue(key), userType);
+  EXPECT_EQ(classesValue(key + "\\Insertable"), insertable ? "<no value>" : "<none>");
+  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  CLSID page{};
+  ASSERT_EQ(CLSIDFromProgID(pageProgId, &page), S_OK) << pageProgId;
+  EXPECT_EQ(page.Data1, base + 4);
+}
+
+// Each member of a control's dispatch map answers its identifier.
+struct DispatchEntry {
+  const char *name;
+  DISPID id;
+};
+inline void expectDispatchMap(CWnd &wrapper, std::initializer_list<DispatchEntry> map) {
+  IDispatch *d = nullptr;
+  ASSERT_EQ(wrapper.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
+  for (const DispatchEntry &m : map) {
+    LPOLESTR n = const_cast<LPOLESTR>(m.name);
+    DISPID id = 0;
+    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
+  }
+  d->Release();
+}
+
+// The events of the control behind a wrapper as "name id", in map order
+// (custom events numbered by their position).
+inline std::vector<std::string> eventIds(CWnd &wrapper) {
+  std::vector<std::string> out;
+  COleControl *c = controlObject<COleControl>(wrapper);
+  if (!c) return out;
+  for (const AFX_EVENTMAP *m = c->GetEventMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
+    DISPID position = 1;
+    for (const AFX_EVENTMAP_ENTRY *e = m->lpEntries; e->pszName; ++e, ++position)
+      out.push_back(std::string(e->pszName) + " " + std::to_string(e->dispid == DISPID_UNKNOWN ? position : e->dispid));
+  }
+  return out;
+}
+
+// The process event log, started once at every level into the machine
+// folder; its whole text so far.
+inline std::string eventLogText() {
+  static std::string file;
+  static CKEventLog log;
+  if (file.empty()) {
+    std::string dir = machineFolder / "log";
+    std::filesystem::create_directories(dir);
+    if (!CKEventLog::m_bInit) log.Init("KGAUGELOG");
+    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+    file = dir + "/KGAUGELOG.LOG";
+  }
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the event log gained since the mark was made.
+struct LogMark {
+  size_t from = eventLogText().size();
+  std::string added() const { return eventLogText().substr(from); }
+  size_t count(const std::string &text) const {
+    std::string a = added();
+    size_t n = 0;
+    for (size_t at = a.find(text); at != std::string::npos; at = a.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
 // Types a text into an edit of a property page and leaves the edit.
 inline void editAndLeave(CWnd *page, int id, const char *text) {
   page->SetDlgItemText(id, text);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
 }
+
+// The process's event log, switched on into the machine folder; `since()`
+// gives what was written after the object was made.
+class EventLogWatch {
+ public:
+  EventLogWatch() : m_from(text().size()) {}
+  std::string since() const { return text().substr(std::min(m_from, text().size())); }
+  static std::string text() {
+    std::ifstream in(file());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static const std::string &file() {
+    static std::string path;
+    static CKEventLog log;
+    if (path.empty()) {
+      std::string dir = machineFolder / "log";
+      std::filesystem::create_directories(dir);
+      if (!CKEventLog::m_bInit) log.Init("KGAUGETEST");
+      CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+      path = dir + "/" + std::string(CKEventLog::m_strExeLogFileName);
+    }
+    return path;
+  }
+
+ private:
+  size_t m_from;
+};
 
 // A test of one control module at a chosen display depth (24 bits unless set).
 class DepthTest : public ::testing::Test {
