@@ -550,6 +550,7 @@ void finalDestroy(HWND h) {
   if (cursorWnd == h) cursorWnd = nullptr;
   dropScrollBars(h);
   dropMenus(h);
+  dropCaret(h);
   destroyWidget(*w);
   std::lock_guard<std::recursive_mutex> lock(tableMutex());
   if (w->parent)

@@ -182,6 +182,7 @@ void paintWindowBars(HWND h, class QPainter &p);
 bool pressWindowBar(HWND h, POINT windowPt);
 void trackWindowBar(HWND h, POINT windowPt, bool release);
 void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
+void dropCaret(HWND h);       // the caret of a window that is gone
 extern thread_local DLGPROC pendingDlgProc;
 
 // Keyboard and mouse state kept from the toolkit's events.
