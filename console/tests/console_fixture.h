@@ -38,6 +38,25 @@ class CTestMainFrame : public CKMDIFrameWnd {
   void OnRefreshCurrentDocument(CConnectionDocument *) override {}
 };
 
+// The console's application with the node shut down while the process still
+// runs (its going logs, and the log needs the file layer).
+class CConsoleTestApp : public CKMDIApp {
+ public:
+  void DropNode() {
+    delete m_pNode;
+    m_pNode = nullptr;
+    delete m_pSink;
+    m_pSink = nullptr;
+  }
+};
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (auto *app = dynamic_cast<CConsoleTestApp *>(AfxGetApp())) app->DropNode();
+  }
+};
+
 // The event log of the application ("K"), read from a mark.
 inline std::string logPath() { return machineDir() + "/log/K.LOG"; }
 inline size_t logMark() { return readFile(logPath()).size(); }

@@ -25,10 +25,11 @@ using kscreens::script;
 using kscreens::state;
 
 static ::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);
+static ::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 namespace {
 
-CKMDIApp theApp;
+CConsoleTestApp theApp;
 
 CKZdNodeID nodeOf(const char *ip, USHORT port) {
   tagZDNODEID id{};
