@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "eventlog.h"
 #include "kcolors.h"
 #include "kuser.h"
 #include "../platform/afx/tests/afxtest.h"
@@ -159,6 +161,29 @@ T *controlObject(CWnd &wrapper) {
 inline void editAndLeave(CWnd *page, int id, const char *text) {
   page->SetDlgItemText(id, text);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
+}
+
+// The whole text of a file ("" when it cannot be read).
+inline std::string readAll(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Starts the process's event log as `program` in the machine folder (once)
+// and returns its file, where the warnings the controls post land.
+inline std::string eventLogFile(const char *program) {
+  static std::string file;
+  static CKEventLog log;
+  if (file.empty()) {
+    std::string dir = machineFolder / "log";
+    std::filesystem::create_directories(dir);
+    if (!CKEventLog::m_bInit) log.Init(program);
+    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+    file = dir + "/" + program + ".LOG";
+  }
+  return file;
 }
 
 // A test of one control module at a chosen display depth (24 bits unless set).

@@ -24,24 +24,8 @@ const int kId = 11;
 const CRect kAt(0, 0, 200, 40);  // viewport 198; plot rows 2..38
 enum : long { kMarkers = 0x8, kAlign = 0x10, kMean = 0x20, kStrip = 0x400, kFullAxis = 0x1 };
 
-std::string logFile() {
-  static std::string dir;
-  static CKEventLog log;
-  if (dir.empty()) {
-    dir = kgaugetest::machineFolder / "log";
-    std::filesystem::create_directories(dir);
-    if (!CKEventLog::m_bInit) log.Init("KTIMELINETEST");
-    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
-  }
-  return dir + "/KTIMELINETEST.LOG";
-}
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string logFile() { return kgaugetest::eventLogFile("KTIMELINETEST"); }
+using kgaugetest::readAll;
 
 using Change = std::tuple<long, double, long>;
 

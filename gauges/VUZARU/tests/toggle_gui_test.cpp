@@ -19,24 +19,8 @@ namespace {
 
 const int kId = 9;
 
-std::string logFile() {
-  static std::string dir;
-  static CKEventLog log;
-  if (dir.empty()) {
-    dir = kgaugetest::machineFolder / "log";
-    std::filesystem::create_directories(dir);
-    if (!CKEventLog::m_bInit) log.Init("KTOGGLETEST");
-    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
-  }
-  return dir + "/KTOGGLETEST.LOG";
-}
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string logFile() { return kgaugetest::eventLogFile("KTOGGLETEST"); }
+using kgaugetest::readAll;
 
 int occurrences(const std::string &text, const std::string &what) {
   int n = 0;
