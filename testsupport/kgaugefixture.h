@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,6 +156,32 @@ T *controlObject(CWnd &wrapper) {
   CCmdTarget *t = CCmdTarget::FromIDispatch(d);
   d->Release();
   return dynamic_cast<T *>(t);
+}
+
+// The identifiers the control's dispatch interface gives these names (0 for a name it does not know).
+inline std::map<std::string, DISPID> dispatchIds(CWnd &wrapper, const std::vector<std::string> &names) {
+  std::map<std::string, DISPID> ids;
+  IDispatch *d = nullptr;
+  IUnknown *u = wrapper.GetControlUnknown();
+  if (!u || u->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)) != S_OK || !d) return ids;
+  for (const std::string &name : names) {
+    LPOLESTR n = const_cast<LPOLESTR>(name.c_str());
+    DISPID id = 0;
+    ids[name] = d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id) == S_OK ? id : 0;
+  }
+  d->Release();
+  return ids;
+}
+
+// The control's own event map: each event's name with its identifier (custom events by position).
+inline std::map<std::string, DISPID> eventIds(CWnd &wrapper) {
+  std::map<std::string, DISPID> ids;
+  COleControl *ctl = controlObject<COleControl>(wrapper);
+  if (!ctl) return ids;
+  DISPID position = 1;
+  for (const AFX_EVENTMAP_ENTRY *e = ctl->GetEventMap()->lpEntries; e->pszName; ++e, ++position)
+    ids[e->pszName] = e->dispid == DISPID_UNKNOWN ? position : e->dispid;
+  return ids;
 }
 
 // Types a text into an edit of a property page and leaves the edit.

@@ -200,27 +200,17 @@ class CToggleCtrl : public CKOleControl {
     CFont *oldFont = SelectStockFont(dc);
     int s = m_nSeparation;
     CRect first = rcBounds, second = rcBounds;
-    if (m_nAspect != 0) {
-      const int height = rcBounds.Height();
-      if (height / 3 < s) {
-        CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
-                                     "Toggle Control Separation Set Too Tall, Adjusted.\n");
-        s = height / 3;
-      }
-      const int mid = rcBounds.top + height / 2 + height % 2;
-      first.bottom = mid - s / 2;
-      second.top = mid + s / 2 + s % 2 - 1;
-    } else {
-      const int width = rcBounds.Width();
-      if (width / 3 < s) {
-        CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
-                                     "Toggle Control Separation Set Too Wide, Adjusted.\n");
-        s = width / 3;
-      }
-      const int mid = rcBounds.left + width / 2 + width % 2;
-      first.right = mid - s / 2;
-      second.left = mid + s / 2 + s % 2 - 1;
+    const bool stacked = m_nAspect != 0;
+    const int extent = stacked ? rcBounds.Height() : rcBounds.Width();
+    if (extent / 3 < s) {
+      CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
+                                   stacked ? "Toggle Control Separation Set Too Tall, Adjusted.\n"
+                                           : "Toggle Control Separation Set Too Wide, Adjusted.\n");
+      s = extent / 3;
     }
+    const int mid = (stacked ? rcBounds.top : rcBounds.left) + extent / 2 + extent % 2;
+    (stacked ? first.bottom : first.right) = mid - s / 2;
+    (stacked ? second.top : second.left) = mid + s / 2 + s % 2 - 1;
     CRect &sunken = m_bState ? first : second;
     CRect &raised = m_bState ? second : first;
     const COLORREF highlight = CKColors::GetBtnHighlightColor(dc), frame = CKColors::GetWindowFrameColor(dc);

@@ -114,27 +114,16 @@ TEST_F(TimelineTest, RegistrationMapsAndPointArrays) {
   EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "Timeline Property Page");
 
   Timeline t;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(t.tl.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const char *names[] = {"CursorIndex",    "DefaultPointStyle", "SetShowAlternateCursor", "SetShowToolTip",
-                         "SetToolTipText", "Invalidate",        "SetPointCount",          "GetPoint",
-                         "SetPoint",       "SetPointGrow",      "GetUpperBound",          "GetPointCount",
-                         "CenterCursorInViewPort", "SetStyle",  "GetStyle",               "SetPointStyle",
-                         "GetPointStyle",  "SetTimeSpan",       "GetTimeSpan",            "GetTimePerViewPortPixel"};
-  for (int i = 0; i < 20; ++i) {
-    LPOLESTR n = const_cast<LPOLESTR>(names[i]);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << names[i];
-    EXPECT_EQ(id, i + 1) << names[i];
-  }
-  d->Release();
-  COleControl *ctl = kgaugetest::controlObject<COleControl>(t.tl);
-  ASSERT_NE(ctl, nullptr);
-  std::map<std::string, DISPID> events;
-  DISPID position = 1;
-  for (const AFX_EVENTMAP_ENTRY *e = ctl->GetEventMap()->lpEntries; e->pszName; ++e, ++position)
-    events[e->pszName] = e->dispid == DISPID_UNKNOWN ? position : e->dispid;
-  EXPECT_EQ(events,
+  const std::vector<std::string> names = {
+      "CursorIndex",    "DefaultPointStyle", "SetShowAlternateCursor", "SetShowToolTip",
+      "SetToolTipText", "Invalidate",        "SetPointCount",          "GetPoint",
+      "SetPoint",       "SetPointGrow",      "GetUpperBound",          "GetPointCount",
+      "CenterCursorInViewPort", "SetStyle",  "GetStyle",               "SetPointStyle",
+      "GetPointStyle",  "SetTimeSpan",       "GetTimeSpan",            "GetTimePerViewPortPixel"};
+  std::map<std::string, DISPID> byPosition;
+  for (size_t i = 0; i < names.size(); ++i) byPosition[names[i]] = DISPID(i + 1);
+  EXPECT_EQ(kgaugetest::dispatchIds(t.tl, names), byPosition);
+  EXPECT_EQ(kgaugetest::eventIds(t.tl),
             (std::map<std::string, DISPID>{{"CursorIndexChanged", 1}, {"Click", -600}, {"DblClick", -601}}));
 
   EXPECT_EQ(t.tl.GetStyle(), 0xC70);

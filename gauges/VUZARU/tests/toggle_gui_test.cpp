@@ -114,27 +114,16 @@ TEST_F(ToggleTest, RegistrationMapsAndStartValues) {
   EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "Toggle Property Page");
 
   Toggle t;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(t.toggle.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const std::pair<const char *, DISPID> names[] = {
-      {"Aspect", 1},           {"State", 2},        {"TrueCaption", 3},         {"FalseCaption", 4},
-      {"Separation", 5},       {"Configure", 6},    {"SetShowToolTip", 7},      {"SetToolTipText", 8},
-      {"LoadStandardBitmaps", 9}, {"LoadDisabledBitmaps", 10}, {"LoadBitmaps", 11}, {"Font", -512},
-      {"AboutBox", -552}};
-  for (auto &[name, want] : names) {
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
-    EXPECT_EQ(id, want) << name;
-  }
-  d->Release();
-  COleControl *ctl = kgaugetest::controlObject<COleControl>(t.toggle);
-  ASSERT_NE(ctl, nullptr);
-  std::map<std::string, DISPID> events;
-  DISPID position = 1;
-  for (const AFX_EVENTMAP_ENTRY *e = ctl->GetEventMap()->lpEntries; e->pszName; ++e, ++position)
-    events[e->pszName] = e->dispid == DISPID_UNKNOWN ? position : e->dispid;
-  EXPECT_EQ(events, (std::map<std::string, DISPID>{{"StateChange", 1}, {"Click", -600}, {"DblClick", -601}}));
+  const std::map<std::string, DISPID> dispatch = {
+      {"Aspect", 1},         {"State", 2},          {"TrueCaption", 3},
+      {"FalseCaption", 4},   {"Separation", 5},     {"Configure", 6},
+      {"SetShowToolTip", 7}, {"SetToolTipText", 8}, {"LoadStandardBitmaps", 9},
+      {"LoadDisabledBitmaps", 10}, {"LoadBitmaps", 11}, {"Font", -512}, {"AboutBox", -552}};
+  std::vector<std::string> names;
+  for (auto &entry : dispatch) names.push_back(entry.first);
+  EXPECT_EQ(kgaugetest::dispatchIds(t.toggle, names), dispatch);
+  EXPECT_EQ(kgaugetest::eventIds(t.toggle),
+            (std::map<std::string, DISPID>{{"StateChange", 1}, {"Click", -600}, {"DblClick", -601}}));
 
   EXPECT_EQ(t.toggle.GetAspect(), 0);
   EXPECT_TRUE(t.toggle.GetState());
