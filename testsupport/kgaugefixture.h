@@ -10,11 +10,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <fstream>
-#include <sstream>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -158,19 +159,37 @@ T *controlObject(CWnd &wrapper) {
   return dynamic_cast<T *>(t);
 }
 
-// The identifiers the control's dispatch interface gives these names (0 for a name it does not know).
-inline std::map<std::string, DISPID> dispatchIds(CWnd &wrapper, const std::vector<std::string> &names) {
-  std::map<std::string, DISPID> ids;
+// A control module's registration row: ProgID to class, user type, the
+// insertable mark, misc status 0x20191 and the page's ProgID to base + 4.
+inline void expectRegistration(const char *progId, REFCLSID clsid, const char *userType, bool insertable,
+                               const char *pageProgId, uint32_t base) {
+  CLSID found{};
+  ASSERT_EQ(CLSIDFromProgID(progId, &found), S_OK) << progId;
+  EXPECT_TRUE(found == clsid) << progId;
+  std::string key = "CLSID\\" + guidText(clsid);
+  EXPECT_EQ(classesValue(key), userType);
+  EXPECT_EQ(classesValue(key + "\\Insertable"), insertable ? "<no value>" : "<none>");
+  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  CLSID page{};
+  ASSERT_EQ(CLSIDFromProgID(pageProgId, &page), S_OK) << pageProgId;
+  EXPECT_EQ(page.Data1, base + 4);
+}
+
+// Each member of a control's dispatch map answers its identifier.
+struct DispatchEntry {
+  const char *name;
+  DISPID id;
+};
+inline void expectDispatchMap(CWnd &wrapper, std::initializer_list<DispatchEntry> map) {
   IDispatch *d = nullptr;
-  IUnknown *u = wrapper.GetControlUnknown();
-  if (!u || u->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)) != S_OK || !d) return ids;
-  for (const std::string &name : names) {
-    LPOLESTR n = const_cast<LPOLESTR>(name.c_str());
+  ASSERT_EQ(wrapper.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
+  for (const DispatchEntry &m : map) {
+    LPOLESTR n = const_cast<LPOLESTR>(m.name);
     DISPID id = 0;
-    ids[name] = d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id) == S_OK ? id : 0;
+    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
   }
   d->Release();
-  return ids;
 }
 
 // The control's own event map: each event's name with its identifier (custom events by position).
@@ -190,28 +209,32 @@ inline void editAndLeave(CWnd *page, int id, const char *text) {
   page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
 }
 
-// The whole text of a file ("" when it cannot be read).
-inline std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Starts the process's event log as `program` in the machine folder (once)
-// and returns its file, where the warnings the controls post land.
-inline std::string eventLogFile(const char *program) {
-  static std::string file;
-  static CKEventLog log;
-  if (file.empty()) {
-    std::string dir = machineFolder / "log";
-    std::filesystem::create_directories(dir);
-    if (!CKEventLog::m_bInit) log.Init(program);
-    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
-    file = dir + "/" + program + ".LOG";
+// The process's event log, switched on into the machine folder; `since()`
+// gives what was written after the object was made.
+class EventLogWatch {
+ public:
+  EventLogWatch() : m_from(text().size()) {}
+  std::string since() const { return text().substr(std::min(m_from, text().size())); }
+  static std::string text() {
+    std::ifstream in(file());
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  return file;
-}
+  static const std::string &file() {
+    static std::string path;
+    static CKEventLog log;
+    if (path.empty()) {
+      std::string dir = machineFolder / "log";
+      std::filesystem::create_directories(dir);
+      if (!CKEventLog::m_bInit) log.Init("KGAUGETEST");
+      CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+      path = dir + "/" + std::string(CKEventLog::m_strExeLogFileName);
+    }
+    return path;
+  }
+
+ private:
+  size_t m_from;
+};
 
 // A test of one control module at a chosen display depth (24 bits unless set).
 class DepthTest : public ::testing::Test {

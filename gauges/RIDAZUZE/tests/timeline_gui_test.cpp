@@ -24,8 +24,6 @@ const int kId = 11;
 const CRect kAt(0, 0, 200, 40);  // viewport 198; plot rows 2..38
 enum : long { kMarkers = 0x8, kAlign = 0x10, kMean = 0x20, kStrip = 0x400, kFullAxis = 0x1 };
 
-std::string logFile() { return kgaugetest::eventLogFile("KTIMELINETEST"); }
-using kgaugetest::readAll;
 
 using Change = std::tuple<long, double, long>;
 
@@ -90,7 +88,7 @@ class TimelineTest : public kgaugetest::DepthTest {
     setenv("TZ", "UTC", 1);
     setenv("LC_TIME", "C", 1);
     tzset();
-    logFile();
+    kgaugetest::EventLogWatch::file();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"RIDAZUZE.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
@@ -98,31 +96,25 @@ class TimelineTest : public kgaugetest::DepthTest {
 
 TEST_F(TimelineTest, RegistrationMapsAndPointArrays) {
   using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("RIDAZUZE.TimelineCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CTimeline::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "Timeline Control");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  using kgaugetest::guidText;
+  kgaugetest::expectRegistration("RIDAZUZE.TimelineCtrl.1", CTimeline::GetClsid(), "Timeline Control", false,
+                                 "RIDAZUZE.TimelinePropPage.1", K_GAUGE_BASE_RIDAZUZE);
+  std::string key = "CLSID\\" + guidText(CTimeline::GetClsid());
   EXPECT_EQ(classesValue(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-  EXPECT_EQ(classesValue("TypeLib\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 0)) + "\\1.0"), "TIMELINELib");
-  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 1))), "_DTimeline");
-  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 2))), "_DTimelineEvents");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("RIDAZUZE.TimelinePropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_RIDAZUZE + 4));
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "Timeline Property Page");
+  EXPECT_EQ(classesValue("TypeLib\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 0)) + "\\1.0"), "TIMELINELib");
+  EXPECT_EQ(classesValue("Interface\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 1))), "_DTimeline");
+  EXPECT_EQ(classesValue("Interface\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 2))), "_DTimelineEvents");
+  EXPECT_EQ(classesValue("CLSID\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 4))), "Timeline Property Page");
 
   Timeline t;
-  const std::vector<std::string> names = {
-      "CursorIndex",    "DefaultPointStyle", "SetShowAlternateCursor", "SetShowToolTip",
-      "SetToolTipText", "Invalidate",        "SetPointCount",          "GetPoint",
-      "SetPoint",       "SetPointGrow",      "GetUpperBound",          "GetPointCount",
-      "CenterCursorInViewPort", "SetStyle",  "GetStyle",               "SetPointStyle",
-      "GetPointStyle",  "SetTimeSpan",       "GetTimeSpan",            "GetTimePerViewPortPixel"};
-  std::map<std::string, DISPID> byPosition;
-  for (size_t i = 0; i < names.size(); ++i) byPosition[names[i]] = DISPID(i + 1);
-  EXPECT_EQ(kgaugetest::dispatchIds(t.tl, names), byPosition);
+  kgaugetest::expectDispatchMap(
+      t.tl, {{"CursorIndex", 1},     {"DefaultPointStyle", 2},        {"SetShowAlternateCursor", 3},
+             {"SetShowToolTip", 4},  {"SetToolTipText", 5},           {"Invalidate", 6},
+             {"SetPointCount", 7},   {"GetPoint", 8},                 {"SetPoint", 9},
+             {"SetPointGrow", 10},   {"GetUpperBound", 11},           {"GetPointCount", 12},
+             {"CenterCursorInViewPort", 13}, {"SetStyle", 14},        {"GetStyle", 15},
+             {"SetPointStyle", 16},  {"GetPointStyle", 17},           {"SetTimeSpan", 18},
+             {"GetTimeSpan", 19},    {"GetTimePerViewPortPixel", 20}});
   EXPECT_EQ(kgaugetest::eventIds(t.tl),
             (std::map<std::string, DISPID>{{"CursorIndexChanged", 1}, {"Click", -600}, {"DblClick", -601}}));
 
@@ -335,7 +327,6 @@ TEST_F(TimelineTest, PagingDraggingAndCentring) {
 }
 
 TEST_F(TimelineTest, EventsAndToolTip) {
-  std::string log = logFile();
   Timeline t(0);
   CKOleControl *c = kgaugetest::controlObject<CKOleControl>(t.tl);
   ASSERT_NE(c, nullptr);
@@ -346,9 +337,9 @@ TEST_F(TimelineTest, EventsAndToolTip) {
             "Replay Timeline\n\nStart\t01/01/70 at 00:00:00\nEnd\t01/01/70 at 00:05:00\n\nDataPoint\t0/5");
 
   t.host.changes.clear();
-  size_t before = readAll(log).size();
+  kgaugetest::EventLogWatch log;
   t.tl.SetCursorIndex(5);
-  EXPECT_NE(readAll(log).substr(before).find("OnCursorIndexChanged:  Attempt to Set Cursor Index to 5, Out Of Range!"),
+  EXPECT_NE(log.since().find("OnCursorIndexChanged:  Attempt to Set Cursor Index to 5, Out Of Range!"),
             std::string::npos);
   EXPECT_EQ(t.host.changes, std::vector<Change>{Change(-1, 0.0, 0)});
   EXPECT_EQ(t.tl.GetCursorIndex(), -1);

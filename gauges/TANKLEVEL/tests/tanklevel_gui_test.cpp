@@ -82,11 +82,9 @@ TEST_F(TankLevel, RegistrationRowAndDispatchIdentifiers) {
   double byDefault = 0;
   t.tank.GetProperty(0, VT_R8, &byDefault);
   EXPECT_EQ(byDefault, 30);
-  EXPECT_EQ(kgaugetest::dispatchIds(t.tank, {"MinValue", "MaxValue", "Value", "ShowFree", "ShowText", "Update",
-                                             "SetToolTipText", "SetShowToolTip"}),
-            (std::map<std::string, DISPID>{{"MinValue", 1}, {"MaxValue", 2}, {"Value", 3}, {"ShowFree", 4},
-                                           {"ShowText", 5}, {"Update", 6}, {"SetToolTipText", 7},
-                                           {"SetShowToolTip", 8}}));
+  kgaugetest::expectDispatchMap(t.tank, {{"MinValue", 1}, {"MaxValue", 2}, {"Value", 3}, {"ShowFree", 4},
+                                         {"ShowText", 5}, {"Update", 6}, {"SetToolTipText", 7},
+                                         {"SetShowToolTip", 8}});
   EXPECT_EQ(kgaugetest::eventIds(t.tank), (std::map<std::string, DISPID>{{"Click", -600}, {"DblClick", -601}}));
 }
 
@@ -145,22 +143,21 @@ TEST_F(TankLevel, TextsAndWarnings) {
   t.tank.Update(0, 50, 100);
   t.repaint();
   EXPECT_NE(t.at(30, 70), GaugeHost::kBackground);
-  std::string log = kgaugetest::eventLogFile("KTANKTEST");
-  size_t before = kgaugetest::readAll(log).size();
+  kgaugetest::EventLogWatch equal;
   t.tank.Update(5, 50, 5);
   t.repaint();
   EXPECT_EQ(t.at(30, 70), GaugeHost::kBackground);
-  EXPECT_NE(kgaugetest::readAll(log).substr(before).find("Cannot draw value in TankLevelCtrl, MaxValue == MinValue."),
+  EXPECT_NE(equal.since().find("Cannot draw value in TankLevelCtrl, MaxValue == MinValue."),
             std::string::npos);
   {
     // 60 wide and 10 high: ellipses 10 high leave no body.
     CTankLevel flat;
     ASSERT_TRUE(flat.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(100, 10, 160, 20), &t.host, kId + 1));
     flat.ShowWindow(SW_SHOW);
-    before = kgaugetest::readAll(log).size();
+    kgaugetest::EventLogWatch flatLog;
     flat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     t.host.pump(30);
-    EXPECT_NE(kgaugetest::readAll(log).substr(before).find("Cannot draw value in TankLevelCtrl, no pixel height."),
+    EXPECT_NE(flatLog.since().find("Cannot draw value in TankLevelCtrl, no pixel height."),
               std::string::npos);
     EXPECT_EQ(t.host.pixel(130, 15), GaugeHost::kBackground) << "the unchanged copy of the screen";
   }
