@@ -116,7 +116,7 @@ TEST_F(TimelineTest, RegistrationMapsAndPointArrays) {
              {"SetPointStyle", 16},  {"GetPointStyle", 17},           {"SetTimeSpan", 18},
              {"GetTimeSpan", 19},    {"GetTimePerViewPortPixel", 20}});
   EXPECT_EQ(kgaugetest::eventIds(t.tl),
-            (std::map<std::string, DISPID>{{"CursorIndexChanged", 1}, {"Click", -600}, {"DblClick", -601}}));
+            (std::vector<std::string>{"CursorIndexChanged 1", "Click -600", "DblClick -601"}));
 
   EXPECT_EQ(t.tl.GetStyle(), 0xC70);
   EXPECT_EQ(t.tl.GetCursorIndex(), -1);

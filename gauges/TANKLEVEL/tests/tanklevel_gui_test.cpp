@@ -85,7 +85,7 @@ TEST_F(TankLevel, RegistrationRowAndDispatchIdentifiers) {
   kgaugetest::expectDispatchMap(t.tank, {{"MinValue", 1}, {"MaxValue", 2}, {"Value", 3}, {"ShowFree", 4},
                                          {"ShowText", 5}, {"Update", 6}, {"SetToolTipText", 7},
                                          {"SetShowToolTip", 8}});
-  EXPECT_EQ(kgaugetest::eventIds(t.tank), (std::map<std::string, DISPID>{{"Click", -600}, {"DblClick", -601}}));
+  EXPECT_EQ(kgaugetest::eventIds(t.tank), (std::vector<std::string>{"Click -600", "DblClick -601"}));
 }
 
 TEST_F(TankLevel, LevelOffsetTable) {

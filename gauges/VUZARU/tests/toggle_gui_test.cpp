@@ -112,7 +112,7 @@ TEST_F(ToggleTest, RegistrationMapsAndStartValues) {
                                            {"LoadDisabledBitmaps", 10}, {"LoadBitmaps", 11}, {"Font", -512},
                                            {"AboutBox", -552}});
   EXPECT_EQ(kgaugetest::eventIds(t.toggle),
-            (std::map<std::string, DISPID>{{"StateChange", 1}, {"Click", -600}, {"DblClick", -601}}));
+            (std::vector<std::string>{"StateChange 1", "Click -600", "DblClick -601"}));
 
   EXPECT_EQ(t.toggle.GetAspect(), 0);
   EXPECT_TRUE(t.toggle.GetState());
