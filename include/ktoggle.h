@@ -15,11 +15,7 @@ enum { kToggleSet1 = 1, kToggleSet2 = 2, kToggleBothSets = 3 };
 
 class CToggle : public CKGaugeWnd<K_GAUGE_BASE_VUZARU> {
  public:
-  short GetAspect() {
-    short v = 0;
-    GetProperty(kToggleAspect, VT_I2, &v);
-    return v;
-  }
+  short GetAspect() { return getShort(kToggleAspect); }
   void SetAspect(short v) { SetProperty(kToggleAspect, VT_I2, v); }
   BOOL GetState() { return getBool(kToggleState); }
   void SetState(BOOL v) { SetProperty(kToggleState, VT_BOOL, v); }
@@ -27,11 +23,7 @@ class CToggle : public CKGaugeWnd<K_GAUGE_BASE_VUZARU> {
   void SetTrueCaption(LPCSTR v) { SetProperty(kToggleTrueCaption, VT_BSTR, v); }
   CString GetFalseCaption() { return getText(kToggleFalseCaption); }
   void SetFalseCaption(LPCSTR v) { SetProperty(kToggleFalseCaption, VT_BSTR, v); }
-  short GetSeparation() {
-    short v = 0;
-    GetProperty(kToggleSeparation, VT_I2, &v);
-    return v;
-  }
+  short GetSeparation() { return getShort(kToggleSeparation); }
   void SetSeparation(short v) { SetProperty(kToggleSeparation, VT_I2, v); }
   // The caption font as its description ("face,points,weight,italic,underline,strike,charset").
   CString GetFontDescription() { return getText(K_DISPID_FONT); }
@@ -56,5 +48,10 @@ class CToggle : public CKGaugeWnd<K_GAUGE_BASE_VUZARU> {
   void AboutBox() { call(K_DISPID_ABOUTBOX, nullptr); }
 
  private:
+  short getShort(DISPID id) {
+    short v = 0;
+    GetProperty(id, VT_I2, &v);
+    return v;
+  }
   static const BYTE *parms(const char *vts) { return reinterpret_cast<const BYTE *>(vts); }
 };
