@@ -149,14 +149,16 @@ int agentMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = wndProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_HOSTWARD));
+    // No class icon: loading one starts the toolkit, and this window is never shown.
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kClassName;
     if (!RegisterClassA(&wc)) return 0;
   }
   lstrcpynA(g_szCommandLine, commandLine ? commandLine : "", sizeof g_szCommandLine);
-  HWND wnd = CreateWindowA(kClassName, "Orvane HostWarden Listener", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  // Never shown: a message-only window, so the toolkit starts only with the first window shown.
+  HWND wnd = CreateWindowA(kClassName, "Orvane HostWarden Listener", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                           nullptr);
   if (!wnd) return 0;
   if (!SetTimer(wnd, AGENT_TIMER_ID, AGENT_POLL_MS, nullptr)) {
     MessageBoxA(nullptr, "Cannot create timer for polling", kErrorCaption, MB_OK);
