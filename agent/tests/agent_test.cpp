@@ -12,23 +12,13 @@
 #include <vector>
 
 #include "agent.h"
+#include "agenttest.h"
 #include "zdmsgnode.h"
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> out;
-  std::stringstream s(text);
-  for (std::string l; std::getline(s, l);) out.push_back(l);
-  return out;
-}
+using agenttest::lines;
+using agenttest::readAll;
 
 // A machine folder of the test's own (registry hives, the log).
 const std::string g_dir = [] {
@@ -95,7 +85,7 @@ class AgentLog : public ::testing::Test {
     agentResetLog();
     g_nTraceLevel = -1;
   }
-  std::string log() { return readFile(dir + "/hostward.log"); }
+  std::string log() { return readAll(dir + "/hostward.log"); }
   std::string dir;
   CAgentIO sink;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "agent.h"
+#include "agenttest.h"
 #include "zdmsgnode.h"
 
 #include "../../testsupport/netns_child.h"
@@ -38,18 +39,8 @@ std::string platformPath(const std::string &path) {
 }
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  for (std::string l; std::getline(ss, l);) out.push_back(l);
-  return out;
-}
+using agenttest::lines;
+using agenttest::readAll;
 
 // ---------------------------------------------------------------- roles
 
