@@ -37,6 +37,7 @@ using netns::fails;
 
 const int kPcs = 5;      // 1..3 nodes, 4 console and spare node, 5 outside the segment
 const int kOutside = 5;  // PC whose only address is 10.78.0.15
+const int kTakeOver = 20;  // seconds: one check period of 12 s and slack
 
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
@@ -162,6 +163,18 @@ Ports portsFromEnv() {
   return p;
 }
 
+// Exactly the golden records of the three nodes, in any order.
+void expectNodes(const std::vector<std::string> &got, const Ports &p, const std::string &cdpText, long osVer,
+                 const char *what) {
+  NETNS_CHECK(got.size() == 3, "%s: %zu records", what, got.size());
+  for (int pc = 1; pc <= 3; ++pc) {
+    std::string want = nodeListBytes(pc, p.port[pc], pc == p.master, cdpText, osVer);
+    bool found = false;
+    for (auto &g : got) found = found || g == want;
+    NETNS_CHECK(found, "%s lacks PC%d's golden record", what, pc);
+  }
+}
+
 int runConsole() {
   Sink sink;
   CZdComms ep(&sink);
@@ -176,13 +189,7 @@ int runConsole() {
     std::vector<std::string> got;
     char rec[1056];
     while (req.next(rec, 1) == 0) got.push_back(bytesOf(rec, sizeof rec));
-    NETNS_CHECK(got.size() == 3, "%zu node records", got.size());
-    for (int pc = 1; pc <= 3; ++pc) {
-      std::string want = nodeListBytes(pc, p.port[pc], pc == p.master, networkCdp(p.slave), 1);
-      bool found = false;
-      for (auto &g : got) found = found || g == want;
-      NETNS_CHECK(found, "node list lacks PC%d's golden record", pc);
-    }
+    expectNodes(got, p, networkCdp(p.slave), 1, "node list");
   }
   // Node verification: acknowledged, answered later without cdp and osVer.
   {
@@ -190,13 +197,7 @@ int runConsole() {
     short ack = -1;
     std::vector<std::string> got = laterAnswer(ep, req, ack);
     NETNS_CHECK(ack == 0, "node verify ack %d", ack);
-    NETNS_CHECK(got.size() == 3, "%zu verify records", got.size());
-    for (int pc = 1; pc <= 3; ++pc) {
-      std::string want = nodeListBytes(pc, p.port[pc], pc == p.master, "", 0);
-      bool found = false;
-      for (auto &g : got) found = found || g == want;
-      NETNS_CHECK(found, "verify lacks PC%d's golden record", pc);
-    }
+    expectNodes(got, p, "", 0, "node verify");
   }
   // Masters: the master itself comes first.
   {
@@ -502,11 +503,12 @@ TEST_F(PcNodes, ElectionRepliesCommandsAndFailover) {
   EXPECT_NE(readAll(netns::pcDir(4) + "/node.log").find("Retrying CDP with " + networkCdp(master)), std::string::npos);
   netns::waitChild(moved, 30);
 
-  // The master dies: a slave takes over within a check period (12 s here),
-  // and again when that one dies.
+  // The master dies: a slave takes over within a check period (12 s at this
+  // clock; the rest is slack for the restart and a loaded machine), and
+  // again when that one dies.
   kill(pids[master], SIGKILL);
   netns::waitChild(pids[master], 10);
-  int next = waitMaster({slave, third}, 40);
+  int next = waitMaster({slave, third}, kTakeOver);
   ASSERT_NE(next, 0) << "no slave became master";
   marks = masterMarks();
   EXPECT_EQ(marks, std::vector<int>{next});
@@ -518,11 +520,12 @@ TEST_F(PcNodes, ElectionRepliesCommandsAndFailover) {
   int last = next == slave ? third : slave;
   kill(pids[next], SIGKILL);
   netns::waitChild(pids[next], 10);
-  EXPECT_EQ(waitMaster({last}, 40), last);
+  EXPECT_EQ(waitMaster({last}, kTakeOver), last);
 
   // The first master, restarted, is a slave.
   pids[master] = startNode(master, cdp());
   EXPECT_EQ(initStatus(master), 0);
+  for (int i = 0; i < 50 && role(master).empty(); ++i) usleep(100000);
   EXPECT_EQ(role(master), "slave");
   EXPECT_EQ(masterMarks(), std::vector<int>{last});
 
