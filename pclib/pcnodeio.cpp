@@ -13,6 +13,7 @@
 #include "pcwanman.h"
 #include "zddb.h"
 #include "zdmsgnode.h"
+#include "zdmsgpc.h"
 
 const char *const CZdNodeMsgIO::kShutdownCommandValue = "Shutdown Command";
 
@@ -300,6 +301,7 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
         break;
       }
       default:
+        rc = zdPcDataRequest(comms, connection, hdr);
         break;
     }
   } else if (type == ZD_MSG_COMMAND && data == ZD_DT_KILLPROCESS) {

@@ -18,6 +18,7 @@
 #include "agent.h"
 #include "agenttest.h"
 #include "zdmsgnode.h"
+#include "zdmsgpc.h"
 
 #include "../../testsupport/netns_child.h"
 
@@ -60,6 +61,30 @@ int runRole(const std::string &role) {
     agentReadValue(AGENT_CDP_VALUE, value, sizeof value);
     std::ofstream(env("K_AGENT_OUT")) << value;
     return 0;
+  }
+  if (role == "processes") {
+    // The agent's processes hold itself, and its modules come back too.
+    QuietSink sink;
+    CZdComms ep(&sink);
+    if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
+    tagZDNODEID agent{};
+    agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
+    agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+    CZdMsgGetPcProcesses procs(&ep, &agent);
+    short rc = procs.run();
+    ULONG self = 0;
+    tagZDPCPROCESS p;
+    while (rc == 0 && procs.next(&p, 1) == 0)
+      if (lstrcmpiA(p.fileName, "HostWard") == 0) self = p.pid;
+    int modules = 0;
+    if (self) {
+      CZdMsgGetPcModules mods(&ep, &agent, self);
+      tagZDPCMODULE m;
+      if (mods.run() == 0)
+        while (mods.next(&m, 1) == 0) modules += m.pid == self;
+    }
+    ep.shutdown();
+    return rc != 0 ? 12 : !self ? 13 : modules == 0 ? 14 : 0;
   }
   if (role == "shutdown") {
     QuietSink sink;
@@ -202,6 +227,14 @@ TEST_F(Agents, AnUnusablePathMovesToTheMastersAndIsStored) {
   std::string out = work() + "/pc3.value";
   ASSERT_EQ(roleOnPc(3, "regget", [&] { setenv("K_AGENT_OUT", out.c_str(), 1); }), 0);
   EXPECT_EQ(readAll(out), networkPath);
+
+  // The node answers PC data: its processes name the agent, with its modules.
+  EXPECT_EQ(roleOnPc(1, "processes",
+                     [&] {
+                       setenv("K_AGENT_IP", std::to_string(pcAddress(2)).c_str(), 1);
+                       setenv("K_AGENT_PORT", std::to_string(masterPort).c_str(), 1);
+                     }),
+            0);
 
   // A console's shutdown command ends each agent with exit code 0.
   for (auto [pc, port, pid] : {std::tuple{2, masterPort, master}, std::tuple{3, portInLog(log), moved}}) {

@@ -1,0 +1,265 @@
+// PC data replies over a real connection: an answering endpoint in a child
+// process (its handler is the node's PC data branch), each reply's records
+// against the collectors read here of the same machine, byte by byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pcperf.h"
+#include "zdmsgpc.h"
+
+#include "../../testsupport/netns_child.h"
+
+namespace {
+
+using netns::env;
+using netns::exists;
+
+class QuietSink : public CZdIO {
+ public:
+  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
+  int traceLevel() const override { return -1; }
+};
+
+class PcDataIO : public CZdMsgIO {
+ public:
+  short notify(CZdComms *comms, void *&conn, CZdCommsMsgs *msgs) override {
+    return zdPcDataRequest(comms, conn, (*msgs)[0]->msgHdr());
+  }
+};
+
+int runAnswerer() {
+  std::string dir = env("K_ZDPC_DIR");
+  QuietSink sink;
+  CZdComms ep(&sink);
+  if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
+  PcDataIO io;
+  ep.add(&io);
+  std::ofstream(dir + "/port.tmp") << ep.nodeInfo().port() << " " << getpid() << "\n";
+  rename((dir + "/port.tmp").c_str(), (dir + "/port").c_str());
+  for (int i = 0; i < 1200 && !exists(dir + "/stop"); ++i) Sleep(100);
+  ep.remove(&io);
+  ep.shutdown();
+  return 0;
+}
+
+const int g_role = [] {
+  if (env("K_ZDPC_ROLE") == "answerer") {
+    fflush(stdout);
+    _exit(runAnswerer());
+  }
+  static char dir[] = "/tmp/zdmsgpc_test.XXXXXX";
+  setenv("K_MACHINE_DIR", mkdtemp(dir), 1);
+  return 0;
+}();
+
+template <class R>
+std::vector<R> records(CZdMsgGetBase &req, short *rc) {
+  std::vector<R> out;
+  *rc = req.run();
+  R r;
+  while (*rc == 0 && req.next(&r, 1) == 0) out.push_back(r);
+  return out;
+}
+
+// The bytes of a text field as the layout fills it: the text, then zeros.
+void putField(std::vector<BYTE> &img, size_t at, size_t size, const char *text) {
+  size_t n = text ? strnlen(text, size - 1) : 0;
+  if (n) memcpy(img.data() + at, text, n);
+}
+template <class T>
+void putValue(std::vector<BYTE> &img, size_t at, T v) {
+  memcpy(img.data() + at, &v, sizeof v);
+}
+std::vector<BYTE> head(size_t size) {
+  std::vector<BYTE> img(size, 0);
+  putValue<uint32_t>(img, 0, uint32_t(size));
+  putValue<uint32_t>(img, 4, 0x00010000u);
+  return img;
+}
+template <class R>
+std::vector<BYTE> bytes(const R &r) {
+  const BYTE *p = reinterpret_cast<const BYTE *>(&r);
+  return std::vector<BYTE>(p, p + sizeof r);
+}
+
+class PcData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = env("K_MACHINE_DIR");
+    child = netns::startProgram({netns::selfExe()}, [] {
+      setenv("K_ZDPC_ROLE", "answerer", 1);
+      setenv("K_ZDPC_DIR", dir.c_str(), 1);
+      setenv("K_ZDPC_MARK", "the answerer's own", 1);
+    });
+    for (int i = 0; i < 300 && !exists(dir + "/port"); ++i) usleep(50000);
+    std::ifstream in(dir + "/port");
+    int port = 0;
+    in >> port >> childPid;
+    sink = new QuietSink;
+    ep = new CZdComms(sink);
+    ASSERT_EQ(ep->init(ZD_ROLE_CONSOLE), 0);
+    memset(&peer, 0, sizeof peer);
+    peer.ipAddress = ep->nodeInfo().ipAddress();
+    peer.port = USHORT(port);
+  }
+  static void TearDownTestSuite() {
+    std::ofstream(dir + "/stop") << "\n";
+    netns::waitChild(child, 10);
+    ep->shutdown();
+    delete ep;
+    delete sink;
+  }
+  void SetUp() override { ASSERT_NE(peer.port, 0) << "the answering process did not start"; }
+
+  static std::string dir;
+  static pid_t child;
+  static ULONG childPid;
+  static QuietSink *sink;
+  static CZdComms *ep;
+  static tagZDNODEID peer;
+};
+std::string PcData::dir;
+pid_t PcData::child;
+ULONG PcData::childPid;
+QuietSink *PcData::sink;
+CZdComms *PcData::ep;
+tagZDNODEID PcData::peer;
+
+TEST_F(PcData, ProcessesCarryTheAnswerersOwnRecord) {
+  CZdMsgGetPcProcesses req(ep, &peer);
+  short rc;
+  auto recs = records<tagZDPCPROCESS>(req, &rc);
+  ASSERT_EQ(rc, 0);
+  const tagZDPCPROCESS *own = nullptr;
+  for (auto &r : recs) {
+    EXPECT_EQ(r.size, 568u);
+    EXPECT_EQ(r.version, 0x00010000u);
+    if (r.pid == childPid) own = &r;
+  }
+  ASSERT_NE(own, nullptr);
+  CPcProcess here;
+  bool found = false;
+  for (int ok = here.first(); ok; ok = here.next()) {
+    if (here.pid() != childPid) continue;
+    found = true;
+    std::vector<BYTE> img = head(568);
+    putField(img, 8, 256, here.path());
+    putField(img, 264, 256, here.fileName());
+    putField(img, 520, 24, here.version());
+    putValue<int32_t>(img, 544, here.date());
+    putValue<uint32_t>(img, 548, here.size());
+    putValue<uint32_t>(img, 552, here.pid());
+    putValue<int32_t>(img, 556, here.timeStarted());
+    putValue<uint32_t>(img, 560, here.priority());
+    EXPECT_EQ(bytes(*own), img);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(PcData, ModulesOfAProcessAndOfNone) {
+  CZdMsgGetPcModules req(ep, &peer, childPid);
+  short rc;
+  auto recs = records<tagZDPCMODULE>(req, &rc);
+  ASSERT_EQ(rc, 0);
+  CPcModule here(childPid);
+  std::vector<std::vector<BYTE>> want;
+  for (int ok = here.first(); ok; ok = here.next()) {
+    std::vector<BYTE> img = head(560);
+    putField(img, 8, 256, here.path());
+    putField(img, 264, 256, here.fileName());
+    putField(img, 520, 24, here.version());
+    putValue<int32_t>(img, 544, here.date());
+    putValue<uint32_t>(img, 548, here.size());
+    putValue<uint32_t>(img, 552, here.pid());
+    putValue<uint32_t>(img, 556, here.mid());
+    want.push_back(img);
+  }
+  ASSERT_FALSE(want.empty());
+  ASSERT_EQ(recs.size(), want.size());
+  for (size_t i = 0; i < recs.size(); ++i) EXPECT_EQ(bytes(recs[i]), want[i]) << i;
+
+  // A process that does not exist: a header-only reply.
+  CZdMsgGetPcModules none(ep, &peer, 0x7FFFFFF0u);
+  EXPECT_EQ(none.run(), 0);
+  ASSERT_EQ(none.msgs()->count(), 1);
+  EXPECT_EQ((*none.msgs())[0]->msgHdr()->recordCount, 0);
+  tagZDPCMODULE r;
+  EXPECT_EQ(none.next(&r, 1), ZD_ERR_NO_DATA);
+}
+
+TEST_F(PcData, DrivesLocalThenNetworkWithTheirLowMark) {
+  CZdMsgGetPcDisks req(ep, &peer);
+  short rc;
+  auto recs = records<tagZDPCDISK>(req, &rc);
+  std::vector<std::vector<BYTE>> want;
+  auto expect = [&](CPcDiskBase &d, bool local) {
+    for (int ok = d.first(); ok; ok = d.next()) {
+      std::vector<BYTE> img = head(536);
+      img[8] = BYTE(d.id());
+      putValue<int16_t>(img, 10, local ? 1 : 0);
+      bool low = d.size() == 0 || (1.0 - double(d.used()) / double(d.size())) * 100.0 < 10.0;
+      putValue<int16_t>(img, 12, low ? 1 : 0);
+      putValue<uint32_t>(img, 16, d.size());
+      putValue<uint32_t>(img, 20, d.used());
+      if (!local) {
+        putField(img, 24, 256, d.userLogin());
+        putField(img, 280, 256, d.uncPath());
+      }
+      want.push_back(img);
+    }
+  };
+  CPcDiskLocal local;
+  expect(local, true);
+  CPcDiskRemote remote;
+  expect(remote, false);
+  ASSERT_FALSE(want.empty());  // C: at least
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(recs.size(), want.size());
+  for (size_t i = 0; i < recs.size(); ++i) {
+    // Used space moves between two readings of a busy machine: compare it apart.
+    std::vector<BYTE> got = bytes(recs[i]);
+    int32_t usedGot, usedWant;
+    memcpy(&usedGot, got.data() + 20, 4);
+    memcpy(&usedWant, want[i].data() + 20, 4);
+    EXPECT_NEAR(usedGot, usedWant, 64) << i;
+    memcpy(got.data() + 20, want[i].data() + 20, 4);
+    got[12] = want[i][12];
+    EXPECT_EQ(got, want[i]) << i;
+  }
+}
+
+TEST_F(PcData, ALowDriveIsOneWithLessThanATenthFree) {
+  struct Case {
+    ULONG size, used;
+    SHORT low;
+  } cases[] = {{0, 0, 1}, {1000, 899, 0}, {1000, 901, 1}, {1000, 0, 0}, {1000, 1000, 1}, {3, 3, 1}};
+  for (const Case &c : cases) EXPECT_EQ(CZdMsgSendPcDisks::isLow(c.size, c.used), c.low) << c.size << "/" << c.used;
+}
+
+TEST_F(PcData, TheEnvironmentIsTheAnswerersOwn) {
+  CZdMsgGetPcEnv req(ep, &peer);
+  short rc;
+  auto recs = records<tagZDPCENV>(req, &rc);
+  ASSERT_EQ(rc, 0);
+  int marks = 0;
+  for (auto &r : recs) {
+    EXPECT_EQ(r.size, 1288u);
+    if (strcmp(r.name, "K_ZDPC_MARK") == 0) {
+      ++marks;
+      std::vector<BYTE> img = head(1288);
+      putField(img, 8, 256, "K_ZDPC_MARK");
+      putField(img, 264, 1024, "the answerer's own");
+      EXPECT_EQ(bytes(r), img);
+    }
+  }
+  EXPECT_EQ(marks, 1);
+}
+
+}  // namespace
