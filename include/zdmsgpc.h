@@ -9,7 +9,83 @@
 #include "zdmsg.h"
 #include "zdmsgnode.h"
 
+class CPcTrends;
+
 #pragma pack(push, 1)
+typedef struct tagZDPCGLOBAL {
+  ULONG size;  // 1296
+  ULONG version;
+  LONG osVersion;
+  ULONG osVersionMajor;
+  ULONG osVersionMinor;
+  ULONG osVersionBuild;
+  LONG processor;
+  USHORT processorLevel;
+  USHORT processorRevision;
+  SHORT processorMhz;
+  BYTE reserved1[62];
+  SHORT hasCdrom;
+  char cdromID;
+  BYTE reserved2[5];
+  char tcpipVendor[256];
+  char tcpipPath[256];
+  char tcpipVersion[80];
+  char type[256];
+  char driver[256];
+  char adapterVersion[80];
+  ULONG subnetMask;
+  BYTE reserved3[4];
+} ZDPCGLOBAL, *PZDPCGLOBAL;
+
+typedef struct tagZDPCSTATUS {
+  ULONG size;  // 2200
+  ULONG version;
+  LONG tmStarted;
+  LONG tmDuration;
+  LONG daysActive;
+  BYTE reserved1[4];
+  SHORT lowDisk;
+  BYTE reserved2[2];
+  USHORT cpuUsage;
+  BYTE reserved3[2];
+  USHORT memoryLoad;
+  BYTE reserved4[2];
+  ULONG totalPhys;
+  ULONG availPhys;
+  ULONG availVirtual;
+  ULONG maxPageFile;
+  ULONG totalPageFile;
+  ULONG availPageFile;
+  char pageFileDrive;
+  BYTE swapFileType;
+  BYTE reserved5[2];
+  char swapFilePath[2048];
+  ULONG mbFree[16];
+  ULONG sockets;
+  SHORT DNSEnabled;
+  SHORT WINSEnabled;
+  double bytesRcvd;
+  double bytesSent;
+} ZDPCSTATUS, *PZDPCSTATUS;
+
+typedef struct tagZDPCTREND {
+  ULONG size;  // 40
+  ULONG version;
+  LONG startTime;
+  LONG endTime;
+  SHORT cpuUsage;
+  BYTE reserved[6];
+  double bytesRcvd;
+  double bytesSent;
+} ZDPCTREND, *PZDPCTREND;
+
+typedef struct tagZDPCREBOOT {
+  ULONG size;  // 16
+  ULONG version;
+  LONG startTime;
+  LONG endTime;
+} ZDPCREBOOT, *PZDPCREBOOT;
+
 typedef struct tagZDPCENV {
   ULONG size;  // 1288
   ULONG version;
@@ -58,6 +134,25 @@ typedef struct tagZDPCDISK {
 } ZDPCDISK, *PZDPCDISK;
 #pragma pack(pop)
 
+static_assert(sizeof(tagZDPCGLOBAL) == 1296);
+static_assert(offsetof(tagZDPCGLOBAL, processor) == 24 && offsetof(tagZDPCGLOBAL, processorMhz) == 32 &&
+              offsetof(tagZDPCGLOBAL, hasCdrom) == 96 && offsetof(tagZDPCGLOBAL, cdromID) == 98 &&
+              offsetof(tagZDPCGLOBAL, tcpipVendor) == 104 && offsetof(tagZDPCGLOBAL, tcpipPath) == 360 &&
+              offsetof(tagZDPCGLOBAL, tcpipVersion) == 616 && offsetof(tagZDPCGLOBAL, type) == 696 &&
+              offsetof(tagZDPCGLOBAL, driver) == 952 && offsetof(tagZDPCGLOBAL, adapterVersion) == 1208 &&
+              offsetof(tagZDPCGLOBAL, subnetMask) == 1288);
+static_assert(sizeof(tagZDPCSTATUS) == 2200);
+static_assert(offsetof(tagZDPCSTATUS, daysActive) == 16 && offsetof(tagZDPCSTATUS, lowDisk) == 24 &&
+              offsetof(tagZDPCSTATUS, cpuUsage) == 28 && offsetof(tagZDPCSTATUS, memoryLoad) == 32 &&
+              offsetof(tagZDPCSTATUS, totalPhys) == 36 && offsetof(tagZDPCSTATUS, availPageFile) == 56 &&
+              offsetof(tagZDPCSTATUS, pageFileDrive) == 60 && offsetof(tagZDPCSTATUS, swapFileType) == 61 &&
+              offsetof(tagZDPCSTATUS, swapFilePath) == 64 && offsetof(tagZDPCSTATUS, mbFree) == 2112 &&
+              offsetof(tagZDPCSTATUS, sockets) == 2176 && offsetof(tagZDPCSTATUS, DNSEnabled) == 2180 &&
+              offsetof(tagZDPCSTATUS, WINSEnabled) == 2182 && offsetof(tagZDPCSTATUS, bytesRcvd) == 2184 &&
+              offsetof(tagZDPCSTATUS, bytesSent) == 2192);
+static_assert(sizeof(tagZDPCTREND) == 40 && offsetof(tagZDPCTREND, cpuUsage) == 16 &&
+              offsetof(tagZDPCTREND, bytesRcvd) == 24 && offsetof(tagZDPCTREND, bytesSent) == 32);
+static_assert(sizeof(tagZDPCREBOOT) == 16 && offsetof(tagZDPCREBOOT, endTime) == 12);
 static_assert(sizeof(tagZDPCENV) == 1288 && offsetof(tagZDPCENV, name) == 8 && offsetof(tagZDPCENV, value) == 264);
 static_assert(sizeof(tagZDPCPROCESS) == 568);
 static_assert(offsetof(tagZDPCPROCESS, path) == 8 && offsetof(tagZDPCPROCESS, fileName) == 264 &&
@@ -76,6 +171,22 @@ static_assert(offsetof(tagZDPCDISK, id) == 8 && offsetof(tagZDPCDISK, isLocal) =
               offsetof(tagZDPCDISK, uncPath) == 280);
 
 // Requests without a record; next hands out the reply's records.
+class CZdMsgGetPcGlobal : public CZdMsgGetBase {
+ public:
+  CZdMsgGetPcGlobal(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
+};
+class CZdMsgGetPcStatus : public CZdMsgGetBase {
+ public:
+  CZdMsgGetPcStatus(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
+};
+class CZdMsgGetPcTrends : public CZdMsgGetBase {
+ public:
+  CZdMsgGetPcTrends(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
+};
+class CZdMsgGetPcReboots : public CZdMsgGetBase {
+ public:
+  CZdMsgGetPcReboots(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
+};
 class CZdMsgGetPcEnv : public CZdMsgGetBase {
  public:
   CZdMsgGetPcEnv(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
@@ -99,6 +210,35 @@ class CZdMsgGetPcModules : public CZdMsgGetBase {
 };
 
 // Replies, each from a collector snapshot of its own.
+class CZdMsgSendPcGlobal : public CZdMsgSendBase {
+ public:
+  CZdMsgSendPcGlobal(CZdComms *comms, const tagZDNODEID *asker, void *conn);
+  short process() override;
+};
+class CZdMsgSendPcStatus : public CZdMsgSendBase {
+ public:
+  CZdMsgSendPcStatus(CZdComms *comms, const tagZDNODEID *asker, void *conn);
+  short process() override;
+  // Days of an up time: whole days, plus one for a remainder.
+  static LONG daysActive(LONG seconds);
+};
+// The samples and the boot history of the node's trend store (null: none).
+class CZdMsgSendPcTrends : public CZdMsgSendBase {
+ public:
+  CZdMsgSendPcTrends(CZdComms *comms, const tagZDNODEID *asker, CPcTrends *trends, void *conn);
+  short process() override;
+
+ private:
+  CPcTrends *m_pTrends;
+};
+class CZdMsgSendPcReboots : public CZdMsgSendBase {
+ public:
+  CZdMsgSendPcReboots(CZdComms *comms, const tagZDNODEID *asker, CPcTrends *trends, void *conn);
+  short process() override;
+
+ private:
+  CPcTrends *m_pTrends;
+};
 class CZdMsgSendPcEnv : public CZdMsgSendBase {
  public:
   CZdMsgSendPcEnv(CZdComms *comms, const tagZDNODEID *asker, void *conn);
@@ -127,4 +267,5 @@ class CZdMsgSendPcDisks : public CZdMsgSendBase {
 
 // The PC data requests of a node's handler: a reply is built and sent for
 // the request (ZD_ERR_PROCESSED); anything else is not taken (0).
-short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr);
+// trends: the node's trend store (null when it has none).
+short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends = nullptr);

@@ -1,10 +1,12 @@
 // PC data messages: requests and the replies built from the collectors.
 #include "zdmsgpc.h"
 
+#include <cctype>
 #include <cstring>
 #include <new>
 
 #include "pcperf.h"
+#include "pctrends.h"
 
 #define MSGTRACE(level, ...) \
   do {                       \
@@ -22,6 +24,14 @@ R blank() {
 }
 }  // namespace
 
+CZdMsgGetPcGlobal::CZdMsgGetPcGlobal(CZdComms *comms, const tagZDNODEID *dest, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCGLOBAL), ZD_DT_PCGLOBAL, nullptr) {}
+CZdMsgGetPcStatus::CZdMsgGetPcStatus(CZdComms *comms, const tagZDNODEID *dest, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCSTATUS), ZD_DT_PCSTATUS, nullptr) {}
+CZdMsgGetPcTrends::CZdMsgGetPcTrends(CZdComms *comms, const tagZDNODEID *dest, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCTREND), ZD_DT_PCTRENDS, nullptr) {}
+CZdMsgGetPcReboots::CZdMsgGetPcReboots(CZdComms *comms, const tagZDNODEID *dest, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCREBOOT), ZD_DT_PCREBOOTS, nullptr) {}
 CZdMsgGetPcEnv::CZdMsgGetPcEnv(CZdComms *comms, const tagZDNODEID *dest, void *conn)
     : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCENV), ZD_DT_PCENV, nullptr) {}
 CZdMsgGetPcProcesses::CZdMsgGetPcProcesses(CZdComms *comms, const tagZDNODEID *dest, void *conn)
@@ -37,6 +47,131 @@ short CZdMsgGetPcModules::modifyMsg(CZdCommsMsg *msg) {
 }
 
 // ---- replies
+
+CZdMsgSendPcGlobal::CZdMsgSendPcGlobal(CZdComms *comms, const tagZDNODEID *asker, void *conn)
+    : CZdMsgSendBase(comms, conn, asker, sizeof(tagZDPCGLOBAL), ZD_DT_PCGLOBAL, nullptr) {}
+
+short CZdMsgSendPcGlobal::process() {
+  MSGTRACE(ZD_TRACE_MESSAGE, "Received PC global info request.");
+  tagZDPCGLOBAL r = blank<tagZDPCGLOBAL>();
+  {
+    CPcMachineInfo info;
+    r.osVersion = info.osVersion();
+    r.osVersionMajor = info.osVersionMajor();
+    r.osVersionMinor = info.osVersionMinor();
+    r.osVersionBuild = info.osVersionBuild();
+    r.processor = info.processor();
+    r.processorLevel = info.processorLevel();
+    r.processorRevision = info.processorRevision();
+    r.processorMhz = CPcMachineInfoData::processorMhz();
+    r.hasCdrom = SHORT(info.hasCdrom());
+    r.cdromID = info.cdromID();
+  }
+  CPcNetworkAdapter adapter;
+  if (adapter.first()) {
+    zdPutText(r.tcpipVendor, sizeof r.tcpipVendor, adapter.tcpipVendor());
+    zdPutText(r.tcpipPath, sizeof r.tcpipPath, adapter.tcpipPath());
+    zdPutText(r.tcpipVersion, sizeof r.tcpipVersion, adapter.tcpipVersion());
+    zdPutText(r.type, sizeof r.type, adapter.type());
+    zdPutText(r.driver, sizeof r.driver, adapter.driver());
+    zdPutText(r.adapterVersion, sizeof r.adapterVersion, adapter.version());
+  }
+  r.subnetMask = m_pComms->nodeInfo().subnetMask();
+  short rc = add(&r, ZD_MSG_RECSIZE);
+  return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
+
+CZdMsgSendPcStatus::CZdMsgSendPcStatus(CZdComms *comms, const tagZDNODEID *asker, void *conn)
+    : CZdMsgSendBase(comms, conn, asker, sizeof(tagZDPCSTATUS), ZD_DT_PCSTATUS, nullptr) {}
+
+LONG CZdMsgSendPcStatus::daysActive(LONG seconds) { return seconds / 86400 + (seconds % 86400 ? 1 : 0); }
+
+short CZdMsgSendPcStatus::process() {
+  MSGTRACE(ZD_TRACE_MESSAGE, "Received PC machine status request.");
+  tagZDPCSTATUS r = blank<tagZDPCSTATUS>();
+  {
+    CPcMachineInfo info;
+    r.tmStarted = info.tmStarted();
+    r.tmDuration = info.tmDuration();
+    r.daysActive = daysActive(r.tmDuration);
+  }
+  CPcMachineStatus status;
+  status.first();
+  r.cpuUsage = USHORT(status.cpuUsage());
+  r.memoryLoad = USHORT(status.memoryLoad());
+  r.totalPhys = status.totalPhys();
+  r.availPhys = status.availPhys();
+  r.availVirtual = status.availVirtual();
+  r.maxPageFile = status.maxPageFile();
+  r.totalPageFile = status.totalPageFile();
+  r.availPageFile = status.availPageFile();
+  r.pageFileDrive = status.pageFileDrive();
+  r.swapFileType = status.swapFileType();
+  zdPutText(r.swapFilePath, sizeof r.swapFilePath, status.swapFilePath());
+  for (char *c = r.swapFilePath; *c; ++c) *c = char(tolower((unsigned char)*c));
+  r.sockets = status.sockets();
+  r.DNSEnabled = status.DNSEnabled();
+  r.WINSEnabled = status.WINSEnabled();
+  r.bytesRcvd = status.bytesRcvd();
+  r.bytesSent = status.bytesSent();
+  int entries = 0;
+  CPcDiskLocal local;
+  for (int ok = local.first(); ok; ok = local.next()) {
+    if (local.isLow()) r.lowDisk = 1;
+    char drive[3] = {char(tolower((unsigned char)local.id())), ':', 0};
+    if (entries < 16 && strstr(r.swapFilePath, drive)) r.mbFree[entries++] = local.size() - local.used();
+  }
+  short rc = add(&r, ZD_MSG_RECSIZE);
+  return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
+
+CZdMsgSendPcTrends::CZdMsgSendPcTrends(CZdComms *comms, const tagZDNODEID *asker, CPcTrends *trends, void *conn)
+    : CZdMsgSendBase(comms, conn, asker, sizeof(tagZDPCTREND), ZD_DT_PCTRENDS, nullptr), m_pTrends(trends) {}
+
+short CZdMsgSendPcTrends::process() {
+  MSGTRACE(ZD_TRACE_MESSAGE, "Received PC trends request.");
+  short rc = 0;
+  if (m_pTrends) {
+    CPcTrendDatas samples;
+    m_pTrends->copyTrends(samples);
+    for (void *pos = samples.GetHeadPosition(); pos && rc == 0;) {
+      CPcTrendData *t = static_cast<CPcTrendData *>(samples.GetNext(pos));
+      tagZDPCTREND r = blank<tagZDPCTREND>();
+      r.startTime = t->startTime();
+      r.endTime = t->endTime();
+      r.cpuUsage = t->cpuUsage();
+      r.bytesRcvd = t->bytesRcvd();
+      r.bytesSent = t->bytesSent();
+      rc = add(&r, ZD_MSG_RECSIZE);
+    }
+  }
+  if (rc == 0) rc = add(nullptr, 0);
+  return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
+
+CZdMsgSendPcReboots::CZdMsgSendPcReboots(CZdComms *comms, const tagZDNODEID *asker, CPcTrends *trends, void *conn)
+    : CZdMsgSendBase(comms, conn, asker, sizeof(tagZDPCREBOOT), ZD_DT_PCREBOOTS, nullptr), m_pTrends(trends) {}
+
+short CZdMsgSendPcReboots::process() {
+  MSGTRACE(ZD_TRACE_MESSAGE, "Received PC reboot history request.");
+  short rc = 0;
+  if (m_pTrends) {
+    CPcRebootDatas boots;
+    m_pTrends->rebootData(boots);
+    for (void *pos = boots.GetHeadPosition(); pos;) {
+      CPcRebootData *b = static_cast<CPcRebootData *>(boots.GetNext(pos));
+      if (rc == 0) {
+        tagZDPCREBOOT r = blank<tagZDPCREBOOT>();
+        r.startTime = b->startTime();
+        r.endTime = b->endTime();
+        rc = add(&r, ZD_MSG_RECSIZE);
+      }
+      delete b;
+    }
+  }
+  if (rc == 0) rc = add(nullptr, 0);
+  return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
 
 CZdMsgSendPcEnv::CZdMsgSendPcEnv(CZdComms *comms, const tagZDNODEID *asker, void *conn)
     : CZdMsgSendBase(comms, conn, asker, sizeof(tagZDPCENV), ZD_DT_PCENV, nullptr) {}
@@ -140,11 +275,15 @@ short CZdMsgSendPcDisks::process() {
   return rc == 0 ? CZdMsgSendBase::process() : rc;
 }
 
-short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr) {
+short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends) {
   if (!comms || !hdr || hdr->msgType != ZD_MSG_REQUEST) return 0;
   tagZDNODEID sender = hdr->sender;
   CZdMsgSendBase *reply = nullptr;
   switch (hdr->dataType) {
+    case ZD_DT_PCGLOBAL: reply = new (std::nothrow) CZdMsgSendPcGlobal(comms, &sender, connection); break;
+    case ZD_DT_PCSTATUS: reply = new (std::nothrow) CZdMsgSendPcStatus(comms, &sender, connection); break;
+    case ZD_DT_PCTRENDS: reply = new (std::nothrow) CZdMsgSendPcTrends(comms, &sender, trends, connection); break;
+    case ZD_DT_PCREBOOTS: reply = new (std::nothrow) CZdMsgSendPcReboots(comms, &sender, trends, connection); break;
     case ZD_DT_PCENV: reply = new (std::nothrow) CZdMsgSendPcEnv(comms, &sender, connection); break;
     case ZD_DT_PCPROCESSES: reply = new (std::nothrow) CZdMsgSendPcProcesses(comms, &sender, connection); break;
     case ZD_DT_PCMODULES:

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "pcperf.h"
+#include "pctrends.h"
 #include "zdmsgpc.h"
 
 #include "../../testsupport/netns_child.h"
@@ -30,8 +32,9 @@ class QuietSink : public CZdIO {
 class PcDataIO : public CZdMsgIO {
  public:
   short notify(CZdComms *comms, void *&conn, CZdCommsMsgs *msgs) override {
-    return zdPcDataRequest(comms, conn, (*msgs)[0]->msgHdr());
+    return zdPcDataRequest(comms, conn, (*msgs)[0]->msgHdr(), trends);
   }
+  CPcTrends *trends = nullptr;
 };
 
 int runAnswerer() {
@@ -40,12 +43,15 @@ int runAnswerer() {
   CZdComms ep(&sink);
   if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
   PcDataIO io;
+  CPcTrends trends;
+  if (trends.init((dir + "/node").c_str())) io.trends = &trends;
   ep.add(&io);
   std::ofstream(dir + "/port.tmp") << ep.nodeInfo().port() << " " << getpid() << "\n";
   rename((dir + "/port.tmp").c_str(), (dir + "/port").c_str());
   for (int i = 0; i < 1200 && !exists(dir + "/stop"); ++i) Sleep(100);
   ep.remove(&io);
   ep.shutdown();
+  trends.stop();
   return 0;
 }
 
@@ -260,6 +266,99 @@ TEST_F(PcData, TheEnvironmentIsTheAnswerersOwn) {
     }
   }
   EXPECT_EQ(marks, 1);
+}
+
+TEST_F(PcData, GlobalInformationIsOneRecord) {
+  CZdMsgGetPcGlobal req(ep, &peer);
+  short rc;
+  auto recs = records<tagZDPCGLOBAL>(req, &rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(recs.size(), 1u);
+  CPcMachineInfo info;
+  std::vector<BYTE> img = head(1296);
+  putValue<int32_t>(img, 8, info.osVersion());
+  putValue<uint32_t>(img, 12, info.osVersionMajor());
+  putValue<uint32_t>(img, 16, info.osVersionMinor());
+  putValue<uint32_t>(img, 20, info.osVersionBuild());
+  putValue<int32_t>(img, 24, info.processor());
+  putValue<uint16_t>(img, 28, info.processorLevel());
+  putValue<uint16_t>(img, 30, info.processorRevision());
+  putValue<int16_t>(img, 96, int16_t(info.hasCdrom()));
+  img[98] = BYTE(info.cdromID());
+  CPcNetworkAdapter adapter;
+  if (adapter.first()) {
+    putField(img, 104, 256, adapter.tcpipVendor());
+    putField(img, 360, 256, adapter.tcpipPath());
+    putField(img, 616, 80, adapter.tcpipVersion());
+    putField(img, 696, 256, adapter.type());
+    putField(img, 952, 256, adapter.driver());
+    putField(img, 1208, 80, adapter.version());
+  }
+  putValue<uint32_t>(img, 1288, ep->nodeInfo().subnetMask());
+  std::vector<BYTE> got = bytes(recs[0]);
+  // The processor clock is the answerer's own measurement.
+  got[32] = got[33] = 0;
+  EXPECT_EQ(got, img);
+}
+
+TEST_F(PcData, StatusIsOneRecordWithItsDerivedFields) {
+  CZdMsgGetPcStatus req(ep, &peer);
+  short rc;
+  auto recs = records<tagZDPCSTATUS>(req, &rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(recs.size(), 1u);
+  const tagZDPCSTATUS &r = recs[0];
+  EXPECT_EQ(r.size, 2200u);
+  CPcMachineInfo info;
+  EXPECT_NEAR(r.tmStarted, info.tmStarted(), 1);
+  EXPECT_EQ(r.daysActive, CZdMsgSendPcStatus::daysActive(r.tmDuration));
+  CPcMachineStatus status;
+  status.first();
+  std::string swap = status.swapFilePath() ? status.swapFilePath() : "";
+  for (char &c : swap) c = char(tolower((unsigned char)c));
+  EXPECT_EQ(std::string(r.swapFilePath), swap.substr(0, 2047));
+  int named = 0, low = 0;
+  CPcDiskLocal local;
+  for (int ok = local.first(); ok; ok = local.next()) {
+    char drive[3] = {char(tolower((unsigned char)local.id())), ':', 0};
+    named += swap.find(drive) != std::string::npos;
+    low |= local.isLow() ? 1 : 0;
+  }
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(r.mbFree[i] != 0 || i < named, i < named) << i;
+  EXPECT_EQ(r.lowDisk, low);
+  for (BYTE b : {r.reserved1[0], r.reserved2[0], r.reserved3[0], r.reserved4[0], r.reserved5[0]}) EXPECT_EQ(b, 0);
+  EXPECT_EQ(r.totalPhys, status.totalPhys());
+}
+
+TEST_F(PcData, DaysActiveCountAStartedDay) {
+  const LONG cases[][2] = {{0, 0}, {1, 1}, {86399, 1}, {86400, 1}, {86401, 2}, {3 * 86400, 3}};
+  for (auto &c : cases) EXPECT_EQ(CZdMsgSendPcStatus::daysActive(c[0]), c[1]) << c[0];
+}
+
+TEST_F(PcData, TrendSamplesAndTheBootHistory) {
+  CZdMsgGetPcReboots boots(ep, &peer);
+  short rc;
+  auto recs = records<tagZDPCREBOOT>(boots, &rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_FALSE(recs.empty());
+  LONG now = LONG(time(nullptr));
+  for (auto &r : recs) {
+    EXPECT_EQ(r.size, 16u);
+    EXPECT_LE(r.startTime, r.endTime);
+  }
+  EXPECT_NEAR(recs.back().endTime, now, 5);
+  CPcMachineInfo info;
+  EXPECT_NEAR(recs.back().startTime, info.tmStarted(), 2);
+
+  // No sample before the first whole minute: a header-only reply; the records are whole.
+  CZdMsgGetPcTrends trends(ep, &peer);
+  EXPECT_EQ(trends.run(), 0);
+  ASSERT_GE(trends.msgs()->count(), 1);
+  tagZDPCTREND t;
+  while (trends.next(&t, 1) == 0) {
+    EXPECT_EQ(t.size, 40u);
+    EXPECT_LE(t.startTime, t.endTime);
+  }
 }
 
 }  // namespace
