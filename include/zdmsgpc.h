@@ -86,6 +86,12 @@ typedef struct tagZDPCREBOOT {
   LONG endTime;
 } ZDPCREBOOT, *PZDPCREBOOT;
 
+typedef struct tagZDFILEVIEW {
+  ULONG size;  // 264
+  ULONG version;
+  char path[256];
+} ZDFILEVIEW, *PZDFILEVIEW;
+
 typedef struct tagZDPCENV {
   ULONG size;  // 1288
   ULONG version;
@@ -153,6 +159,7 @@ static_assert(offsetof(tagZDPCSTATUS, daysActive) == 16 && offsetof(tagZDPCSTATU
 static_assert(sizeof(tagZDPCTREND) == 40 && offsetof(tagZDPCTREND, cpuUsage) == 16 &&
               offsetof(tagZDPCTREND, bytesRcvd) == 24 && offsetof(tagZDPCTREND, bytesSent) == 32);
 static_assert(sizeof(tagZDPCREBOOT) == 16 && offsetof(tagZDPCREBOOT, endTime) == 12);
+static_assert(sizeof(tagZDFILEVIEW) == 264 && offsetof(tagZDFILEVIEW, path) == 8);
 static_assert(sizeof(tagZDPCENV) == 1288 && offsetof(tagZDPCENV, name) == 8 && offsetof(tagZDPCENV, value) == 264);
 static_assert(sizeof(tagZDPCPROCESS) == 568);
 static_assert(offsetof(tagZDPCPROCESS, path) == 8 && offsetof(tagZDPCPROCESS, fileName) == 264 &&
@@ -263,6 +270,37 @@ class CZdMsgSendPcDisks : public CZdMsgSendBase {
   short process() override;
   // Less than 10 % free, or no size at all.
   static SHORT isLow(ULONG megabytes, ULONG used);
+};
+
+// A file of the node, piece by piece: every chunk carries one piece as its
+// record.  next hands out nothing (-24); the caller writes each chunk's
+// record out in order and checks each chunk's result (0, or 7 with the C
+// run-time error number in parameter 1).
+class CZdMsgGetFileView : public CZdMsgGetBase {
+ public:
+  CZdMsgGetFileView(CZdComms *comms, const tagZDNODEID *dest, const char *path, void *conn = nullptr);
+  short modifyMsg(CZdCommsMsg *msg) override;
+  short next(void *buffer, int count) override { return ZD_ERR_UNKNOWN; }
+  // The first non-zero result of the reply's chunks (0 when none), with its parameter 1.
+  short chunkResult(ULONG *param1 = nullptr);
+
+ private:
+  tagZDFILEVIEW m_Record;
+};
+
+// Reads the file one piece ahead and sends each piece as soon as it is read,
+// so the last chunk is known when it goes out; never holds the whole file.
+class CZdMsgSendFileView : public CZdMsgSendBase {
+ public:
+  CZdMsgSendFileView(CZdComms *comms, const tagZDNODEID *asker, const char *path, void *conn);
+  virtual ~CZdMsgSendFileView();
+  short process() override;
+  // Files above this size are refused (7, EFBIG).
+  static ULONGLONG m_ullMaxBytes;
+
+ private:
+  short sendChunk(const BYTE *piece, ULONG length, USHORT sequence, short result, ULONG param1);
+  char *m_pszPath;
 };
 
 // The PC data requests of a node's handler: a reply is built and sent for

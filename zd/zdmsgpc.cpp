@@ -2,11 +2,15 @@
 #include "zdmsgpc.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "pcperf.h"
 #include "pctrends.h"
+#include "share.h"
 
 #define MSGTRACE(level, ...) \
   do {                       \
@@ -273,6 +277,116 @@ short CZdMsgSendPcDisks::process() {
     rc = add(&r, ZD_MSG_RECSIZE);
   }
   return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
+
+// ---- file view
+
+CZdMsgGetFileView::CZdMsgGetFileView(CZdComms *comms, const tagZDNODEID *dest, const char *path, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDFILEVIEW), ZD_DT_FILEVIEW, nullptr),
+      m_Record(blank<tagZDFILEVIEW>()) {
+  zdPutText(m_Record.path, sizeof m_Record.path, path);
+}
+
+short CZdMsgGetFileView::modifyMsg(CZdCommsMsg *msg) {
+  PZDMSGHDR h = msg->msgHdr();
+  h->recordCount = 1;
+  h->recordSize = sizeof m_Record;
+  memcpy(reinterpret_cast<BYTE *>(h) + h->totalSize, &m_Record, sizeof m_Record);
+  h->totalSize = USHORT(h->totalSize + sizeof m_Record);
+  return 0;
+}
+
+short CZdMsgGetFileView::chunkResult(ULONG *param1) {
+  for (int i = 0; i < m_Msgs.count(); ++i) {
+    PZDMSGHDR h = m_Msgs[i]->msgHdr();
+    if (h && h->result != 0) {
+      if (param1) *param1 = h->param1;
+      return h->result;
+    }
+  }
+  if (param1) *param1 = 0;
+  return 0;
+}
+
+ULONGLONG CZdMsgSendFileView::m_ullMaxBytes = ZD_MAX_FILEVIEW_BYTES;
+
+CZdMsgSendFileView::CZdMsgSendFileView(CZdComms *comms, const tagZDNODEID *asker, const char *path, void *conn)
+    : CZdMsgSendBase(comms, conn, asker, ZD_MSG_VARSIZE, ZD_DT_FILEVIEW, nullptr), m_pszPath(nullptr) {
+  assignString(&m_pszPath, path);
+}
+
+CZdMsgSendFileView::~CZdMsgSendFileView() { delete[] m_pszPath; }
+
+short CZdMsgSendFileView::sendChunk(const BYTE *piece, ULONG length, USHORT sequence, short result, ULONG param1) {
+  PZDMSGHDR h = zdAllocChunk(ZD_MSG_HDR_SIZE + length);
+  if (!h) return ZD_ERR_MEMORY;
+  h->totalSize = USHORT(ZD_MSG_HDR_SIZE + length);
+  h->sequence = sequence;
+  h->msgId = m_usMsgID;
+  h->result = result;
+  h->recordCount = length ? 1 : 0;
+  h->recordSize = USHORT(length);
+  h->msgType = ZD_MSG_REPLY;
+  h->dataType = ZD_DT_FILEVIEW;
+  h->param1 = param1;
+  h->recipient = m_Dest;
+  if (length) memcpy(reinterpret_cast<BYTE *>(h) + ZD_MSG_HDR_SIZE, piece, length);
+  short rc = m_pComms->sendMsg(m_pConn, h);
+  zdFreeChunk(h);
+  return rc;
+}
+
+short CZdMsgSendFileView::process() {
+  MSGTRACE(ZD_TRACE_MESSAGE, "Received view file request.");
+  if (!m_pComms) return ZD_ERR_INVALID_ARGS;
+  const ULONG kPiece = ZD_MSG_MAX_RECORD;
+  FILE *f = _fsopen(m_pszPath ? m_pszPath : "", "rb", _SH_DENYNO);
+  if (!f) return sendChunk(nullptr, 0, 0, ZD_RC_FILE_ACCESS, ULONG(errno ? errno : ENOENT));
+  long long total = -1;
+  if (fseeko(f, 0, SEEK_END) == 0) total = ftello(f);
+  if (total < 0 || fseeko(f, 0, SEEK_SET) != 0) {
+    int err = errno ? errno : EIO;
+    fclose(f);
+    return sendChunk(nullptr, 0, 0, ZD_RC_FILE_ACCESS, ULONG(err));
+  }
+  if (ULONGLONG(total) > m_ullMaxBytes) {
+    fclose(f);
+    return sendChunk(nullptr, 0, 0, ZD_RC_FILE_ACCESS, EFBIG);
+  }
+  BYTE *pieces = new (std::nothrow) BYTE[2 * size_t(kPiece)];
+  if (!pieces) {
+    fclose(f);
+    return ZD_ERR_MEMORY;
+  }
+  BYTE *cur = pieces, *ahead = pieces + kPiece;
+  size_t got = fread(cur, 1, kPiece, f);
+  int err = ferror(f) ? (errno ? errno : EIO) : 0;
+  short rc = 0;
+  USHORT sent = 0;
+  if (err || got == 0) {
+    // Nothing to send but the answer.
+    rc = sendChunk(nullptr, 0, 0, err ? ZD_RC_FILE_ACCESS : short(0), ULONG(err));
+  } else {
+    for (;;) {
+      size_t next = feof(f) ? 0 : fread(ahead, 1, kPiece, f);
+      err = ferror(f) ? (errno ? errno : EIO) : 0;
+      bool last = next == 0 && !err;
+      USHORT seq = last ? (sent == 0 ? USHORT(0) : USHORT(ZD_SEQ_LAST)) : USHORT(sent + 1);
+      rc = sendChunk(cur, ULONG(got), seq, 0, 0);
+      ++sent;
+      if (rc != 0 || last) break;
+      if (err) {
+        // A read error after pieces went out ends the stream with the error.
+        rc = sendChunk(nullptr, 0, ZD_SEQ_LAST, ZD_RC_FILE_ACCESS, ULONG(err));
+        break;
+      }
+      std::swap(cur, ahead);
+      got = next;
+    }
+  }
+  delete[] pieces;
+  fclose(f);
+  return rc;
 }
 
 short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends) {

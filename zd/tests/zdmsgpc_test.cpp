@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -359,6 +360,77 @@ TEST_F(PcData, TrendSamplesAndTheBootHistory) {
     EXPECT_EQ(t.size, 40u);
     EXPECT_LE(t.startTime, t.endTime);
   }
+}
+
+// The chunks of a file view: result, param 1, sequence and record bytes of each.
+struct ViewChunk {
+  short result;
+  ULONG param1;
+  USHORT sequence;
+  std::string bytes;
+};
+std::vector<ViewChunk> view(CZdComms *ep, tagZDNODEID *peer, const std::string &path, short *rc) {
+  CZdMsgGetFileView req(ep, peer, path.c_str());
+  *rc = req.run();
+  std::vector<ViewChunk> out;
+  for (int i = 0; i < req.msgs()->count(); ++i) {
+    PZDMSGHDR h = (*req.msgs())[i]->msgHdr();
+    std::string b(reinterpret_cast<const char *>(h) + ZD_MSG_HDR_SIZE, h->totalSize - ZD_MSG_HDR_SIZE);
+    EXPECT_EQ(h->recordSize, b.size());
+    EXPECT_EQ(h->recordCount, b.empty() ? 0 : 1);
+    out.push_back({h->result, h->param1, h->sequence, b});
+  }
+  tagZDFILEVIEW none;
+  EXPECT_EQ(req.next(&none, 1), ZD_ERR_UNKNOWN);
+  return out;
+}
+
+TEST_F(PcData, AFileViewSendsOnePiecePerChunk) {
+  const size_t piece = 63792;
+  std::string content;
+  for (size_t i = 0; i < piece + 1; ++i) content += char('a' + i % 26);
+  struct Case {
+    size_t bytes;
+    std::vector<USHORT> sequences;
+  } cases[] = {{0, {0}}, {1, {0}}, {piece, {0}}, {piece + 1, {1, 0xFFFF}}};
+  for (const Case &c : cases) {
+    std::string path = dir + "/view" + std::to_string(c.bytes);
+    std::ofstream(path, std::ios::binary) << content.substr(0, c.bytes);
+    short rc;
+    auto chunks = view(ep, &peer, path, &rc);
+    EXPECT_EQ(rc, 0) << c.bytes;
+    ASSERT_EQ(chunks.size(), c.sequences.size()) << c.bytes;
+    std::string all;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      EXPECT_EQ(chunks[i].sequence, c.sequences[i]) << c.bytes;
+      EXPECT_EQ(chunks[i].result, 0);
+      EXPECT_LE(chunks[i].bytes.size(), piece);
+      all += chunks[i].bytes;
+    }
+    EXPECT_EQ(all, content.substr(0, c.bytes)) << c.bytes;
+  }
+}
+
+TEST_F(PcData, AFileViewThatCannotBeSentSaysWhy) {
+  short rc;
+  auto missing = view(ep, &peer, dir + "/no such file", &rc);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(rc, ZD_RC_FILE_ACCESS);
+  EXPECT_EQ(missing[0].param1, ULONG(ENOENT));
+  EXPECT_EQ(missing[0].sequence, 0);
+
+  // Above the limit (a sparse file: nothing is read).
+  std::string big = dir + "/big";
+  FILE *f = fopen(big.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(ftruncate(fileno(f), off_t(ZD_MAX_FILEVIEW_BYTES + 1)), 0);
+  fclose(f);
+  auto refused = view(ep, &peer, big, &rc);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(rc, ZD_RC_FILE_ACCESS);
+  EXPECT_EQ(refused[0].param1, ULONG(EFBIG));
+  EXPECT_TRUE(refused[0].bytes.empty());
+  unlink(big.c_str());
 }
 
 }  // namespace
