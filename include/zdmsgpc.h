@@ -7,9 +7,12 @@
 #include <cstddef>
 
 #include "zdmsg.h"
+#include "pctrends.h"
+#include "zdlists.h"
 #include "zdmsgnode.h"
 
 class CPcTrends;
+class CPcFileNet;
 
 #pragma pack(push, 1)
 typedef struct tagZDPCGLOBAL {
@@ -92,6 +95,20 @@ typedef struct tagZDFILEVIEW {
   char path[256];
 } ZDFILEVIEW, *PZDFILEVIEW;
 
+typedef struct tagZDNETTRENDS {
+  ULONG size;  // 56
+  ULONG version;
+  LONG start;
+  LONG stop;
+  USHORT nodes;
+  USHORT cpuUsage;
+  BYTE reserved[4];
+  double bytesRcvdTotal;
+  double bytesSentTotal;
+  double bytesRcvdMean;
+  double bytesSentMean;
+} ZDNETTRENDS, *PZDNETTRENDS;
+
 typedef struct tagZDPCENV {
   ULONG size;  // 1288
   ULONG version;
@@ -159,6 +176,9 @@ static_assert(offsetof(tagZDPCSTATUS, daysActive) == 16 && offsetof(tagZDPCSTATU
 static_assert(sizeof(tagZDPCTREND) == 40 && offsetof(tagZDPCTREND, cpuUsage) == 16 &&
               offsetof(tagZDPCTREND, bytesRcvd) == 24 && offsetof(tagZDPCTREND, bytesSent) == 32);
 static_assert(sizeof(tagZDPCREBOOT) == 16 && offsetof(tagZDPCREBOOT, endTime) == 12);
+static_assert(sizeof(tagZDNETTRENDS) == 56 && offsetof(tagZDNETTRENDS, nodes) == 16 &&
+              offsetof(tagZDNETTRENDS, cpuUsage) == 18 && offsetof(tagZDNETTRENDS, bytesRcvdTotal) == 24 &&
+              offsetof(tagZDNETTRENDS, bytesSentMean) == 48);
 static_assert(sizeof(tagZDFILEVIEW) == 264 && offsetof(tagZDFILEVIEW, path) == 8);
 static_assert(sizeof(tagZDPCENV) == 1288 && offsetof(tagZDPCENV, name) == 8 && offsetof(tagZDPCENV, value) == 264);
 static_assert(sizeof(tagZDPCPROCESS) == 568);
@@ -193,6 +213,10 @@ class CZdMsgGetPcTrends : public CZdMsgGetBase {
 class CZdMsgGetPcReboots : public CZdMsgGetBase {
  public:
   CZdMsgGetPcReboots(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
+};
+class CZdMsgGetNetTrends : public CZdMsgGetBase {
+ public:
+  CZdMsgGetNetTrends(CZdComms *comms, const tagZDNODEID *dest, void *conn = nullptr);
 };
 class CZdMsgGetPcEnv : public CZdMsgGetBase {
  public:
@@ -272,6 +296,26 @@ class CZdMsgSendPcDisks : public CZdMsgSendBase {
   static SHORT isLow(ULONG megabytes, ULONG used);
 };
 
+// One node's trend samples, oldest first, and the samples of every node.
+class CZdNetTrends : public CPcTrendDatas {};
+class CZdNetTrendsList : public CZdOwningList<CZdNetTrends> {};
+// The trend file of every node file of the Client Data Path, read while the
+// sampler is paused; a file is opened at most 6 times, 330 ms apart, then
+// that node is skipped.  A new list (the caller deletes it).
+CZdNetTrendsList *zdNetTrends(CPcFileNet *net);
+
+// One record summing the trend files of every node of the Client Data Path.
+class CZdMsgSendNetTrends : public CZdMsgSendBase {
+ public:
+  CZdMsgSendNetTrends(CZdComms *comms, const tagZDNODEID *asker, CPcFileNet *net, void *conn);
+  short process() override;
+  // The summary of the nodes' samples.
+  static tagZDNETTRENDS summary(CZdNetTrendsList &lists);
+
+ private:
+  CPcFileNet *m_pNet;
+};
+
 // A file of the node, piece by piece: every chunk carries one piece as its
 // record.  next hands out nothing (-24); the caller writes each chunk's
 // record out in order and checks each chunk's result (0, or 7 with the C
@@ -306,4 +350,6 @@ class CZdMsgSendFileView : public CZdMsgSendBase {
 // The PC data requests of a node's handler: a reply is built and sent for
 // the request (ZD_ERR_PROCESSED); anything else is not taken (0).
 // trends: the node's trend store (null when it has none).
-short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends = nullptr);
+// net: its node file manager (null when it has none).
+short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends = nullptr,
+                      CPcFileNet *net = nullptr);

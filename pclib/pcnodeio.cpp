@@ -301,7 +301,7 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
         break;
       }
       default:
-        rc = zdPcDataRequest(comms, connection, hdr, node.trends());
+        rc = zdPcDataRequest(comms, connection, hdr, node.trends(), node.net());
         break;
     }
   } else if (type == ZD_MSG_COMMAND && data == ZD_DT_KILLPROCESS) {

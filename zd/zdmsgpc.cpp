@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "pcperf.h"
+#include "pcfileio.h"
+#include "pcnode.h"
 #include "pctrends.h"
 #include "share.h"
 
@@ -36,6 +38,8 @@ CZdMsgGetPcTrends::CZdMsgGetPcTrends(CZdComms *comms, const tagZDNODEID *dest, v
     : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCTREND), ZD_DT_PCTRENDS, nullptr) {}
 CZdMsgGetPcReboots::CZdMsgGetPcReboots(CZdComms *comms, const tagZDNODEID *dest, void *conn)
     : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCREBOOT), ZD_DT_PCREBOOTS, nullptr) {}
+CZdMsgGetNetTrends::CZdMsgGetNetTrends(CZdComms *comms, const tagZDNODEID *dest, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDNETTRENDS), ZD_DT_NETTRENDS, nullptr) {}
 CZdMsgGetPcEnv::CZdMsgGetPcEnv(CZdComms *comms, const tagZDNODEID *dest, void *conn)
     : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCENV), ZD_DT_PCENV, nullptr) {}
 CZdMsgGetPcProcesses::CZdMsgGetPcProcesses(CZdComms *comms, const tagZDNODEID *dest, void *conn)
@@ -279,6 +283,86 @@ short CZdMsgSendPcDisks::process() {
   return rc == 0 ? CZdMsgSendBase::process() : rc;
 }
 
+// ---- network trends
+
+namespace {
+int collectTrendFile(const char *path, void *user) {
+  auto *out = static_cast<CZdNetTrendsList *>(user);
+  CPcFileIOStream file;
+  bool open = false;
+  for (int attempt = 0; attempt < 6 && !open; ++attempt) {
+    if (attempt) Sleep(330);
+    open = file.open(path, CPcFileIOBase::accessRead) != 0;
+  }
+  if (!open) return 0;  // skip this node
+  CZdNetTrends *samples = new (std::nothrow) CZdNetTrends;
+  if (!samples) return 0;
+  for (;;) {
+    CPcTrendData *t = new (std::nothrow) CPcTrendData;
+    if (!t || CPcTrends::readTrendRecord(file, *t) != 0) {
+      delete t;
+      break;
+    }
+    samples->AddTail(t);
+  }
+  if (samples->IsEmpty())
+    delete samples;
+  else
+    out->AddTail(samples);
+  return 0;
+}
+}  // namespace
+
+CZdNetTrendsList *zdNetTrends(CPcFileNet *net) {
+  CZdNetTrendsList *out = new (std::nothrow) CZdNetTrendsList;
+  if (!out || !net) return out;
+  // The sampler is between writes; one that never wrote yet is not waited for long.
+  for (int i = 0; i < 20 && !CPcTrends::canAccess(); ++i) Sleep(250);
+  CPcTrends::stopTrending();
+  net->netStats(collectTrendFile, out);
+  CPcTrends::startTrending();
+  return out;
+}
+
+CZdMsgSendNetTrends::CZdMsgSendNetTrends(CZdComms *comms, const tagZDNODEID *asker, CPcFileNet *net, void *conn)
+    : CZdMsgSendBase(comms, conn, asker, sizeof(tagZDNETTRENDS), ZD_DT_NETTRENDS, nullptr), m_pNet(net) {}
+
+tagZDNETTRENDS CZdMsgSendNetTrends::summary(CZdNetTrendsList &lists) {
+  tagZDNETTRENDS r = blank<tagZDNETTRENDS>();
+  ULONG nodes = 0, cpu = 0;
+  bool first = true;
+  for (void *pos = lists.GetHeadPosition(); pos;) {
+    CZdNetTrends *samples = lists.GetNext(pos);
+    if (!samples || samples->IsEmpty() || samples->GetHead()->startTime() == 0) continue;
+    ++nodes;
+    for (void *s = samples->GetHeadPosition(); s;) {
+      CPcTrendData *t = samples->GetNext(s);
+      if (first || t->startTime() < r.start) r.start = t->startTime();
+      if (first || t->endTime() > r.stop) r.stop = t->endTime();
+      first = false;
+      cpu += ULONG(t->cpuUsage());
+      r.bytesRcvdTotal += t->bytesRcvd();
+      r.bytesSentTotal += t->bytesSent();
+    }
+  }
+  if (nodes == 0) return blank<tagZDNETTRENDS>();
+  r.nodes = USHORT(nodes);
+  r.cpuUsage = USHORT(cpu / nodes);
+  r.bytesRcvdMean = r.bytesRcvdTotal / nodes;
+  r.bytesSentMean = r.bytesSentTotal / nodes;
+  return r;
+}
+
+short CZdMsgSendNetTrends::process() {
+  MSGTRACE(ZD_TRACE_MESSAGE, "Received Net trends request.");
+  CZdNetTrendsList *lists = zdNetTrends(m_pNet);
+  if (!lists) return ZD_ERR_MEMORY;
+  tagZDNETTRENDS r = summary(*lists);
+  delete lists;
+  short rc = add(&r, ZD_MSG_RECSIZE);
+  return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
+
 // ---- file view
 
 CZdMsgGetFileView::CZdMsgGetFileView(CZdComms *comms, const tagZDNODEID *dest, const char *path, void *conn)
@@ -389,7 +473,7 @@ short CZdMsgSendFileView::process() {
   return rc;
 }
 
-short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends) {
+short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends, CPcFileNet *net) {
   if (!comms || !hdr || hdr->msgType != ZD_MSG_REQUEST) return 0;
   tagZDNODEID sender = hdr->sender;
   CZdMsgSendBase *reply = nullptr;
@@ -398,6 +482,7 @@ short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTren
     case ZD_DT_PCSTATUS: reply = new (std::nothrow) CZdMsgSendPcStatus(comms, &sender, connection); break;
     case ZD_DT_PCTRENDS: reply = new (std::nothrow) CZdMsgSendPcTrends(comms, &sender, trends, connection); break;
     case ZD_DT_PCREBOOTS: reply = new (std::nothrow) CZdMsgSendPcReboots(comms, &sender, trends, connection); break;
+    case ZD_DT_NETTRENDS: reply = new (std::nothrow) CZdMsgSendNetTrends(comms, &sender, net, connection); break;
     case ZD_DT_PCENV: reply = new (std::nothrow) CZdMsgSendPcEnv(comms, &sender, connection); break;
     case ZD_DT_PCPROCESSES: reply = new (std::nothrow) CZdMsgSendPcProcesses(comms, &sender, connection); break;
     case ZD_DT_PCMODULES:

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <sys/stat.h>
+
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "pcperf.h"
+#include "pcfileio.h"
+#include "pcnode.h"
 #include "pctrends.h"
 #include "zdmsgpc.h"
 
@@ -33,9 +38,10 @@ class QuietSink : public CZdIO {
 class PcDataIO : public CZdMsgIO {
  public:
   short notify(CZdComms *comms, void *&conn, CZdCommsMsgs *msgs) override {
-    return zdPcDataRequest(comms, conn, (*msgs)[0]->msgHdr(), trends);
+    return zdPcDataRequest(comms, conn, (*msgs)[0]->msgHdr(), trends, net);
   }
   CPcTrends *trends = nullptr;
+  CPcFileNet *net = nullptr;
 };
 
 int runAnswerer() {
@@ -46,6 +52,10 @@ int runAnswerer() {
   PcDataIO io;
   CPcTrends trends;
   if (trends.init((dir + "/node").c_str())) io.trends = &trends;
+  const BYTE mac[6] = {2, 0x77, 0, 0, 0, 9};
+  CPcFileIOStream netIo;
+  CPcFileNet net((dir + "/cdp").c_str(), mac, 6, &netIo, 0);
+  io.net = &net;
   ep.add(&io);
   std::ofstream(dir + "/port.tmp") << ep.nodeInfo().port() << " " << getpid() << "\n";
   rename((dir + "/port.tmp").c_str(), (dir + "/port").c_str());
@@ -431,6 +441,59 @@ TEST_F(PcData, AFileViewThatCannotBeSentSaysWhy) {
   EXPECT_EQ(refused[0].param1, ULONG(EFBIG));
   EXPECT_TRUE(refused[0].bytes.empty());
   unlink(big.c_str());
+}
+
+// A node's trend file beside its node file in a Client Data Path.
+void writeTrendFile(const std::string &cdp, int node, const std::vector<std::array<double, 5>> &samples) {
+  std::string folder = cdp + "/0277";
+  mkdir(cdp.c_str(), 0777);
+  mkdir(folder.c_str(), 0777);
+  char name[32];
+  snprintf(name, sizeof name, "/000000%02X.NET", node);
+  CPcFileIOStream f;
+  ASSERT_TRUE(f.open((folder + name).c_str(), CPcFileIOBase::accessWrite));
+  for (auto &v : samples) {
+    CPcTrendData t;
+    t.startTime() = LONG(v[0]);
+    t.endTime() = LONG(v[1]);
+    t.cpuUsage() = short(v[2]);
+    t.bytesRcvd() = v[3];
+    t.bytesSent() = v[4];
+    ASSERT_EQ(CPcTrends::writeTrendRecord(f, t), 0);
+  }
+}
+
+TEST_F(PcData, NetworkTrendsSumTheNodesWithSamples) {
+  std::string cdp = dir + "/cdp";
+  // No node has samples yet: nodes 0 and zeros.
+  writeTrendFile(cdp, 1, {});
+  {
+    CZdMsgGetNetTrends req(ep, &peer);
+    short rc;
+    auto recs = records<tagZDNETTRENDS>(req, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(bytes(recs[0]), head(56));
+  }
+  writeTrendFile(cdp, 1, {{1000, 1060, 10, 100, 50}, {1060, 1120, 30, 300, 150}});
+  writeTrendFile(cdp, 2, {{940, 1000, 20, 1000, 500}});
+  writeTrendFile(cdp, 3, {{2000, 2060, 5, 7, 7}});
+  writeTrendFile(cdp, 4, {{0, 60, 99, 99, 99}});  // a node whose first sample has no start is left out
+  CZdMsgGetNetTrends req(ep, &peer);
+  short rc;
+  auto recs = records<tagZDNETTRENDS>(req, &rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(recs.size(), 1u);
+  std::vector<BYTE> img = head(56);
+  putValue<int32_t>(img, 8, 940);
+  putValue<int32_t>(img, 12, 2060);
+  putValue<uint16_t>(img, 16, 3);
+  putValue<uint16_t>(img, 18, (10 + 30 + 20 + 5) / 3);
+  putValue<double>(img, 24, 1407.0);
+  putValue<double>(img, 32, 707.0);
+  putValue<double>(img, 40, 1407.0 / 3);
+  putValue<double>(img, 48, 707.0 / 3);
+  EXPECT_EQ(bytes(recs[0]), img);
 }
 
 }  // namespace
