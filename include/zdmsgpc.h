@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "zdmsg.h"
+#include "pcfind.h"
 #include "pctrends.h"
 #include "zdlists.h"
 #include "zdmsgnode.h"
@@ -109,6 +110,30 @@ typedef struct tagZDNETTRENDS {
   double bytesSentMean;
 } ZDNETTRENDS, *PZDNETTRENDS;
 
+// Request and result share one layout.
+typedef struct tagZDPCFILEFIND {
+  ULONG size;  // 560
+  ULONG version;
+  union {
+    struct {
+      char drives[32];  // empty, or holding '0': no drive walk
+      char folder[256];
+      char fileSpecs[256];  // separated by ';', ',' or a tab
+    } req;
+    struct {
+      char path[256];
+      char name[256];
+      char fileVersion[24];
+      LONG date;
+      LONG fileSize;
+    } res;
+  };
+  SHORT includeNetwork;  // in a result: isPath
+  SHORT includeCdrom;
+  SHORT searchPath;
+  SHORT reserved;
+} ZDPCFILEFIND, *PZDPCFILEFIND;
+
 typedef struct tagZDPCENV {
   ULONG size;  // 1288
   ULONG version;
@@ -179,6 +204,12 @@ static_assert(sizeof(tagZDPCREBOOT) == 16 && offsetof(tagZDPCREBOOT, endTime) ==
 static_assert(sizeof(tagZDNETTRENDS) == 56 && offsetof(tagZDNETTRENDS, nodes) == 16 &&
               offsetof(tagZDNETTRENDS, cpuUsage) == 18 && offsetof(tagZDNETTRENDS, bytesRcvdTotal) == 24 &&
               offsetof(tagZDNETTRENDS, bytesSentMean) == 48);
+static_assert(sizeof(tagZDPCFILEFIND) == 560);
+static_assert(offsetof(tagZDPCFILEFIND, req.drives) == 8 && offsetof(tagZDPCFILEFIND, req.folder) == 40 &&
+              offsetof(tagZDPCFILEFIND, req.fileSpecs) == 296 && offsetof(tagZDPCFILEFIND, res.path) == 8 &&
+              offsetof(tagZDPCFILEFIND, res.name) == 264 && offsetof(tagZDPCFILEFIND, res.fileVersion) == 520 &&
+              offsetof(tagZDPCFILEFIND, res.date) == 544 && offsetof(tagZDPCFILEFIND, res.fileSize) == 548 &&
+              offsetof(tagZDPCFILEFIND, includeNetwork) == 552 && offsetof(tagZDPCFILEFIND, searchPath) == 556);
 static_assert(sizeof(tagZDFILEVIEW) == 264 && offsetof(tagZDFILEVIEW, path) == 8);
 static_assert(sizeof(tagZDPCENV) == 1288 && offsetof(tagZDPCENV, name) == 8 && offsetof(tagZDPCENV, value) == 264);
 static_assert(sizeof(tagZDPCPROCESS) == 568);
@@ -295,6 +326,47 @@ class CZdMsgSendPcDisks : public CZdMsgSendBase {
   // Less than 10 % free, or no size at all.
   static SHORT isLow(ULONG megabytes, ULONG used);
 };
+
+// A file search on the node: run returns the acknowledgement's result (0
+// when the search started); the results come later to the asker's listen
+// port as replies with the request's message id (give it a fresh one), in
+// batches, and a header-only reply ends them.
+class CZdMsgGetPcFileFind : public CZdMsgGetBase {
+ public:
+  CZdMsgGetPcFileFind(CZdComms *comms, const tagZDNODEID *dest, const tagZDPCFILEFIND *request, void *conn = nullptr);
+  short modifyMsg(CZdCommsMsg *msg) override;
+
+ private:
+  tagZDPCFILEFIND m_Record;
+};
+// Stops the search of that message id (answered with an acknowledgement).
+class CZdMsgCancelPcFileFind : public CZdMsgGetBase {
+ public:
+  CZdMsgCancelPcFileFind(CZdComms *comms, const tagZDNODEID *dest, USHORT msgId, void *conn = nullptr);
+};
+
+// The search on its worker thread: batches of results at least 8 seconds
+// apart, each on a connection of its own, then the end marker; takes a
+// cancel from the asker while it runs.
+class CZdMsgSendPcFileFind : public CZdMsgSendBase, public CZdMsgIO {
+ public:
+  CZdMsgSendPcFileFind(CZdComms *comms, const tagZDNODEID *asker, const tagZDPCFILEFIND *request, USHORT msgId);
+  short process() override;
+  short notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) override;
+  // Sends the results found since the last batch; 1 stops the search.
+  int sendBatch(CPcFileFinds &results);
+  int cancelled() const { return m_fCancel != 0; }
+  // Seconds between two batches.
+  static LONG m_lBatchSeconds;
+
+ private:
+  tagZDPCFILEFIND m_Request;
+  volatile LONG m_fCancel;
+  int m_nSent;
+};
+// Starts the search on a worker thread with its own endpoint copy and
+// acknowledges the request (-24 when the worker could not start).
+short zdStartFileFind(CZdComms *comms, void *&connection, PZDMSGHDR hdr);
 
 // One node's trend samples, oldest first, and the samples of every node.
 class CZdNetTrends : public CPcTrendDatas {};

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <utility>
 
@@ -283,6 +284,185 @@ short CZdMsgSendPcDisks::process() {
   return rc == 0 ? CZdMsgSendBase::process() : rc;
 }
 
+// ---- file search
+
+CZdMsgGetPcFileFind::CZdMsgGetPcFileFind(CZdComms *comms, const tagZDNODEID *dest, const tagZDPCFILEFIND *request,
+                                         void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCFILEFIND), ZD_DT_PCFILEFIND, nullptr) {
+  if (request) memcpy(&m_Record, request, sizeof m_Record);
+  else memset(&m_Record, 0, sizeof m_Record);
+  m_Record.size = sizeof m_Record;
+  m_Record.version = ZD_RECORD_VERSION;
+}
+
+short CZdMsgGetPcFileFind::modifyMsg(CZdCommsMsg *msg) {
+  PZDMSGHDR h = msg->msgHdr();
+  h->recordCount = 1;
+  h->recordSize = sizeof m_Record;
+  memcpy(reinterpret_cast<BYTE *>(h) + h->totalSize, &m_Record, sizeof m_Record);
+  h->totalSize = USHORT(h->totalSize + sizeof m_Record);
+  return 0;
+}
+
+CZdMsgCancelPcFileFind::CZdMsgCancelPcFileFind(CZdComms *comms, const tagZDNODEID *dest, USHORT msgId, void *conn)
+    : CZdMsgGetBase(comms, conn, dest, sizeof(tagZDPCFILEFIND), ZD_DT_PCFILEFIND, nullptr) {
+  m_ucMsgType = ZD_MSG_CANCEL;
+  setMsgID(msgId);
+}
+
+LONG CZdMsgSendPcFileFind::m_lBatchSeconds = 8;
+
+namespace {
+// The search that hands its results to the reply in batches.
+class CZdFileFindSearch : public CPcFileFind {
+ public:
+  CZdFileFindSearch(CZdMsgSendPcFileFind *reply, const char *folder, int network, int cdrom, int searchPath)
+      : CPcFileFind(folder, network, cdrom, searchPath), m_pReply(reply), m_lLastBatch(0) {}
+  int timer(int final) override {
+    if (m_pReply->cancelled()) return 1;
+    LONG now = LONG(time(nullptr));
+    if (!final && now - m_lLastBatch < CZdMsgSendPcFileFind::m_lBatchSeconds) return 0;
+    m_lLastBatch = now;
+    return m_pReply->sendBatch(resultSet());
+  }
+
+ private:
+  CZdMsgSendPcFileFind *m_pReply;
+  LONG m_lLastBatch;
+};
+
+// One batch: a reply of the search's message id on a connection of its own.
+class CZdFileFindBatch : public CZdMsgSendBase {
+ public:
+  CZdFileFindBatch(CZdComms *comms, const tagZDNODEID *asker, USHORT msgId)
+      : CZdMsgSendBase(comms, nullptr, asker, sizeof(tagZDPCFILEFIND), ZD_DT_PCFILEFIND, nullptr) {
+    setMsgID(msgId);
+  }
+};
+
+struct FileFindWork {
+  CZdComms *comms;  // an endpoint copy of the worker's own
+  tagZDNODEID asker;
+  USHORT msgId;
+  tagZDPCFILEFIND request;
+};
+
+DWORD WINAPI fileFindThread(LPVOID param) {
+  auto *work = static_cast<FileFindWork *>(param);
+  {
+    CZdMsgSendPcFileFind reply(work->comms, &work->asker, &work->request, work->msgId);
+    reply.run();
+  }
+  work->comms->shutdown();
+  delete work->comms;
+  delete work;
+  return 0;
+}
+}  // namespace
+
+CZdMsgSendPcFileFind::CZdMsgSendPcFileFind(CZdComms *comms, const tagZDNODEID *asker, const tagZDPCFILEFIND *request,
+                                           USHORT msgId)
+    : CZdMsgSendBase(comms, nullptr, asker, sizeof(tagZDPCFILEFIND), ZD_DT_PCFILEFIND, nullptr),
+      m_fCancel(0),
+      m_nSent(0) {
+  memcpy(&m_Request, request, sizeof m_Request);
+  setMsgID(msgId);
+}
+
+int CZdMsgSendPcFileFind::sendBatch(CPcFileFinds &results) {
+  int count = results.GetCount();
+  if (count <= m_nSent) return 0;
+  CZdFileFindBatch batch(m_pComms, &m_Dest, m_usMsgID);
+  short rc = 0;
+  int index = 0;
+  for (void *pos = results.GetHeadPosition(); pos && rc == 0; ++index) {
+    CPcFileFindData *found = results.GetNext(pos);
+    if (index < m_nSent || !found) continue;
+    tagZDPCFILEFIND r = blank<tagZDPCFILEFIND>();
+    zdPutText(r.res.path, sizeof r.res.path, found->path());
+    zdPutText(r.res.name, sizeof r.res.name, found->name());
+    zdPutText(r.res.fileVersion, sizeof r.res.fileVersion, found->version());
+    r.res.date = found->date();
+    r.res.fileSize = found->size();
+    r.includeNetwork = SHORT(found->isPath());
+    rc = batch.add(&r, ZD_MSG_RECSIZE);
+  }
+  m_nSent = count;  // sent or not, these are done
+  if (rc == 0) rc = batch.run();
+  return rc == 0 ? 0 : 1;
+}
+
+short CZdMsgSendPcFileFind::process() {
+  char folder[sizeof m_Request.req.folder], drives[sizeof m_Request.req.drives], specs[sizeof m_Request.req.fileSpecs];
+  zdFieldText(folder, sizeof folder, m_Request.req.folder, sizeof m_Request.req.folder);
+  zdFieldText(drives, sizeof drives, m_Request.req.drives, sizeof m_Request.req.drives);
+  zdFieldText(specs, sizeof specs, m_Request.req.fileSpecs, sizeof m_Request.req.fileSpecs);
+  {
+    CZdFileFindSearch search(this, folder, m_Request.includeNetwork, m_Request.includeCdrom, m_Request.searchPath);
+    if (!drives[0]) search.addDriveLetter('0');
+    for (const char *d = drives; *d; ++d) search.addDriveLetter(*d);
+    for (char *tok = specs; *tok;) {
+      size_t n = strcspn(tok, ";,\t");
+      bool more = tok[n] != 0;
+      tok[n] = 0;
+      if (n) search.addFileSpec(tok);
+      tok += n + (more ? 1 : 0);
+    }
+    MSGTRACE(ZD_TRACE_MESSAGE, "Beginning FileFind");
+    m_pComms->add(this);
+    search.search();
+    m_pComms->remove(this);
+  }
+  // The end marker: one header-only reply.
+  startConn();
+  short rc = add(nullptr, 0);
+  MSGTRACE(ZD_TRACE_MESSAGE, "FileFind complete, sending final notification");
+  return rc == 0 ? CZdMsgSendBase::process() : rc;
+}
+
+short CZdMsgSendPcFileFind::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) {
+  PZDMSGHDR h = msgs && msgs->count() ? (*msgs)[0]->msgHdr() : nullptr;
+  if (!h || h->msgType != ZD_MSG_CANCEL || h->dataType != ZD_DT_PCFILEFIND || h->msgId != m_usMsgID ||
+      h->sender.ipAddress != m_Dest.ipAddress || h->sender.port != m_Dest.port)
+    return 0;
+  CZdNodeInfo s(h->sender);
+  comms->debug(ZD_TRACE_EVENT, __FILE__, __LINE__, "Received FileFind CANCEL from %s, %s (%s, %s, %hu)", s.userName(),
+               s.hostName(), s.domainName(), CZdNodeInfo::ipAddress(s.ipAddress()), s.port());
+  tagZDNODEID sender = h->sender;
+  comms->sendAck(connection, &sender, ZD_MSG_ACK, ZD_DT_PCFILEFIND, 0, 0, 0, 0);
+  InterlockedExchange(&m_fCancel, 1);
+  return ZD_ERR_PROCESSED;
+}
+
+short zdStartFileFind(CZdComms *comms, void *&connection, PZDMSGHDR hdr) {
+  tagZDNODEID sender = hdr->sender;
+  auto *work = new (std::nothrow) FileFindWork{};
+  HANDLE thread = nullptr;
+  if (work) {
+    work->asker = sender;
+    work->msgId = hdr->msgId;
+    memset(&work->request, 0, sizeof work->request);
+    size_t have = hdr->totalSize > ZD_MSG_HDR_SIZE ? size_t(hdr->totalSize - ZD_MSG_HDR_SIZE) : 0;
+    memcpy(&work->request, reinterpret_cast<const BYTE *>(hdr) + ZD_MSG_HDR_SIZE,
+           have < sizeof work->request ? have : sizeof work->request);
+    CZdBase *root = comms->master() ? comms->master() : comms;
+    work->comms = static_cast<CZdComms *>(comms->newObject(root));
+    if (work->comms) thread = CreateThread(nullptr, 0, fileFindThread, work, 0, nullptr);
+    if (thread) {
+      CloseHandle(thread);
+    } else {
+      if (work->comms) {
+        work->comms->shutdown();
+        delete work->comms;
+      }
+      delete work;
+    }
+  }
+  short rc = comms->sendAck(connection, &sender, ZD_MSG_ACK, ZD_DT_PCFILEFIND, thread ? 0 : ZD_ERR_UNKNOWN, 0, 0,
+                            hdr->msgId);
+  return rc == 0 ? ZD_ERR_PROCESSED : rc;
+}
+
 // ---- network trends
 
 namespace {
@@ -475,6 +655,7 @@ short CZdMsgSendFileView::process() {
 
 short zdPcDataRequest(CZdComms *comms, void *&connection, PZDMSGHDR hdr, CPcTrends *trends, CPcFileNet *net) {
   if (!comms || !hdr || hdr->msgType != ZD_MSG_REQUEST) return 0;
+  if (hdr->dataType == ZD_DT_PCFILEFIND) return zdStartFileFind(comms, connection, hdr);
   tagZDNODEID sender = hdr->sender;
   CZdMsgSendBase *reply = nullptr;
   switch (hdr->dataType) {

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -494,6 +497,81 @@ TEST_F(PcData, NetworkTrendsSumTheNodesWithSamples) {
   putValue<double>(img, 40, 1407.0 / 3);
   putValue<double>(img, 48, 707.0 / 3);
   EXPECT_EQ(bytes(recs[0]), img);
+}
+
+// A file search: the acknowledgement's result, then every result record
+// until the end marker (false when it did not come within seconds).
+bool fileFind(CZdComms *ep, tagZDNODEID *peer, const char *drives, const std::string &folder, const char *specs,
+              short *ack, std::vector<tagZDPCFILEFIND> *found, int seconds = 60, bool cancel = false) {
+  tagZDPCFILEFIND req{};
+  strcpy(req.req.drives, drives);
+  strcpy(req.req.folder, folder.c_str());
+  strcpy(req.req.fileSpecs, specs);
+  CZdMsgGetPcFileFind ask(ep, peer, &req);
+  ask.setMsgID(zdNextMsgID());
+  CZdMsgAnswerIO *answers = new CZdMsgAnswerIO(CZdMsgAnswerMatch(ZD_DT_PCFILEFIND, ask.msgID(), peer->ipAddress));
+  ep->add(answers);
+  *ack = ask.run();
+  if (cancel) {
+    CZdMsgCancelPcFileFind stop(ep, peer, ask.msgID());
+    EXPECT_EQ(stop.run(), 0);
+  }
+  bool ended = false;
+  for (int i = 0; i < seconds * 10 && !ended && *ack == 0; ++i) {
+    CZdCommsMsgs msgs;
+    if (answers->receive(&msgs, 100) != 0) continue;
+    for (int c = 0; c < msgs.count(); ++c) {
+      PZDMSGHDR h = msgs[c]->msgHdr();
+      if (h->recordCount == 0) ended = true;
+      for (int r = 0; r < h->recordCount; ++r) {
+        tagZDPCFILEFIND rec;
+        memcpy(&rec, reinterpret_cast<BYTE *>(h) + ZD_MSG_HDR_SIZE + r * sizeof rec, sizeof rec);
+        found->push_back(rec);
+      }
+    }
+  }
+  ep->remove(answers);
+  return ended;
+}
+
+TEST_F(PcData, AFileSearchSendsItsResultsThenItsEnd) {
+  std::string folder = dir + "/find";
+  mkdir(folder.c_str(), 0777);
+  for (const char *f : {"/a.txt", "/b.txt", "/c.dat"}) std::ofstream(folder + f) << "x";
+  short ack;
+  std::vector<tagZDPCFILEFIND> found;
+  ASSERT_TRUE(fileFind(ep, &peer, "C", folder, "*.txt;*.none", &ack, &found));
+  EXPECT_EQ(ack, 0);
+  ASSERT_EQ(found.size(), 2u);
+  std::vector<std::string> names;
+  for (auto &r : found) {
+    EXPECT_EQ(r.size, 560u);
+    EXPECT_EQ(r.version, 0x00010000u);
+    names.push_back(r.res.name);
+    EXPECT_EQ(r.res.fileSize, 1);
+    std::string path = r.res.path;
+    for (char &c : path) c = char(tolower((unsigned char)c));
+    EXPECT_NE(path.find("/find/"), std::string::npos) << r.res.path;
+  }
+  std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  EXPECT_EQ(strcasecmp(names[0].c_str(), "a.txt"), 0) << names[0];
+  EXPECT_EQ(strcasecmp(names[1].c_str(), "b.txt"), 0) << names[1];
+
+  // Nothing found: only the end.
+  found.clear();
+  ASSERT_TRUE(fileFind(ep, &peer, "C", folder, "*.nothing", &ack, &found));
+  EXPECT_TRUE(found.empty());
+  // No drive and no path search: nothing is walked.
+  ASSERT_TRUE(fileFind(ep, &peer, "", folder, "*.txt", &ack, &found));
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PcData, TheAskersCancelStopsASearch) {
+  short ack;
+  std::vector<tagZDPCFILEFIND> found;
+  // A walk of the whole drive finding many files would take long; the cancel ends it.
+  EXPECT_TRUE(fileFind(ep, &peer, "C", "", "*.h", &ack, &found, 5, true));
+  EXPECT_EQ(ack, 0);
 }
 
 }  // namespace
