@@ -29,6 +29,18 @@ R blank() {
   r.version = ZD_RECORD_VERSION;
   return r;
 }
+// A process or module record: its program file and process id.
+template <class R>
+R fileRecord(CPcProcessData &d) {
+  R r = blank<R>();
+  zdPutText(r.path, sizeof r.path, d.path());
+  zdPutText(r.fileName, sizeof r.fileName, d.fileName());
+  zdPutText(r.fileVersion, sizeof r.fileVersion, d.version());
+  r.date = d.date();
+  r.fileSize = d.size();
+  r.pid = d.pid();
+  return r;
+}
 }  // namespace
 
 CZdMsgGetPcGlobal::CZdMsgGetPcGlobal(CZdComms *comms, const tagZDNODEID *dest, void *conn)
@@ -209,13 +221,7 @@ short CZdMsgSendPcProcesses::process() {
   CPcProcess procs;
   short rc = 0;
   for (int ok = procs.first(); ok && rc == 0; ok = procs.next()) {
-    tagZDPCPROCESS r = blank<tagZDPCPROCESS>();
-    zdPutText(r.path, sizeof r.path, procs.path());
-    zdPutText(r.fileName, sizeof r.fileName, procs.fileName());
-    zdPutText(r.fileVersion, sizeof r.fileVersion, procs.version());
-    r.date = procs.date();
-    r.fileSize = procs.size();
-    r.pid = procs.pid();
+    tagZDPCPROCESS r = fileRecord<tagZDPCPROCESS>(procs);
     r.timeStarted = procs.timeStarted();
     r.priority = procs.priority();
     rc = add(&r, ZD_MSG_RECSIZE);
@@ -231,13 +237,7 @@ short CZdMsgSendPcModules::process() {
   CPcModule mods(m_ulProcessId);
   short rc = 0;
   for (int ok = mods.first(); ok && rc == 0; ok = mods.next()) {
-    tagZDPCMODULE r = blank<tagZDPCMODULE>();
-    zdPutText(r.path, sizeof r.path, mods.path());
-    zdPutText(r.fileName, sizeof r.fileName, mods.fileName());
-    zdPutText(r.fileVersion, sizeof r.fileVersion, mods.version());
-    r.date = mods.date();
-    r.fileSize = mods.size();
-    r.pid = mods.pid();
+    tagZDPCMODULE r = fileRecord<tagZDPCMODULE>(mods);
     r.mid = mods.mid();
     rc = add(&r, ZD_MSG_RECSIZE);
   }

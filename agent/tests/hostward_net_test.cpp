@@ -51,6 +51,14 @@ class QuietSink : public CZdIO {
   int traceLevel() const override { return -1; }
 };
 
+// The agent a role asks: address and port from the environment.
+tagZDNODEID agentOfEnv() {
+  tagZDNODEID agent{};
+  agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
+  agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+  return agent;
+}
+
 int runRole(const std::string &role) {
   if (role == "regset") {
     if (!env("K_AGENT_VALUE").empty()) agentWriteValue(AGENT_CDP_VALUE, env("K_AGENT_VALUE").c_str());
@@ -67,9 +75,7 @@ int runRole(const std::string &role) {
     QuietSink sink;
     CZdComms ep(&sink);
     if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-    tagZDNODEID agent{};
-    agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
-    agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+    tagZDNODEID agent = agentOfEnv();
     CZdMsgGetPcProcesses procs(&ep, &agent);
     short rc = procs.run();
     ULONG self = 0;
@@ -91,9 +97,7 @@ int runRole(const std::string &role) {
     QuietSink sink;
     CZdComms ep(&sink);
     if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-    tagZDNODEID agent{};
-    agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
-    agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+    tagZDNODEID agent = agentOfEnv();
     {
       CZdMsgGetPcEnv req(&ep, &agent);
       NETNS_CHECK(req.run() == 0, "environment");
@@ -174,9 +178,7 @@ int runRole(const std::string &role) {
     QuietSink sink;
     CZdComms ep(&sink);
     if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-    tagZDNODEID agent{};
-    agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
-    agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+    tagZDNODEID agent = agentOfEnv();
     CZdMsgShutdown msg(&ep, &agent);
     short rc = msg.run();
     ep.shutdown();
