@@ -17,8 +17,6 @@
 #define ZD_MAX_CORRECTED_SIZE 65535
 #define ZD_MAX_MSG_CHUNKS 4096
 #define ZD_MAX_MSG_BYTES (256UL * 1024 * 1024)
-// Largest file a file view sends: one piece per chunk, one chunk left for an error end.
-#define ZD_MAX_FILEVIEW_BYTES (ULONGLONG(ZD_MAX_MSG_CHUNKS - 1) * (ZD_MAX_CHUNK_SIZE - ZD_MSG_HDR_SIZE))
 
 // Message types.
 #define ZD_MSG_DATA 0

@@ -13,7 +13,6 @@
 #include "pcwanman.h"
 #include "zddb.h"
 #include "zdmsgnode.h"
-#include "zdmsgpc.h"
 
 const char *const CZdNodeMsgIO::kShutdownCommandValue = "Shutdown Command";
 
@@ -301,7 +300,6 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
         break;
       }
       default:
-        rc = zdPcDataRequest(comms, connection, hdr, node.trends(), node.net());
         break;
     }
   } else if (type == ZD_MSG_COMMAND && data == ZD_DT_KILLPROCESS) {

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <winsock.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "zdcomms.h"
-#include "zdmsgpc.h"
 
 #define TRACE(level, ...) debug(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -729,17 +727,6 @@ short CZdCommsMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *ms
     comms->TRACE(ZD_TRACE_MESSAGE, "Received nodeinfo request from %s, %s (%s %s, %hu)", s.userName(), s.hostName(),
                  s.domainName(), ip, s.port());
     rc = comms->sendAck(connection, &sender, ZD_MSG_REPLY, data, 0, 0, 0, 0);
-  } else if (type == ZD_MSG_REQUEST && data == ZD_DT_FILEVIEW) {
-    // The path at offset 8 of the request record, ended inside the chunk.
-    char path[sizeof(tagZDFILEVIEW::path)] = "";
-    const size_t at = ZD_MSG_HDR_SIZE + offsetof(tagZDFILEVIEW, path);
-    if (first->recordCount && first->totalSize > at)
-      zdFieldText(path, sizeof path, reinterpret_cast<const char *>(first) + at,
-                  std::min<size_t>(sizeof path, first->totalSize - at));
-    CZdMsgSendFileView reply(comms, &sender, path, connection);
-    reply.setMsgID(first->msgId);
-    reply.run();
-    rc = 0;
   } else if (type == ZD_MSG_COMMAND && data == 1) {
     comms->TRACE(ZD_TRACE_EVENT, "Received shutdown message from %s, %s (%s %s, %hu)", s.userName(), s.hostName(),
                  s.domainName(), ip, s.port());

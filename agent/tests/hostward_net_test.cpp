@@ -18,7 +18,6 @@
 #include "agent.h"
 #include "agenttest.h"
 #include "zdmsgnode.h"
-#include "zdmsgpc.h"
 
 #include "../../testsupport/netns_child.h"
 
@@ -69,110 +68,6 @@ int runRole(const std::string &role) {
     agentReadValue(AGENT_CDP_VALUE, value, sizeof value);
     std::ofstream(env("K_AGENT_OUT")) << value;
     return 0;
-  }
-  if (role == "processes") {
-    // The agent's processes hold itself, and its modules come back too.
-    QuietSink sink;
-    CZdComms ep(&sink);
-    if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-    tagZDNODEID agent = agentOfEnv();
-    CZdMsgGetPcProcesses procs(&ep, &agent);
-    short rc = procs.run();
-    ULONG self = 0;
-    tagZDPCPROCESS p;
-    while (rc == 0 && procs.next(&p, 1) == 0)
-      if (lstrcmpiA(p.fileName, "HostWard") == 0) self = p.pid;
-    int modules = 0;
-    if (self) {
-      CZdMsgGetPcModules mods(&ep, &agent, self);
-      tagZDPCMODULE m;
-      if (mods.run() == 0)
-        while (mods.next(&m, 1) == 0) modules += m.pid == self;
-    }
-    ep.shutdown();
-    return rc != 0 ? 12 : !self ? 13 : modules == 0 ? 14 : 0;
-  }
-  if (role == "pcdata") {
-    // Every PC data request of an agent started with a fixed environment.
-    QuietSink sink;
-    CZdComms ep(&sink);
-    if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-    tagZDNODEID agent = agentOfEnv();
-    {
-      CZdMsgGetPcEnv req(&ep, &agent);
-      NETNS_CHECK(req.run() == 0, "environment");
-      std::string got;
-      tagZDPCENV r;
-      while (req.next(&r, 1) == 0) got += std::string(r.name) + "=" + r.value + "\n";
-      NETNS_CHECK(got == env("K_AGENT_ENV"), "environment: %s", got.c_str());
-    }
-    {
-      CZdMsgGetPcGlobal req(&ep, &agent);
-      NETNS_CHECK(req.run() == 0, "global");
-      tagZDPCGLOBAL r{};
-      NETNS_CHECK(req.next(&r, 1) == 0 && r.size == 1296 && r.subnetMask == 0xFFFFFF00u, "global: mask %08lX",
-                  (unsigned long)r.subnetMask);
-    }
-    {
-      CZdMsgGetPcStatus req(&ep, &agent);
-      NETNS_CHECK(req.run() == 0, "status");
-      tagZDPCSTATUS r{};
-      NETNS_CHECK(req.next(&r, 1) == 0 && r.size == 2200 && r.totalPhys > 0, "status");
-    }
-    {
-      CZdMsgGetPcDisks req(&ep, &agent);
-      NETNS_CHECK(req.run() == 0, "disks");
-      tagZDPCDISK r{};
-      NETNS_CHECK(req.next(&r, 1) == 0 && r.id == 'C' && r.isLocal == 1 && r.megabytes > 0, "disks: first %c", r.id);
-    }
-    {
-      CZdMsgGetPcReboots req(&ep, &agent);
-      NETNS_CHECK(req.run() == 0, "reboots");
-      tagZDPCREBOOT r{};
-      NETNS_CHECK(req.next(&r, 1) == 0 && r.startTime > 0 && r.startTime <= r.endTime, "reboots");
-      CZdMsgGetPcTrends trends(&ep, &agent);
-      NETNS_CHECK(trends.run() == 0, "trends");
-      CZdMsgGetNetTrends net(&ep, &agent);
-      NETNS_CHECK(net.run() == 0, "net trends");
-      tagZDNETTRENDS n{};
-      NETNS_CHECK(net.next(&n, 1) == 0 && n.size == 56, "net trends record");
-    }
-    {
-      // The segment file in the shared folder, viewed and found.
-      std::string seg = env("K_AGENT_CDP") + "/segment.dat";
-      CZdMsgGetFileView view(&ep, &agent, seg.c_str());
-      NETNS_CHECK(view.run() == 0 && view.chunkResult() == 0, "file view");
-      std::string bytes;
-      for (int i = 0; i < view.msgs()->count(); ++i) {
-        PZDMSGHDR h = (*view.msgs())[i]->msgHdr();
-        bytes.append(reinterpret_cast<const char *>(h) + ZD_MSG_HDR_SIZE, h->totalSize - ZD_MSG_HDR_SIZE);
-      }
-      NETNS_CHECK(bytes == readAll(seg), "file view: %zu bytes", bytes.size());
-
-      tagZDPCFILEFIND find{};
-      strcpy(find.req.drives, "C");
-      lstrcpynA(find.req.folder, env("K_AGENT_CDP").c_str(), sizeof find.req.folder);
-      strcpy(find.req.fileSpecs, "SEGMENT.DAT");
-      CZdMsgGetPcFileFind ask(&ep, &agent, &find);
-      ask.setMsgID(zdNextMsgID());
-      auto *answers = new CZdMsgAnswerIO(CZdMsgAnswerMatch(ZD_DT_PCFILEFIND, ask.msgID(), agent.ipAddress));
-      ep.add(answers);
-      NETNS_CHECK(ask.run() == 0, "file find");
-      int results = 0;
-      bool ended = false;
-      for (int i = 0; i < 300 && !ended; ++i) {
-        CZdCommsMsgs msgs;
-        if (answers->receive(&msgs, 100) != 0) continue;
-        for (int c = 0; c < msgs.count(); ++c) {
-          results += msgs[c]->msgHdr()->recordCount;
-          ended = ended || msgs[c]->msgHdr()->recordCount == 0;
-        }
-      }
-      ep.remove(answers);
-      NETNS_CHECK(ended && results == 1, "file find: %d results", results);
-    }
-    ep.shutdown();
-    return netns::fails;
   }
   if (role == "shutdown") {
     QuietSink sink;
@@ -300,16 +195,7 @@ TEST_F(Agents, AnUnusablePathMovesToTheMastersAndIsStored) {
   for (int pc : {2, 3})
     ASSERT_EQ(roleOnPc(pc, "regset", [pc] { setenv("K_AGENT_MAC", ("02770000000" + std::to_string(pc)).c_str(), 1); }),
               0);
-  // The master runs with a fixed environment, which its environment reply shows.
-  std::string fixedEnv;
-  std::vector<std::string> fixed = {"K_MACHINE_DIR=" + netns::pcDir(2), "K_CLOCK_SCALE=10", "K_UNC=\\\\PC2\\C=/"};
-  for (auto &e : fixed) fixedEnv += e + "\n";
-  std::vector<std::string> argv = {"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), "2", "--", "/usr/bin/env",
-                                   "-i"};
-  argv.insert(argv.end(), fixed.begin(), fixed.end());
-  argv.push_back(binDir() + "/HOSTWARD");
-  argv.push_back(cdp());
-  pid_t master = netns::startProgram(argv, [] {});
+  pid_t master = startAgent(2, cdp());
   std::string masterLog = waitLog(2, "MAC Address is");
   USHORT masterPort = portInLog(masterLog);
   ASSERT_NE(masterPort, 0) << masterLog;
@@ -336,17 +222,6 @@ TEST_F(Agents, AnUnusablePathMovesToTheMastersAndIsStored) {
     EXPECT_EQ(netns::waitChild(pid, 30), 0) << "PC" << pc << ": " << readAll(netns::pcDir(pc) + "/hostward.log");
   };
   shutdown(3, portInLog(log), moved);
-
-  // The node answers PC data: its processes name the agent, with its modules;
-  // its environment is the fixed one; every other PC data request is answered.
-  auto onMaster = [&] {
-    setenv("K_AGENT_IP", std::to_string(pcAddress(2)).c_str(), 1);
-    setenv("K_AGENT_PORT", std::to_string(masterPort).c_str(), 1);
-    setenv("K_AGENT_ENV", fixedEnv.c_str(), 1);
-    setenv("K_AGENT_CDP", cdp().c_str(), 1);
-  };
-  EXPECT_EQ(roleOnPc(1, "processes", onMaster), 0);
-  EXPECT_EQ(roleOnPc(1, "pcdata", onMaster), 0);
   shutdown(2, masterPort, master);
 }
 
