@@ -1,9 +1,7 @@
 // Host-side wrapper of the VUZARU two-state switch: creates it by class
 // identifier (or binds to one on a template) and calls it by dispatch identifier.
 #pragma once
-#include <afxwin.h>
-
-#include "kgaugeids.h"
+#include "kgaugewnd.h"
 
 enum ToggleDispid {
   kToggleAspect = 1, kToggleState, kToggleTrueCaption, kToggleFalseCaption, kToggleSeparation, kToggleConfigure,
@@ -15,77 +13,45 @@ enum { kToggleEventStateChange = 1 };
 // Set selectors of the bitmap loading methods.
 enum { kToggleSet1 = 1, kToggleSet2 = 2, kToggleBothSets = 3 };
 
-class CToggle : public CWnd {
+class CToggle : public CKGaugeWnd<K_GAUGE_BASE_VUZARU> {
  public:
-  static CLSID GetClsid() { return KGaugeClassId(K_GAUGE_BASE_VUZARU); }
-  BOOL Create(LPCSTR, LPCSTR name, DWORD style, const RECT &r, CWnd *parent, UINT id,
-              CCreateContext * = nullptr) override {
-    return CreateControl(GetClsid(), name, style, r, parent, id);
-  }
-  short GetAspect() {
-    short v = 0;
-    GetProperty(kToggleAspect, VT_I2, &v);
-    return v;
-  }
+  short GetAspect() { return getShort(kToggleAspect); }
   void SetAspect(short v) { SetProperty(kToggleAspect, VT_I2, v); }
-  BOOL GetState() {
-    BOOL v = FALSE;
-    GetProperty(kToggleState, VT_BOOL, &v);
-    return v;
-  }
+  BOOL GetState() { return getBool(kToggleState); }
   void SetState(BOOL v) { SetProperty(kToggleState, VT_BOOL, v); }
   CString GetTrueCaption() { return getText(kToggleTrueCaption); }
   void SetTrueCaption(LPCSTR v) { SetProperty(kToggleTrueCaption, VT_BSTR, v); }
   CString GetFalseCaption() { return getText(kToggleFalseCaption); }
   void SetFalseCaption(LPCSTR v) { SetProperty(kToggleFalseCaption, VT_BSTR, v); }
-  short GetSeparation() {
-    short v = 0;
-    GetProperty(kToggleSeparation, VT_I2, &v);
-    return v;
-  }
+  short GetSeparation() { return getShort(kToggleSeparation); }
   void SetSeparation(short v) { SetProperty(kToggleSeparation, VT_I2, v); }
   // The caption font as its description ("face,points,weight,italic,underline,strike,charset").
   CString GetFontDescription() { return getText(K_DISPID_FONT); }
   void SetFontDescription(LPCSTR v) { SetProperty(K_DISPID_FONT, VT_BSTR, v); }
   void Configure(short aspect, LPCSTR trueCaption, LPCSTR falseCaption) {
-    static BYTE parms[] = VTS_I2 VTS_BSTR VTS_BSTR;
-    InvokeHelper(kToggleConfigure, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, aspect, trueCaption, falseCaption);
+    call(kToggleConfigure, parms(VTS_I2 VTS_BSTR VTS_BSTR), aspect, trueCaption, falseCaption);
   }
-  void SetShowToolTip(BOOL show) {
-    static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kToggleSetShowToolTip, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
-  }
-  void SetToolTipText(LPCSTR text) {
-    static BYTE parms[] = VTS_BSTR;
-    InvokeHelper(kToggleSetToolTipText, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, text);
-  }
+  void SetShowToolTip(BOOL show) { call(kToggleSetShowToolTip, parms(VTS_BOOL), show); }
+  void SetToolTipText(LPCSTR text) { call(kToggleSetToolTipText, parms(VTS_BSTR), text); }
   BOOL LoadStandardBitmaps(short sets, LPCSTR mask, LPCSTR upEnabled, LPCSTR downEnabled) {
-    static BYTE parms[] = VTS_I2 VTS_BSTR VTS_BSTR VTS_BSTR;
-    BOOL r = FALSE;
-    InvokeHelper(kToggleLoadStandardBitmaps, DISPATCH_METHOD, VT_BOOL, &r, parms, sets, mask, upEnabled,
-                 downEnabled);
-    return r;
+    return callBool(kToggleLoadStandardBitmaps, parms(VTS_I2 VTS_BSTR VTS_BSTR VTS_BSTR), sets, mask, upEnabled,
+                    downEnabled);
   }
   BOOL LoadDisabledBitmaps(short sets, LPCSTR upDisabled, LPCSTR downDisabled) {
-    static BYTE parms[] = VTS_I2 VTS_BSTR VTS_BSTR;
-    BOOL r = FALSE;
-    InvokeHelper(kToggleLoadDisabledBitmaps, DISPATCH_METHOD, VT_BOOL, &r, parms, sets, upDisabled, downDisabled);
-    return r;
+    return callBool(kToggleLoadDisabledBitmaps, parms(VTS_I2 VTS_BSTR VTS_BSTR), sets, upDisabled, downDisabled);
   }
   BOOL LoadBitmaps(short sets, LPCSTR mask, LPCSTR upEnabled, LPCSTR downEnabled, LPCSTR upDisabled,
                    LPCSTR downDisabled) {
-    static BYTE parms[] = VTS_I2 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR;
-    BOOL r = FALSE;
-    InvokeHelper(kToggleLoadBitmaps, DISPATCH_METHOD, VT_BOOL, &r, parms, sets, mask, upEnabled, downEnabled,
-                 upDisabled, downDisabled);
-    return r;
+    return callBool(kToggleLoadBitmaps, parms(VTS_I2 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR), sets, mask,
+                    upEnabled, downEnabled, upDisabled, downDisabled);
   }
-  void AboutBox() { InvokeHelper(K_DISPID_ABOUTBOX, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }
+  void AboutBox() { call(K_DISPID_ABOUTBOX, nullptr); }
 
  private:
-  CString getText(DISPID id) {
-    CString v;
-    GetProperty(id, VT_BSTR, &v);
+  short getShort(DISPID id) {
+    short v = 0;
+    GetProperty(id, VT_I2, &v);
     return v;
   }
+  static const BYTE *parms(const char *vts) { return reinterpret_cast<const BYTE *>(vts); }
 };

@@ -12,6 +12,7 @@
 #include "eventlog.h"
 #include "kcolors.h"
 #include "kgaugemodule.h"
+#include "ktitlegauge.h"
 
 namespace {
 const char kDrawSource[] = "tl_Draw";
@@ -41,7 +42,7 @@ kuser::Resources g_page(kuser::thisModule(), [] {
 int roundInt(double v) { return int(std::lround(v)); }
 }  // namespace
 
-class CTimelineCtrl : public CKOleControl {
+class CTimelineCtrl : public CKTitledGauge {
  public:
   CTimelineCtrl() {
     KInitGaugeIIDs();
@@ -98,8 +99,6 @@ class CTimelineCtrl : public CKOleControl {
     m_lDefaultStyle = LONG(style);
     InvalidateControl();
   }
-  void SetShowCursor(BOOL b) { SetShowAlternateCursor(b); }
-  void SetShowTip(BOOL b) { SetShowToolTip(b); }
   void SetTipText(LPCTSTR text) { SetToolTipText(text); }
   void Invalidate() {
     RebuildToolTipText();
@@ -173,6 +172,7 @@ class CTimelineCtrl : public CKOleControl {
 
   // --- Base operations ----------------------------------------------------
 
+  // The whole replay span and the cursor, not the title alone.
   void RebuildToolTipText() override {
     const int n = count();
     if (n == 0) {
@@ -191,13 +191,6 @@ class CTimelineCtrl : public CKOleControl {
     text.Format("Replay Timeline\n\n%s\n\nDataPoint\t%d/%d", static_cast<LPCSTR>(body), int(m_lCursor + 1), n);
     SetToolTipText(text);
   }
-  void FireClickEvent() override { FireClick(); }
-  void FireDblClickEvent() override { FireDblClick(); }
-  void DoPropExchange(CPropExchange *px) override {
-    ExchangeVersion(px, MAKELONG(0, 1));
-    CKOleControl::DoPropExchange(px);
-  }
-  void OnResetState() override { CKOleControl::OnResetState(); }
   void OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) override;
 
   K_DECLARE_GAUGE_CTRL(CTimelineCtrl)
@@ -604,7 +597,7 @@ END_MESSAGE_MAP()
 BEGIN_DISPATCH_MAP(CTimelineCtrl, CKOleControl)
   DISP_PROPERTY_NOTIFY(CTimelineCtrl, "CursorIndex", m_lCursor, OnCursorIndexChanged, VT_I4)
   DISP_PROPERTY_EX(CTimelineCtrl, "DefaultPointStyle", GetDefaultPointStyle, SetDefaultPointStyle, VT_I4)
-  DISP_FUNCTION(CTimelineCtrl, "SetShowAlternateCursor", SetShowCursor, VT_EMPTY, VTS_BOOL)
+  DISP_FUNCTION(CTimelineCtrl, "SetShowAlternateCursor", SetShowAltCursor, VT_EMPTY, VTS_BOOL)
   DISP_FUNCTION(CTimelineCtrl, "SetShowToolTip", SetShowTip, VT_EMPTY, VTS_BOOL)
   DISP_FUNCTION(CTimelineCtrl, "SetToolTipText", SetTipText, VT_EMPTY, VTS_BSTR)
   DISP_FUNCTION(CTimelineCtrl, "Invalidate", Invalidate, VT_EMPTY, VTS_NONE)

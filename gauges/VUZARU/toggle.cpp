@@ -5,18 +5,15 @@
 #include "eventlog.h"
 #include "kcolors.h"
 #include "kgaugemodule.h"
+#include "ktitlegauge.h"
 
 namespace {
 const char kSource[] = "TogglCtl";
-enum { IDD_ABOUTBOX_TOGGLE = 1 };
 enum { IDC_VERTICAL = 201, IDC_STATE = 202, IDC_TRUE = 203, IDC_FALSE = 204, IDC_SEPARATION = 205 };
 
 kuser::Resources g_dialogs(kuser::thisModule(), [] {
   kuser::ResourceTable t;
-  t.dialogs.push_back(kuser::DialogTemplate{IDD_ABOUTBOX_TOGGLE, "About Toggle Control", "MS Sans Serif", 8,
-                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 180, 50,
-                                            {{-1, "STATIC", "Toggle Control, Version 1.0", 0, 10, 10, 120, 10},
-                                             {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 28, 40, 14}}});
+  t.dialogs.push_back(kgauge::aboutBox("About Toggle Control", "Toggle Control, Version 1.0"));
   t.dialogs.push_back(kuser::DialogTemplate{IDD_GAUGE_PROPPAGE, "", "MS Sans Serif", 8, WS_CHILD, 0, 0, 250, 80,
                                             {{IDC_VERTICAL, "BUTTON", "Vertical", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 6, 60, 12},
                                              {IDC_STATE, "BUTTON", "State", BS_AUTOCHECKBOX | WS_TABSTOP, 70, 6, 60, 12},
@@ -38,7 +35,7 @@ enum Slot {
 };
 }  // namespace
 
-class CToggleCtrl : public CKOleControl {
+class CToggleCtrl : public CKTitledGauge {
  public:
   CToggleCtrl() {
     KInitGaugeIIDs();
@@ -67,11 +64,6 @@ class CToggleCtrl : public CKOleControl {
     m_strFalseCaption = lpszFalseCaption;
     InvalidateControl();
   }
-  void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
-  void SetToolTipTitle(LPCTSTR lpszToolTipText) {
-    SetTooltipTitle(lpszToolTipText);
-    RebuildToolTipText();
-  }
   // nState selects the sets: bit 0 set 1, bit 1 set 2.
   void storeNames(short nState, std::initializer_list<std::pair<int, LPCTSTR>> names) {
     for (int set = 0; set < 2; ++set) {
@@ -97,18 +89,6 @@ class CToggleCtrl : public CKOleControl {
                         {kDownDisabled1, lpszBmpDownDisabled}});
     return TRUE;
   }
-  void AboutBox() {
-    CDialog about(IDD_ABOUTBOX_TOGGLE);
-    about.DoModal();
-  }
-
-  void RebuildToolTipText() override {
-    CString text;
-    text.Format("%s", static_cast<LPCSTR>(GetTooltipTitle()));
-    SetToolTipText(text);
-  }
-  void FireClickEvent() override { FireClick(); }
-  void FireDblClickEvent() override { FireDblClick(); }
 
   BOOL CanDoFatNHappy() override {
     if (!CKOleControl::CanDoFatNHappy()) {
@@ -119,11 +99,6 @@ class CToggleCtrl : public CKOleControl {
     return m_bmp[kMask1].bmp() && m_bmp[kUp1].bmp() && m_bmp[kDown1].bmp();
   }
 
-  void DoPropExchange(CPropExchange *px) override {
-    ExchangeVersion(px, MAKELONG(0, 1));
-    CKOleControl::DoPropExchange(px);
-  }
-  void OnResetState() override { CKOleControl::OnResetState(); }
 
   void OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) override {
     ResetHitTestRgn(m_rgnHitTest);
@@ -137,6 +112,7 @@ class CToggleCtrl : public CKOleControl {
   }
 
   K_DECLARE_GAUGE_CTRL(CToggleCtrl)
+  K_DECLARE_GAUGE_ABOUTBOX()
   DECLARE_DISPATCH_MAP()
   DECLARE_EVENT_MAP()
   DECLARE_MESSAGE_MAP()
@@ -200,27 +176,17 @@ class CToggleCtrl : public CKOleControl {
     CFont *oldFont = SelectStockFont(dc);
     int s = m_nSeparation;
     CRect first = rcBounds, second = rcBounds;
-    if (m_nAspect != 0) {
-      const int height = rcBounds.Height();
-      if (height / 3 < s) {
-        CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
-                                     "Toggle Control Separation Set Too Tall, Adjusted.\n");
-        s = height / 3;
-      }
-      const int mid = rcBounds.top + height / 2 + height % 2;
-      first.bottom = mid - s / 2;
-      second.top = mid + s / 2 + s % 2 - 1;
-    } else {
-      const int width = rcBounds.Width();
-      if (width / 3 < s) {
-        CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
-                                     "Toggle Control Separation Set Too Wide, Adjusted.\n");
-        s = width / 3;
-      }
-      const int mid = rcBounds.left + width / 2 + width % 2;
-      first.right = mid - s / 2;
-      second.left = mid + s / 2 + s % 2 - 1;
+    const bool stacked = m_nAspect != 0;
+    const int extent = stacked ? rcBounds.Height() : rcBounds.Width();
+    if (extent / 3 < s) {
+      CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
+                                   stacked ? "Toggle Control Separation Set Too Tall, Adjusted.\n"
+                                           : "Toggle Control Separation Set Too Wide, Adjusted.\n");
+      s = extent / 3;
     }
+    const int mid = (stacked ? rcBounds.top : rcBounds.left) + extent / 2 + extent % 2;
+    (stacked ? first.bottom : first.right) = mid - s / 2;
+    (stacked ? second.top : second.left) = mid + s / 2 + s % 2 - 1;
     CRect &sunken = m_bState ? first : second;
     CRect &raised = m_bState ? second : first;
     const COLORREF highlight = CKColors::GetBtnHighlightColor(dc), frame = CKColors::GetWindowFrameColor(dc);
@@ -288,12 +254,9 @@ class CTogglePropPage : public COlePropertyPage {
     DDX_Check(dx, IDC_VERTICAL, m_bVertical);
     DDP_Check(dx, IDC_STATE, m_bState, "State");
     DDX_Check(dx, IDC_STATE, m_bState);
-    DDP_Text(dx, IDC_TRUE, m_strTrue, "TrueCaption");
-    DDX_Text(dx, IDC_TRUE, m_strTrue);
-    DDP_Text(dx, IDC_FALSE, m_strFalse, "FalseCaption");
-    DDX_Text(dx, IDC_FALSE, m_strFalse);
-    DDP_Text(dx, IDC_SEPARATION, m_nSeparation, "Separation");
-    DDX_Text(dx, IDC_SEPARATION, m_nSeparation);
+    kgauge::exchangeField(dx, IDC_TRUE, m_strTrue, "TrueCaption");
+    kgauge::exchangeField(dx, IDC_FALSE, m_strFalse, "FalseCaption");
+    kgauge::exchangeField(dx, IDC_SEPARATION, m_nSeparation, "Separation");
     DDV_MinMaxShort(dx, m_nSeparation, 0, 12);
     DDP_PostProcessing(dx);
   }

@@ -24,24 +24,6 @@ const int kId = 11;
 const CRect kAt(0, 0, 200, 40);  // viewport 198; plot rows 2..38
 enum : long { kMarkers = 0x8, kAlign = 0x10, kMean = 0x20, kStrip = 0x400, kFullAxis = 0x1 };
 
-std::string logFile() {
-  static std::string dir;
-  static CKEventLog log;
-  if (dir.empty()) {
-    dir = kgaugetest::machineFolder / "log";
-    std::filesystem::create_directories(dir);
-    if (!CKEventLog::m_bInit) log.Init("KTIMELINETEST");
-    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
-  }
-  return dir + "/KTIMELINETEST.LOG";
-}
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 using Change = std::tuple<long, double, long>;
 
@@ -106,7 +88,7 @@ class TimelineTest : public kgaugetest::DepthTest {
     setenv("TZ", "UTC", 1);
     setenv("LC_TIME", "C", 1);
     tzset();
-    logFile();
+    kgaugetest::EventLogWatch::file();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"RIDAZUZE.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
@@ -114,44 +96,27 @@ class TimelineTest : public kgaugetest::DepthTest {
 
 TEST_F(TimelineTest, RegistrationMapsAndPointArrays) {
   using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("RIDAZUZE.TimelineCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CTimeline::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "Timeline Control");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  using kgaugetest::guidText;
+  kgaugetest::expectRegistration("RIDAZUZE.TimelineCtrl.1", CTimeline::GetClsid(), "Timeline Control", false,
+                                 "RIDAZUZE.TimelinePropPage.1", K_GAUGE_BASE_RIDAZUZE);
+  std::string key = "CLSID\\" + guidText(CTimeline::GetClsid());
   EXPECT_EQ(classesValue(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-  EXPECT_EQ(classesValue("TypeLib\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 0)) + "\\1.0"), "TIMELINELib");
-  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 1))), "_DTimeline");
-  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 2))), "_DTimelineEvents");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("RIDAZUZE.TimelinePropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_RIDAZUZE + 4));
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "Timeline Property Page");
+  EXPECT_EQ(classesValue("TypeLib\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 0)) + "\\1.0"), "TIMELINELib");
+  EXPECT_EQ(classesValue("Interface\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 1))), "_DTimeline");
+  EXPECT_EQ(classesValue("Interface\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 2))), "_DTimelineEvents");
+  EXPECT_EQ(classesValue("CLSID\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_RIDAZUZE, 4))), "Timeline Property Page");
 
   Timeline t;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(t.tl.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const char *names[] = {"CursorIndex",    "DefaultPointStyle", "SetShowAlternateCursor", "SetShowToolTip",
-                         "SetToolTipText", "Invalidate",        "SetPointCount",          "GetPoint",
-                         "SetPoint",       "SetPointGrow",      "GetUpperBound",          "GetPointCount",
-                         "CenterCursorInViewPort", "SetStyle",  "GetStyle",               "SetPointStyle",
-                         "GetPointStyle",  "SetTimeSpan",       "GetTimeSpan",            "GetTimePerViewPortPixel"};
-  for (int i = 0; i < 20; ++i) {
-    LPOLESTR n = const_cast<LPOLESTR>(names[i]);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << names[i];
-    EXPECT_EQ(id, i + 1) << names[i];
-  }
-  d->Release();
-  COleControl *ctl = kgaugetest::controlObject<COleControl>(t.tl);
-  ASSERT_NE(ctl, nullptr);
-  std::map<std::string, DISPID> events;
-  DISPID position = 1;
-  for (const AFX_EVENTMAP_ENTRY *e = ctl->GetEventMap()->lpEntries; e->pszName; ++e, ++position)
-    events[e->pszName] = e->dispid == DISPID_UNKNOWN ? position : e->dispid;
-  EXPECT_EQ(events,
-            (std::map<std::string, DISPID>{{"CursorIndexChanged", 1}, {"Click", -600}, {"DblClick", -601}}));
+  kgaugetest::expectDispatchMap(
+      t.tl, {{"CursorIndex", 1},     {"DefaultPointStyle", 2},        {"SetShowAlternateCursor", 3},
+             {"SetShowToolTip", 4},  {"SetToolTipText", 5},           {"Invalidate", 6},
+             {"SetPointCount", 7},   {"GetPoint", 8},                 {"SetPoint", 9},
+             {"SetPointGrow", 10},   {"GetUpperBound", 11},           {"GetPointCount", 12},
+             {"CenterCursorInViewPort", 13}, {"SetStyle", 14},        {"GetStyle", 15},
+             {"SetPointStyle", 16},  {"GetPointStyle", 17},           {"SetTimeSpan", 18},
+             {"GetTimeSpan", 19},    {"GetTimePerViewPortPixel", 20}});
+  EXPECT_EQ(kgaugetest::eventIds(t.tl),
+            (std::vector<std::string>{"CursorIndexChanged 1", "Click -600", "DblClick -601"}));
 
   EXPECT_EQ(t.tl.GetStyle(), 0xC70);
   EXPECT_EQ(t.tl.GetCursorIndex(), -1);
@@ -362,7 +327,6 @@ TEST_F(TimelineTest, PagingDraggingAndCentring) {
 }
 
 TEST_F(TimelineTest, EventsAndToolTip) {
-  std::string log = logFile();
   Timeline t(0);
   CKOleControl *c = kgaugetest::controlObject<CKOleControl>(t.tl);
   ASSERT_NE(c, nullptr);
@@ -373,9 +337,9 @@ TEST_F(TimelineTest, EventsAndToolTip) {
             "Replay Timeline\n\nStart\t01/01/70 at 00:00:00\nEnd\t01/01/70 at 00:05:00\n\nDataPoint\t0/5");
 
   t.host.changes.clear();
-  size_t before = readAll(log).size();
+  kgaugetest::EventLogWatch log;
   t.tl.SetCursorIndex(5);
-  EXPECT_NE(readAll(log).substr(before).find("OnCursorIndexChanged:  Attempt to Set Cursor Index to 5, Out Of Range!"),
+  EXPECT_NE(log.since().find("OnCursorIndexChanged:  Attempt to Set Cursor Index to 5, Out Of Range!"),
             std::string::npos);
   EXPECT_EQ(t.host.changes, std::vector<Change>{Change(-1, 0.0, 0)});
   EXPECT_EQ(t.tl.GetCursorIndex(), -1);

@@ -19,24 +19,6 @@ namespace {
 
 const int kId = 9;
 
-std::string logFile() {
-  static std::string dir;
-  static CKEventLog log;
-  if (dir.empty()) {
-    dir = kgaugetest::machineFolder / "log";
-    std::filesystem::create_directories(dir);
-    if (!CKEventLog::m_bInit) log.Init("KTOGGLETEST");
-    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
-  }
-  return dir + "/KTOGGLETEST.LOG";
-}
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int occurrences(const std::string &text, const std::string &what) {
   int n = 0;
@@ -90,7 +72,7 @@ struct Bmp {
 class ToggleTest : public kgaugetest::DepthTest {
  protected:
   static void SetUpTestSuite() {
-    logFile();
+    kgaugetest::EventLogWatch::file();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"VUZARU.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
@@ -113,44 +95,24 @@ class ToggleTest : public kgaugetest::DepthTest {
 
 TEST_F(ToggleTest, RegistrationMapsAndStartValues) {
   using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.ToggleCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CToggle::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "Toggle Control");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<none>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");  // 0x20191
+  using kgaugetest::guidText;
+  kgaugetest::expectRegistration("Orvane.ToggleCtrl.1", CToggle::GetClsid(), "Toggle Control", false,
+                                 "VUZARU.TogglePropPage.1", K_GAUGE_BASE_VUZARU);
+  std::string key = "CLSID\\" + guidText(CToggle::GetClsid());
   EXPECT_EQ(classesValue(key + "\\InprocServer32", "ThreadingModel"), "<no value>");
-  EXPECT_EQ(classesValue("TypeLib\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 0)) + "\\1.0"), "TOGGLELib");
-  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 1))), "_DToggle");
-  EXPECT_EQ(classesValue("Interface\\" + kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 2))), "_DToggleEvents");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("VUZARU.TogglePropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_VUZARU + 4));
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "Toggle Property Page");
+  EXPECT_EQ(classesValue("TypeLib\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 0)) + "\\1.0"), "TOGGLELib");
+  EXPECT_EQ(classesValue("Interface\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 1))), "_DToggle");
+  EXPECT_EQ(classesValue("Interface\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 2))), "_DToggleEvents");
+  EXPECT_EQ(classesValue("CLSID\\" + guidText(K_GAUGE_GUID(K_GAUGE_BASE_VUZARU, 4))), "Toggle Property Page");
 
   Toggle t;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(t.toggle.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const std::pair<const char *, DISPID> names[] = {
-      {"Aspect", 1},           {"State", 2},        {"TrueCaption", 3},         {"FalseCaption", 4},
-      {"Separation", 5},       {"Configure", 6},    {"SetShowToolTip", 7},      {"SetToolTipText", 8},
-      {"LoadStandardBitmaps", 9}, {"LoadDisabledBitmaps", 10}, {"LoadBitmaps", 11}, {"Font", -512},
-      {"AboutBox", -552}};
-  for (auto &[name, want] : names) {
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
-    EXPECT_EQ(id, want) << name;
-  }
-  d->Release();
-  COleControl *ctl = kgaugetest::controlObject<COleControl>(t.toggle);
-  ASSERT_NE(ctl, nullptr);
-  std::map<std::string, DISPID> events;
-  DISPID position = 1;
-  for (const AFX_EVENTMAP_ENTRY *e = ctl->GetEventMap()->lpEntries; e->pszName; ++e, ++position)
-    events[e->pszName] = e->dispid == DISPID_UNKNOWN ? position : e->dispid;
-  EXPECT_EQ(events, (std::map<std::string, DISPID>{{"StateChange", 1}, {"Click", -600}, {"DblClick", -601}}));
+  kgaugetest::expectDispatchMap(t.toggle, {{"Aspect", 1}, {"State", 2}, {"TrueCaption", 3}, {"FalseCaption", 4},
+                                           {"Separation", 5}, {"Configure", 6}, {"SetShowToolTip", 7},
+                                           {"SetToolTipText", 8}, {"LoadStandardBitmaps", 9},
+                                           {"LoadDisabledBitmaps", 10}, {"LoadBitmaps", 11}, {"Font", -512},
+                                           {"AboutBox", -552}});
+  EXPECT_EQ(kgaugetest::eventIds(t.toggle),
+            (std::vector<std::string>{"StateChange 1", "Click -600", "DblClick -601"}));
 
   EXPECT_EQ(t.toggle.GetAspect(), 0);
   EXPECT_TRUE(t.toggle.GetState());
@@ -252,7 +214,6 @@ TEST_F(ToggleTest, ReducedColoursDrawPlainlyWithNamesSet) {
 
 TEST_F(ToggleTest, PlainGeometryTable) {
   setDepth("4");
-  std::string log = logFile();
   struct Case {
     short aspect, separation;
     BOOL state;
@@ -272,9 +233,9 @@ TEST_F(ToggleTest, PlainGeometryTable) {
     t.toggle.SetSeparation(c.separation);
     t.toggle.SetState(c.state);
     t.host.pump(20);
-    size_t before = readAll(log).size();
+    kgaugetest::EventLogWatch log;
     t.repaint();
-    std::string added = readAll(log).substr(before);
+    std::string added = log.since();
     CClientDC dc(&t.toggle);
     std::map<char, COLORREF> colour = {{'F', CKColors::GetWindowFrameColor(&dc) & 0xFFFFFF},
                                        {'H', CKColors::GetBtnHighlightColor(&dc) & 0xFFFFFF},

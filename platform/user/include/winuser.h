@@ -880,6 +880,14 @@ DWORD GetQueueStatus(UINT flags);
 // Timers.
 UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND wnd, UINT_PTR id);
+// The caret of the calling thread: one at a time, owned by a window.
+BOOL CreateCaret(HWND wnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret(void);
+BOOL ShowCaret(HWND wnd);
+BOOL HideCaret(HWND wnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT pt);
+UINT GetCaretBlinkTime(void);
 
 // Painting.
 HDC GetDC(HWND wnd);

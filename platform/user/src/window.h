@@ -117,6 +117,7 @@ struct Window {
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
   bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
+  bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
   DWORD thread = 0;
   MessageQueue *queue = nullptr;
   QWidget *widget = nullptr;  // owned by the toolkit tree; cleared when gone
@@ -181,6 +182,7 @@ void paintWindowBars(HWND h, class QPainter &p);
 bool pressWindowBar(HWND h, POINT windowPt);
 void trackWindowBar(HWND h, POINT windowPt, bool release);
 void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
+void dropCaret(HWND h);       // the caret of a window that is gone
 extern thread_local DLGPROC pendingDlgProc;
 
 // Keyboard and mouse state kept from the toolkit's events.
