@@ -487,7 +487,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->thread = GetCurrentThreadId();
   w->queue = &currentQueue();
   w->dialog = cls->wc.lpfnWndProc == DefDlgProcA;
-  w->menuBar = !child && menu;
+  w->menuBar = !child && menu && IsMenu(menu);
   computeNonClient(*w);
   if (w->dialog && pendingDlgProc && w->extra.size() >= DWLP_DLGPROC + sizeof(LONG_PTR)) {
     std::memcpy(w->extra.data() + DWLP_DLGPROC, &pendingDlgProc, sizeof pendingDlgProc);
