@@ -1,0 +1,77 @@
+// The discovery manager's arguments: nothing starts, nothing is posted.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "kzdgather.h"
+#include "zdmsgnode.h"
+
+namespace {
+
+class Sink : public CZdIO {
+ public:
+  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
+};
+
+int g_posted = 0;
+LRESULT countProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER) {
+    ++g_posted;
+    delete reinterpret_cast<CZdMasterCDPs *>(lp);
+    return 0;
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+tagZDWANSEGLIST segment(ULONG ip, SHORT active) {
+  tagZDWANSEGLIST r;
+  memset(&r, 0, sizeof r);
+  r.size = sizeof r;
+  r.version = ZD_RECORD_VERSION;
+  r.ipAddress = ip;
+  r.isActive = active;
+  return r;
+}
+
+TEST(GathererMgr, BadArgumentsAndUnusableSegmentsStartNothing) {
+  static char dir[] = "/tmp/kzdgather-XXXXXX";
+  setenv("K_MACHINE_DIR", mkdtemp(dir), 1);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = countProc;
+  wc.lpszClassName = "kGatherCount";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND wnd = CreateWindowExA(0, "kGatherCount", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(wnd);
+  Sink sink;
+  CZdComms base(&sink);
+  {
+    CPcGathererMgr mgr(wnd, &base);
+    EXPECT_EQ(CPcGatherer::m_nRefCnt, 1);  // the idle gatherer
+    tagZDWANSEGLIST noAddress = segment(0, 1), inactive = segment(0x0A4D00FFUL, 0);
+    CObjList unusable, empty;
+    unusable.AddTail(&noAddress);
+    unusable.AddTail(&inactive);
+    struct Case {
+      CObjList *list;
+      int type;
+      short rc;
+      int typeAfter;  // bad arguments change nothing
+    } cases[] = {{&unusable, 1, -19, 1}, {nullptr, 0, -18, 1}, {&unusable, 2, -18, 1}, {&unusable, -1, -18, 1},
+                 {&unusable, 0, -19, 0}, {nullptr, 1, -18, 0},  {&empty, 1, -19, 1}};
+    for (const Case &c : cases) {
+      EXPECT_EQ(mgr.process(c.list, c.type), c.rc) << c.type;
+      EXPECT_EQ(mgr.type(), c.typeAfter) << c.type;
+      EXPECT_EQ(CPcGatherer::m_nRefCnt, 1);
+    }
+  }
+  EXPECT_EQ(CPcGatherer::m_nRefCnt, 0);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(g_posted, 0);
+  DestroyWindow(wnd);
+}
+
+}  // namespace
