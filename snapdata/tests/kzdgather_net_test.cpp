@@ -70,10 +70,9 @@ class TestMaster : public CZdMsgIO {
     PZDMSGHDR h = (*msgs)[0]->msgHdr();
     tagZDNODEID asker = h->sender;
     if (h->msgType == ZD_MSG_DISCOVERY) {
-      tagZDCDPPATH path;
-      memset(&path, 0, sizeof path);
-      zdPutText(reinterpret_cast<char *>(&path), sizeof path, m_cdp.c_str());
-      CTestReply r(comms, nullptr, &asker, sizeof path, ZD_DT_CDP, testRecordBytes(&path, 1));
+      char path[264];
+      zdPutText(path, sizeof path, m_cdp.c_str());
+      CTestReply r(comms, nullptr, &asker, sizeof path, ZD_DT_CDP, testRecordBytes(path, sizeof path));
       r.setMsgID(h->msgId);
       r.run();
       return ZD_ERR_PROCESSED;
