@@ -25,8 +25,12 @@ class CPcGatherer : public CZdComms {
   CZdBase *newObject(CZdBase *source) override;
   void setMgr(CPcGathererMgr *mgr);
 
-  static void enterCritical();
-  static void leaveCritical();
+  // The class-wide section (the endpoint's enterCritical names the user
+  // section of the base class, so the static forms carry the class name).
+  static void enterGathererCritical();
+  static void leaveGathererCritical();
+  short enterCritical() override;
+  short leaveCritical() override;
 
   unsigned long ipAddress() const { return m_ulIp; }
   const tagZDNODEID &master() const { return m_Master; }

@@ -61,21 +61,29 @@ CPcGatherer::~CPcGatherer() {
   m_pBasedOn = nullptr;
 }
 
-void CPcGatherer::enterCritical() { EnterCriticalSection(gatherCrit()); }
-void CPcGatherer::leaveCritical() { LeaveCriticalSection(gatherCrit()); }
+void CPcGatherer::enterGathererCritical() { EnterCriticalSection(gatherCrit()); }
+void CPcGatherer::leaveGathererCritical() { LeaveCriticalSection(gatherCrit()); }
+short CPcGatherer::enterCritical() {
+  enterGathererCritical();
+  return 0;
+}
+short CPcGatherer::leaveCritical() {
+  leaveGathererCritical();
+  return 0;
+}
 
 void CPcGatherer::setMgr(CPcGathererMgr *mgr) {
-  enterCritical();
+  enterGathererCritical();
   m_pMgr = mgr;
-  leaveCritical();
+  leaveGathererCritical();
 }
 
 CZdBase *CPcGatherer::newObject(CZdBase *source) {
   CPcGatherer *from = dynamic_cast<CPcGatherer *>(source);
   if (!from) from = this;
-  enterCritical();
+  enterGathererCritical();
   CPcGathererMgr *mgr = from->m_pMgr;
-  leaveCritical();
+  leaveGathererCritical();
   if (from->m_ulIp) return new CPcGatherer(from->m_ulIp, from->m_pBasedOn, mgr);
   tagZDNODEID master = from->m_Master;
   return new CPcGatherer(&master, from->m_pBasedOn, mgr);
@@ -85,7 +93,7 @@ short CPcGatherer::process() {
   CZdMasterCDPs *list = new CZdMasterCDPs;
   short rc = m_ulIp ? scanNetwork(list) : readNodeList(list);
   if (rc != 0) list->DeleteAll();
-  enterCritical();
+  enterGathererCritical();
   bool given = false;
   if (m_pMgr) {
     try {
@@ -95,7 +103,7 @@ short CPcGatherer::process() {
     }
   }
   if (!given) delete list;
-  leaveCritical();
+  leaveGathererCritical();
   return rc;
 }
 
@@ -174,12 +182,12 @@ CPcGathererMgr::CPcGathererMgr(HWND wnd, CZdComms *base)
     : m_hWnd(wnd), m_pBase(base), m_pIdle(new CPcGatherer(0UL, base, this)), m_nType(0) {}
 
 CPcGathererMgr::~CPcGathererMgr() {
-  CPcGatherer::enterCritical();
+  CPcGatherer::enterGathererCritical();
   void *pos = m_Running.GetHeadPosition();
   while (pos) static_cast<CPcGatherer *>(m_Running.GetNext(pos))->setMgr(nullptr);
   m_Running.RemoveAll();
   freeSegments();
-  CPcGatherer::leaveCritical();
+  CPcGatherer::leaveGathererCritical();
   delete m_pIdle;
 }
 
@@ -205,7 +213,7 @@ short CPcGathererMgr::process(CObjList *segments, int type) {
     kept.AddTail(new tagZDWANSEGLIST(*r));
   }
 
-  CPcGatherer::enterCritical();
+  CPcGatherer::enterGathererCritical();
   freeSegments();
   int started = 0;
   bool first = true;
@@ -236,7 +244,7 @@ short CPcGathererMgr::process(CObjList *segments, int type) {
     }
     first = false;
   }
-  CPcGatherer::leaveCritical();
+  CPcGatherer::leaveGathererCritical();
   return started ? 0 : ZD_ERR_NO_DATA;
 }
 
@@ -248,11 +256,11 @@ DWORD CPcGathererMgr::gathererThread(LPVOID param) {
 }
 
 void CPcGathererMgr::notify(CPcGatherer *gatherer, CZdMasterCDPs *list) {
-  CPcGatherer::enterCritical();
+  CPcGatherer::enterGathererCritical();
   void *pos = m_Running.Find(gatherer);
   if (pos) m_Running.RemoveAt(pos);
   bool window = m_hWnd && IsWindow(m_hWnd);
   if (!window || !PostMessageA(m_hWnd, WM_USER, PC_GATHER_WPARAM, reinterpret_cast<LPARAM>(list))) delete list;
   if (window && m_Running.IsEmpty()) PostMessageA(m_hWnd, WM_USER, PC_GATHER_WPARAM, 0);
-  CPcGatherer::leaveCritical();
+  CPcGatherer::leaveGathererCritical();
 }

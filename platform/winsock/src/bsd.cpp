@@ -168,10 +168,19 @@ bool handleFd(uintptr_t s, int &fd) {
   return true;
 }
 
+// Descriptors this module made sockets of (socket, accept) and has not
+// closed: known without asking the kernel.
+constexpr int kKnownFds = 1 << 16;
+std::atomic<bool> g_ourSocket[kKnownFds];
+void markSocket(int fd, bool ours) {
+  if (fd >= 0 && fd < kKnownFds) g_ourSocket[fd].store(ours, std::memory_order_relaxed);
+}
+
 // A handle names a descriptor that is a socket (for the calls that would
 // act on any descriptor).
 bool toFd(uintptr_t s, int &fd) {
   if (!handleFd(s, fd)) return false;
+  if (fd < kKnownFds && g_ourSocket[fd].load(std::memory_order_relaxed)) return true;
   int type;
   socklen_t len = sizeof type;
   if (libc().getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0) {
@@ -275,12 +284,14 @@ uintptr_t socket(int af, int type, int protocol) {
   if (type != SOCK_STREAM && type != SOCK_DGRAM) return fail(ESOCKTNOSUPPORT_), kInvalid;
   int fd = libc().socket(AF_INET, type | SOCK_CLOEXEC, protocol);
   if (fd < 0) return failErrno(), kInvalid;
+  markSocket(fd, true);
   return uintptr_t(fd);
 }
 
 int closesocket(uintptr_t s) {
   int fd;
   if (!toFd(s, fd)) return -1;
+  markSocket(fd, false);
   return ::close(fd) == 0 ? 0 : failErrno();
 }
 
@@ -316,6 +327,7 @@ uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
   socklen_t len = sizeof a;
   int c = ::accept4(fd, reinterpret_cast<sockaddr *>(&a), &len, flags);
   if (c < 0) return failErrno(), kInvalid;
+  markSocket(c, true);
   if (addr) addrOut(a, addr, addrlen);
   return uintptr_t(c);
 }
