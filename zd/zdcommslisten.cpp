@@ -710,10 +710,11 @@ void CZdListener::startAcceptor() {
 
 void *CZdListener::acceptOnWorker(SOCKET s) {
   Pool &p = pool();
-  // The endpoint copy of this thread, handed on with the connection taken.
-  CZdComms *own = newCopy();
+  // The endpoint copy of this thread, made when a connection waits and
+  // handed on with the connection taken.
+  CZdComms *own = nullptr;
   void *item = nullptr;
-  while (own) {
+  for (;;) {
     {
       std::lock_guard<std::mutex> g(p.mutex);
       if (!p.accepting || p.stopping) break;
@@ -728,6 +729,7 @@ void *CZdListener::acceptOnWorker(SOCKET s) {
       continue;
     }
     if (n != 1) continue;
+    if (!own && !(own = newCopy())) break;
     PZDCONN conn;
     int got = acceptOne(own, s, &conn);
     if (got < 0) Sleep(10);  // out of descriptors, say: the queue waits
