@@ -55,6 +55,33 @@ inline kuser::ResourceTable moduleResources(const char *userType, const char *st
 }
 }  // namespace kgauge
 
+// A module's About box: dialog IDD_GAUGE_ABOUTBOX (kgauge::aboutBox) shown
+// modally by the control's stock AboutBox method, which its dispatch map lists
+// as DISP_FUNCTION_ID(ctrl, "AboutBox", DISPID_ABOUTBOX, AboutBox, VT_EMPTY, VTS_NONE).
+#define IDD_GAUGE_ABOUTBOX 1
+#define K_DECLARE_GAUGE_ABOUTBOX()           \
+  void AboutBox() {                          \
+    AFX_MANAGE_STATE(_afxModuleAddrThis);    \
+    CDialog about(IDD_GAUGE_ABOUTBOX);       \
+    about.DoModal();                         \
+  }
+
+namespace kgauge {
+inline kuser::DialogTemplate aboutBox(const char *caption, const char *text) {
+  return kuser::DialogTemplate{IDD_GAUGE_ABOUTBOX, caption, "MS Sans Serif", 8,
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 180, 50,
+                               {{-1, "STATIC", text, 0, 10, 10, 160, 10},
+                                {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 28, 40, 14}}};
+}
+
+// A page field bound to a control property: exchanged with the control and with the edit.
+template <class T>
+void exchangeField(CDataExchange *dx, int id, T &value, LPCSTR property) {
+  DDP_Text(dx, id, value, property);
+  DDX_Text(dx, id, value);
+}
+}  // namespace kgauge
+
 #define K_GAUGE_MODULE(ctrl, page, base, libName, stem, progId, userType, pageProgId, regFlags, miscStatus)        \
   namespace {                                                                                                    \
   const GUID kGaugeTypeLib = K_GAUGE_GUID(base, 0);                                                              \

@@ -10,14 +10,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "eventlog.h"
 #include "kcolors.h"
 #include "kuser.h"
 #include "../platform/afx/tests/afxtest.h"
@@ -155,11 +158,71 @@ T *controlObject(CWnd &wrapper) {
   return dynamic_cast<T *>(t);
 }
 
+// A control module's registration row: ProgID to class, user type, the
+// insertable mark, misc status 0x20191 and the page's ProgID to base + 4.
+inline void expectRegistration(const char *progId, REFCLSID clsid, const char *userType, bool insertable,
+                               const char *pageProgId, uint32_t base) {
+  CLSID found{};
+  ASSERT_EQ(CLSIDFromProgID(progId, &found), S_OK) << progId;
+  EXPECT_TRUE(found == clsid) << progId;
+  std::string key = "CLSID\\" + guidText(clsid);
+  EXPECT_EQ(classesValue(key), userType);
+  EXPECT_EQ(classesValue(key + "\\Insertable"), insertable ? "<no value>" : "<none>");
+  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");
+  CLSID page{};
+  ASSERT_EQ(CLSIDFromProgID(pageProgId, &page), S_OK) << pageProgId;
+  EXPECT_EQ(page.Data1, base + 4);
+}
+
+// Each member of a control's dispatch map answers its identifier.
+struct DispatchEntry {
+  const char *name;
+  DISPID id;
+};
+inline void expectDispatchMap(CWnd &wrapper, std::initializer_list<DispatchEntry> map) {
+  IDispatch *d = nullptr;
+  ASSERT_EQ(wrapper.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
+  for (const DispatchEntry &m : map) {
+    LPOLESTR n = const_cast<LPOLESTR>(m.name);
+    DISPID id = 0;
+    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
+  }
+  d->Release();
+}
+
 // Types a text into an edit of a property page and leaves the edit.
 inline void editAndLeave(CWnd *page, int id, const char *text) {
   page->SetDlgItemText(id, text);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
 }
+
+// The process's event log, switched on into the machine folder; `since()`
+// gives what was written after the object was made.
+class EventLogWatch {
+ public:
+  EventLogWatch() : m_from(text().size()) {}
+  std::string since() const { return text().substr(std::min(m_from, text().size())); }
+  static std::string text() {
+    std::ifstream in(file());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static const std::string &file() {
+    static std::string path;
+    static CKEventLog log;
+    if (path.empty()) {
+      std::string dir = machineFolder / "log";
+      std::filesystem::create_directories(dir);
+      if (!CKEventLog::m_bInit) log.Init("KGAUGETEST");
+      CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+      path = dir + "/" + std::string(CKEventLog::m_strExeLogFileName);
+    }
+    return path;
+  }
+
+ private:
+  size_t m_from;
+};
 
 // A test of one control module at a chosen display depth (24 bits unless set).
 class DepthTest : public ::testing::Test {

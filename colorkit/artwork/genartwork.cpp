@@ -215,6 +215,30 @@ int main(int argc, char **argv) {
   ok &= writeBmp(dir + "/fnltxm.bmp", 4, 4, [](int x, int) -> Rgb {
     return x % 2 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
   });
+  // The funnel: a cone 48 x 40 over a spout 12 x 24, the cone's liquid area,
+  // the falling stream and the splash (black where they show) and the seven
+  // severity overlays of the splash.
+  auto inCone = [](int x, int y) { return std::fabs(x + 0.5 - 24) <= 24 - 18.0 * y / 39; };
+  auto inLiquid = [](int x, int y) { return std::fabs(x + 0.5 - 22) <= 20 - 16.0 * y / 35; };
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  ok &= writeBmp(dir + "/fnltp.bmp", 48, 40, [&](int x, int y) -> Rgb {
+    if (!inCone(x, y)) return kOutside;
+    return inCone(x - 1, y) && inCone(x + 1, y) && y > 0 ? Rgb{224, 232, 240} : Rgb{112, 120, 136};
+  });
+  ok &= writeBmp(dir + "/fnltpm.bmp", 48, 40, [&](int x, int y) { return inCone(x, y) ? black : white; });
+  ok &= writeBmp(dir + "/fnltfm.bmp", 44, 36, [&](int x, int y) { return inLiquid(x, y) ? black : white; });
+  ok &= writeBmp(dir + "/fnltu.bmp", 12, 24, [](int x, int) -> Rgb {
+    return x == 0 || x == 11 ? Rgb{112, 120, 136} : Rgb{224, 232, 240};
+  });
+  ok &= writeBmp(dir + "/fnltum.bmp", 12, 24, [&](int, int) { return black; });
+  ok &= writeBmp(dir + "/tudripm.bmp", 12, 32, [&](int x, int) { return x == 5 || x == 6 ? black : white; });
+  ok &= writeBmp(dir + "/tudrips.bmp", 12, 6, [&](int x, int y) { return y >= 2 || (x >= 3 && x <= 8) ? black : white; });
+  const Rgb overlays[] = {{96, 200, 96}, {160, 216, 80}, {224, 224, 64}, {240, 176, 48},
+                          {240, 128, 40}, {232, 80, 32},  {216, 24, 24}};
+  for (int i = 0; i < 7; ++i)
+    ok &= writeBmp(dir + "/tutrans" + std::to_string(i + 1) + ".bmp", 12, 6, [&](int, int y) -> Rgb {
+      return y == 0 ? overlays[i] : mix(overlays[i], white, 1, 3);
+    });
   ok &= writeMask(dir, "24lstm.bmp", 24);
   ok &= writeMask(dir, "32rndm.bmp", 32);
   ok &= writeMask(dir, "36rndm.bmp", 36);
