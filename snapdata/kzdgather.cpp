@@ -207,7 +207,10 @@ short CPcGathererMgr::process(CObjList *segments, int type) {
       std::string net = networkText(r->ipAddress);
       bool known = false;
       void *k = kept.GetHeadPosition();
-      while (k && !known) known = sameText(networkText(static_cast<tagZDWANSEGLIST *>(kept.GetNext(k))->ipAddress), net);
+      while (k && !known) {
+        const tagZDWANSEGLIST *other = static_cast<tagZDWANSEGLIST *>(kept.GetNext(k));
+        known = sameText(networkText(other->ipAddress), net);
+      }
       if (known) continue;
     }
     kept.AddTail(new tagZDWANSEGLIST(*r));

@@ -21,6 +21,8 @@
 #include "pcwanman.h"
 #include "zdmsgnode.h"
 
+#include "kzdsegment.h"
+
 #include "../../testsupport/netns_child.h"
 #include "../../testsupport/zdreply.h"
 
@@ -156,18 +158,6 @@ void pumpUntil(const std::function<bool()> &done, int seconds) {
 
 bool finished(HWND w) { return !g_posted[w].empty() && g_posted[w].back() == nullptr; }
 
-tagZDWANSEGLIST segment(ULONG ip, SHORT active, USHORT port = 0, const BYTE *mac = nullptr) {
-  tagZDWANSEGLIST r;
-  memset(&r, 0, sizeof r);
-  r.size = sizeof r;
-  r.version = ZD_RECORD_VERSION;
-  r.ipAddress = ip;
-  r.isActive = active;
-  r.port = port;
-  if (mac) memcpy(r.macAddress, mac, 6);
-  return r;
-}
-
 USHORT portOf(int pc) {
   unsigned port = 0;
   std::ifstream(netns::pcDir(pc) + "/port") >> port;
@@ -215,7 +205,9 @@ int runConsole() {
   wc.lpfnWndProc = recordProc;
   wc.lpszClassName = "kGatherRecorder";
   if (!RegisterClassA(&wc)) return 12;
-  auto window = [] { return CreateWindowExA(0, "kGatherRecorder", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr); };
+  auto window = [] {
+    return CreateWindowExA(0, "kGatherRecorder", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  };
   USHORT port2 = portOf(2), port3 = portOf(3);
   std::vector<tagZDNODELIST> nodes2 = {nodeRecord("alice", "PC2", kPc2, 4100, 1),
                                        nodeRecord("carol", "PC6", 0x0A4D0010UL, 4102, 1)};
@@ -226,8 +218,8 @@ int runConsole() {
   {
     HWND w = window();
     CPcGathererMgr mgr(w, &ep);
-    tagZDWANSEGLIST recs[] = {segment(kSegment, 1), segment(0x0A4D0080UL, 1), segment(kUnserved, 1),
-                              segment(0x0A4E00FFUL, 0), segment(0, 1)};
+    tagZDWANSEGLIST recs[] = {testSegment(kSegment, 1), testSegment(0x0A4D0080UL, 1), testSegment(kUnserved, 1),
+                              testSegment(0x0A4E00FFUL, 0), testSegment(0, 1)};
     CObjList list;
     for (auto &r : recs) list.AddTail(&r);
     NETNS_CHECK(mgr.process(&list, 0) == 0, "type 0 started");
@@ -253,7 +245,8 @@ int runConsole() {
   {
     HWND w = window();
     CPcGathererMgr mgr(w, &ep);
-    tagZDWANSEGLIST recs[] = {segment(kPc2, 1, port2, kMacA), segment(kPc3, 1, port3), segment(kPc3, 1, port3)};
+    tagZDWANSEGLIST recs[] = {testSegment(kPc2, 1, port2, kMacA), testSegment(kPc3, 1, port3),
+                              testSegment(kPc3, 1, port3)};
     CObjList list;
     for (auto &r : recs) list.AddTail(&r);
     NETNS_CHECK(mgr.process(&list, 1) == 0, "type 1 started");
@@ -280,12 +273,12 @@ int runConsole() {
   {
     HWND gone = window(), other = window();
     CPcGathererMgr *first = new CPcGathererMgr(gone, &ep);
-    tagZDWANSEGLIST scan[] = {segment(kUnserved, 1), segment(kSegment, 1)};
+    tagZDWANSEGLIST scan[] = {testSegment(kUnserved, 1), testSegment(kSegment, 1)};
     CObjList scans;
     for (auto &r : scan) scans.AddTail(&r);
     NETNS_CHECK(first->process(&scans, 0) == 0, "scan started");
     CPcGathererMgr second(other, &ep);
-    tagZDWANSEGLIST ask = segment(kPc2, 1, port2, kMacA);
+    tagZDWANSEGLIST ask = testSegment(kPc2, 1, port2, kMacA);
     CObjList asks;
     asks.AddTail(&ask);
     delete first;

@@ -9,6 +9,8 @@
 #include "kzdgather.h"
 #include "zdmsgnode.h"
 
+#include "kzdsegment.h"
+
 namespace {
 
 class Sink : public CZdIO {
@@ -26,16 +28,6 @@ LRESULT countProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, m, wp, lp);
 }
 
-tagZDWANSEGLIST segment(ULONG ip, SHORT active) {
-  tagZDWANSEGLIST r;
-  memset(&r, 0, sizeof r);
-  r.size = sizeof r;
-  r.version = ZD_RECORD_VERSION;
-  r.ipAddress = ip;
-  r.isActive = active;
-  return r;
-}
-
 TEST(GathererMgr, BadArgumentsAndUnusableSegmentsStartNothing) {
   static char dir[] = "/tmp/kzdgather-XXXXXX";
   setenv("K_MACHINE_DIR", mkdtemp(dir), 1);
@@ -50,7 +42,7 @@ TEST(GathererMgr, BadArgumentsAndUnusableSegmentsStartNothing) {
   {
     CPcGathererMgr mgr(wnd, &base);
     EXPECT_EQ(CPcGatherer::m_nRefCnt, 1);  // the idle gatherer
-    tagZDWANSEGLIST noAddress = segment(0, 1), inactive = segment(0x0A4D00FFUL, 0);
+    tagZDWANSEGLIST noAddress = testSegment(0, 1), inactive = testSegment(0x0A4D00FFUL, 0);
     CObjList unusable, empty;
     unusable.AddTail(&noAddress);
     unusable.AddTail(&inactive);
