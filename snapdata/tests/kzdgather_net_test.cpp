@@ -26,6 +26,10 @@
 #include "../../testsupport/netns_child.h"
 #include "../../testsupport/zdreply.h"
 
+// Present in the sanitizer build: a leak check now (the PCs' processes end
+// with _exit, past the check at exit).
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
 namespace {
 
 using netns::env;
@@ -295,6 +299,7 @@ int runConsole() {
   }
   NETNS_CHECK(CPcGatherer::m_nRefCnt == 0, "%d gatherers alive at the end", int(CPcGatherer::m_nRefCnt));
   ep.shutdown();
+  if (__lsan_do_recoverable_leak_check) NETNS_CHECK(__lsan_do_recoverable_leak_check() == 0, "leaks");
   fflush(stdout);
   return fails ? 1 : 0;
 }
