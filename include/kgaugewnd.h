@@ -25,9 +25,26 @@ class CKGaugeWnd : public CWnd {
     GetProperty(id, VT_I4, &v);
     return v;
   }
+  BOOL getBool(DISPID id) {
+    BOOL v = FALSE;
+    GetProperty(id, VT_BOOL, &v);
+    return v;
+  }
+  CString getText(DISPID id) {
+    CString v;
+    GetProperty(id, VT_BSTR, &v);
+    return v;
+  }
   // A method without result; parms lists the arguments' types (VTS_...).
   template <class... A>
   void call(DISPID id, const BYTE *parms, A... args) {
     InvokeHelper(id, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, args...);
+  }
+  // A method returning BOOL.
+  template <class... A>
+  BOOL callBool(DISPID id, const BYTE *parms, A... args) {
+    BOOL result = FALSE;
+    InvokeHelper(id, DISPATCH_METHOD, VT_BOOL, &result, parms, args...);
+    return result;
   }
 };

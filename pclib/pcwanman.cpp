@@ -372,7 +372,7 @@ void CPcWanMan::prepareSegmentFile() {
     void *pos = m_List.GetHeadPosition();
     while (pos && ok) ok = static_cast<CPcWanData *>(m_List.GetNext(pos))->write(f) == 0;
   }
-  if (!f.flush()) ok = false;
+  if (f.flush() != 0) ok = false;
   f.close();
   if (!ok) WANTRACE(ZD_TRACE_ERROR, "Could not initialize segment.dat file.");
 }

@@ -191,6 +191,48 @@ inline void expectDispatchMap(CWnd &wrapper, std::initializer_list<DispatchEntry
   d->Release();
 }
 
+// The events of the control behind a wrapper as "name id", in map order
+// (custom events numbered by their position).
+inline std::vector<std::string> eventIds(CWnd &wrapper) {
+  std::vector<std::string> out;
+  COleControl *c = controlObject<COleControl>(wrapper);
+  if (!c) return out;
+  for (const AFX_EVENTMAP *m = c->GetEventMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
+    DISPID position = 1;
+    for (const AFX_EVENTMAP_ENTRY *e = m->lpEntries; e->pszName; ++e, ++position)
+      out.push_back(std::string(e->pszName) + " " + std::to_string(e->dispid == DISPID_UNKNOWN ? position : e->dispid));
+  }
+  return out;
+}
+
+// The process event log, started once at every level into the machine
+// folder; its whole text so far.
+inline std::string eventLogText() {
+  static std::string file;
+  static CKEventLog log;
+  if (file.empty()) {
+    std::string dir = machineFolder / "log";
+    std::filesystem::create_directories(dir);
+    if (!CKEventLog::m_bInit) log.Init("KGAUGELOG");
+    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
+    file = dir + "/KGAUGELOG.LOG";
+  }
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the event log gained since the mark was made.
+struct LogMark {
+  size_t from = eventLogText().size();
+  std::string added() const { return eventLogText().substr(from); }
+  size_t count(const std::string &text) const {
+    std::string a = added();
+    size_t n = 0;
+    for (size_t at = a.find(text); at != std::string::npos; at = a.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
 // Types a text into an edit of a property page and leaves the edit.
 inline void editAndLeave(CWnd *page, int id, const char *text) {
   page->SetDlgItemText(id, text);

@@ -982,9 +982,10 @@ short CZdMasterGatherMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsM
   comms->TRACE(ZD_TRACE_DISCOVERY, "Received async UDP response from %s, %s (%s %s, %hu)", s.userName(),
                s.hostName(), s.domainName(), CZdNodeInfo::ipAddress(s.ipAddress()), s.port());
   if (first->recordCount != 1 || first->recordSize != 264) return ZD_ERR_UNKNOWN;
-  char cdp[265];
-  memcpy(cdp, first + 1, 264);
-  cdp[264] = 0;
+  // The path text follows the record's size and version words.
+  char cdp[257];
+  memcpy(cdp, reinterpret_cast<const char *>(first + 1) + 8, 256);
+  cdp[256] = 0;
   comms->TRACE(ZD_TRACE_DISCOVERY, "UDP response passed all tests");
   comms->TRACE(ZD_TRACE_DISCOVERY, "Received CDP of %s", cdp);
   CZdMasterCDP *entry = new CZdMasterCDP(first->sender, cdp);

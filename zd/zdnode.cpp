@@ -9,6 +9,7 @@
 #include "pccompname.h"
 #include "pcfileio.h"
 #include "pcnode.h"
+#include "pcnodepc.h"
 #include "pcxlat.h"
 
 namespace {
@@ -119,7 +120,8 @@ short CZdNodeBase::init(CZdIO *sink, const char *macOverride) {
   m_pCommsIO = sink;
   m_pComms = static_cast<CZdComms *>(createObject(ZD_OBJECT_COMMS, nullptr));
   if (!m_pComms) return ZD_ERR_MEMORY;
-  // The node request handler joins here once it exists.
+  CZdNodeMsgIO *handler = new (std::nothrow) CZdNodeMsgIO(this);
+  if (handler) m_pComms->add(handler);
   if (macOverride && macOverride[0] && m_pComms->setMacAddress(macOverride) == 0) {
     BYTE mac[6];
     if (m_pComms->getMacAddress(mac, 6) == 0) setMacAddress(mac, 6);

@@ -254,6 +254,16 @@ int main(int argc, char **argv) {
   // The storage tank's empty space and liquid, stretched over the whole control.
   ok &= writeBmp(dir + "/fuel_bkg.bmp", 32, 64, [](int, int) -> Rgb { return {216, 224, 240}; });
   ok &= writeBmp(dir + "/fuel_frg.bmp", 32, 64, [](int, int) -> Rgb { return {32, 96, 200}; });
+  // The memory map's cell pictures, blended over the grid: a memory chip with its pins, and a disk.
+  ok &= writeBmp(dir + "/memphys.bmp", 40, 28, [](int x, int y) -> Rgb {
+    bool body = x >= 6 && x < 34 && y >= 4 && y < 24;
+    bool pin = !body && (x - 8) % 5 < 2 && x >= 8 && x < 33 && (y < 4 || y >= 24);
+    return body ? Rgb{40, 40, 48} : pin ? Rgb{200, 176, 64} : Rgb{0, 0, 0};
+  });
+  ok &= writeBmp(dir + "/memvirt.bmp", 36, 36, [](int x, int y) -> Rgb {
+    int dx = x - 18, dy = y - 18, d = dx * dx + dy * dy;
+    return d < 16 ? Rgb{0, 0, 0} : d < 256 ? Rgb{96, 112, 160} : d < 324 ? Rgb{32, 40, 72} : Rgb{0, 0, 0};
+  });
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

@@ -87,22 +87,16 @@ BEGIN_MESSAGE_MAP(CPipelinePropPage, COlePropertyPage)
 END_MESSAGE_MAP()
 
 void CPipelinePropPage::DoDataExchange(CDataExchange *dx) {
-  DDP_Text(dx, 201, m_dMin, "MinValue");
-  DDX_Text(dx, 201, m_dMin);
-  DDP_Text(dx, 202, m_dMax, "MaxValue");
-  DDX_Text(dx, 202, m_dMax);
-  DDP_Text(dx, 203, m_dValue, "SendValue");
-  DDX_Text(dx, 203, m_dValue);
-  DDP_Text(dx, 204, m_strDescription, "Description");
-  DDX_Text(dx, 204, m_strDescription);
-  DDP_Text(dx, 205, m_strUnits, "Units");
-  DDX_Text(dx, 205, m_strUnits);
+  kgauge::exchangeField(dx, 201, m_dMin, "MinValue");
+  kgauge::exchangeField(dx, 202, m_dMax, "MaxValue");
+  kgauge::exchangeField(dx, 203, m_dValue, "SendValue");
+  kgauge::exchangeField(dx, 204, m_strDescription, "Description");
+  kgauge::exchangeField(dx, 205, m_strUnits, "Units");
   DDP_PostProcessing(dx);
 }
 
 K_GAUGE_MODULE(CPipelineCtrl, CPipelinePropPage, K_GAUGE_BASE_ZEZIRAZA, "PIPELINELib", "Pipeline",
-               "ZEZIRAZA.PipelineCtrl.1", "Pipeline Control", "ZEZIRAZA.PipelinePropPage.1",
-               afxRegApartmentThreading, 0x20191)
+               "Orvane.PipelineCtrl.1", "Pipeline Control", "ZEZIRAZA.PipelinePropPage.1", 0, 0x20191)
 
 CPipelineCtrl::CPipelineCtrl()
     : m_nCountdown{0, 0},

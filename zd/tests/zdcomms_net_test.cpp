@@ -108,7 +108,10 @@ void answer(CZdComms *comms, const tagZDNODEID &to, USHORT msgId, const char *cd
   h->recordCount = 1;
   h->recordSize = 264;
   h->recipient = to;
-  strcpy(reinterpret_cast<char *>(h + 1), cdp);
+  // tagZDCDPPATH: size and version words, then the path.
+  ULONG words[2] = {264, 0x00010000UL};
+  memcpy(h + 1, words, sizeof words);
+  strcpy(reinterpret_cast<char *>(h + 1) + 8, cdp);
   CZdCommsMsgs msgs;
   msgs.add(new CZdCommsMsg(h));
   void *conn = nullptr;

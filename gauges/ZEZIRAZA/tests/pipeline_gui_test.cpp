@@ -20,29 +20,10 @@ using kgaugetest::GaugeHost;
 
 namespace {
 
-std::string logFile() {
-  static std::string dir;
-  static CKEventLog log;
-  if (dir.empty()) {
-    dir = kgaugetest::machineFolder / "log";
-    std::filesystem::create_directories(dir);
-    if (!CKEventLog::m_bInit) log.Init("KPIPETEST");
-    CKEventLog::ReInit(TRUE, EVT_EVENT, dir.c_str());
-  }
-  return dir + "/KPIPETEST.LOG";
-}
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class Pipeline : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    logFile();
+    kgaugetest::eventLogText();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"ZEZIRAZA.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
@@ -84,27 +65,16 @@ COLORREF screenColor(COLORREF (*get)(CDC *)) {
 }  // namespace
 
 TEST_F(Pipeline, RegistrationAndDispatchMap) {
-  std::string clsid = kgaugetest::guidText(KGaugeClassId(K_GAUGE_BASE_ZEZIRAZA));
-  EXPECT_EQ(kgaugetest::classesValue("ZEZIRAZA.PipelineCtrl.1\\CLSID"), clsid);
-  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + clsid), "Pipeline Control");
-  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + clsid + "\\MiscStatus\\1"), "131473");
-  EXPECT_EQ(kgaugetest::classesValue("ZEZIRAZA.PipelinePropPage.1\\CLSID"),
-            kgaugetest::guidText(K_GAUGE_GUID(K_GAUGE_BASE_ZEZIRAZA, 4)));
+  kgaugetest::expectRegistration("Orvane.PipelineCtrl.1", KGaugeClassId(K_GAUGE_BASE_ZEZIRAZA), "Pipeline Control",
+                                 false, "ZEZIRAZA.PipelinePropPage.1", K_GAUGE_BASE_ZEZIRAZA);
 
   OnePipe p;
-  IDispatch *d = nullptr;
-  ASSERT_EQ(p.pipe.GetControlUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d)), S_OK);
-  const char *names[] = {"Description", "Units",          "FillMode",       "FillFromRight", "ShowCaption",
-                         "ShowScale",   "MaxValue",       "MinValue",       "ShowValue",     "SendValue",
-                         "ReceiveValue", "FullDuplex",    "ShowHatchMarks", "SetToolTipText", "SetShowToolTip",
-                         "Configure",   "Update"};
-  for (int i = 0; i < 17; ++i) {
-    LPOLESTR n = const_cast<LPOLESTR>(names[i]);
-    DISPID id = 0;
-    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << names[i];
-    EXPECT_EQ(id, i + 1) << names[i];
-  }
-  d->Release();
+  kgaugetest::expectDispatchMap(p.pipe, {{"Description", 1}, {"Units", 2}, {"FillMode", 3}, {"FillFromRight", 4},
+                                 {"ShowCaption", 5}, {"ShowScale", 6}, {"MaxValue", 7}, {"MinValue", 8},
+                                 {"ShowValue", 9}, {"SendValue", 10}, {"ReceiveValue", 11}, {"FullDuplex", 12},
+                                 {"ShowHatchMarks", 13}, {"SetToolTipText", 14}, {"SetShowToolTip", 15},
+                                 {"Configure", 16}, {"Update", 17}});
+  EXPECT_EQ(kgaugetest::eventIds(p.pipe), (std::vector<std::string>{"Click -600", "DblClick -601"}));
   // Start values and the methods through the wrapper.
   EXPECT_EQ(p.pipe.GetFillMode(), 2);
   EXPECT_EQ(p.pipe.GetDouble(kPipeMaxValue), 1000.0);
@@ -135,11 +105,10 @@ TEST_F(Pipeline, ValueTexts) {
 
 TEST_F(Pipeline, FillModeOutsideTheRangeBecomesLinear) {
   OnePipe p;
-  std::string log = logFile();
-  size_t before = readAll(log).size();
+  kgaugetest::LogMark mark;
   p.pipe.SetFillMode(3);
   EXPECT_EQ(p.pipe.GetFillMode(), 0);
-  EXPECT_NE(readAll(log).substr(before).find("Invalid Fill Mode, Using Linear!"), std::string::npos);
+  EXPECT_EQ(mark.count("Invalid Fill Mode, Using Linear!"), 1u) << mark.added();
 }
 
 TEST_F(Pipeline, LinearFillIsTheFrameColourThroughXorAndClampsAboveMax) {
@@ -150,13 +119,12 @@ TEST_F(Pipeline, LinearFillIsTheFrameColourThroughXorAndClampsAboveMax) {
   p.repaint();
   EXPECT_EQ(p.px(60, 20), frame);
   EXPECT_EQ(p.px(150, 20), window);
-  std::string log = logFile();
-  size_t before = readAll(log).size();
+  kgaugetest::LogMark mark;
   p.pipe.SetDouble(kPipeSendValue, 2000);
   p.repaint();
   EXPECT_EQ(p.px(60, 20), frame);
   EXPECT_EQ(p.px(185, 20), frame);
-  EXPECT_NE(readAll(log).substr(before).find("Max > Min &&  Value > Max in PipeLineCtrl."), std::string::npos);
+  EXPECT_NE(mark.added().find("Max > Min &&  Value > Max in PipeLineCtrl."), std::string::npos);
 }
 
 TEST_F(Pipeline, LogBandHeightAndLengthByDecadeAndUnit) {
