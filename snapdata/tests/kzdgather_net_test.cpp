@@ -21,7 +21,7 @@
 #include "pcwanman.h"
 #include "zdmsgnode.h"
 
-#include "kzdsegment.h"
+#include "kzdgathertest.h"
 
 #include "../../testsupport/netns_child.h"
 #include "../../testsupport/zdreply.h"
@@ -42,11 +42,6 @@ const BYTE kZeroMac[6] = {};
 const ULONG kSegment = 0x0A4D00FFUL;     // 10.77.0.255, the harness's segment
 const ULONG kUnserved = 0x0A6309FFUL;    // 10.99.9.255: no bridge serves it
 const ULONG kPc2 = 0x0A4D000CUL, kPc3 = 0x0A4D000DUL;
-
-class Sink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-};
 
 tagZDNODELIST nodeRecord(const char *user, const char *host, ULONG ip, USHORT port, SHORT active) {
   tagZDNODELIST r;
@@ -76,9 +71,12 @@ class TestMaster : public CZdMsgIO {
     PZDMSGHDR h = (*msgs)[0]->msgHdr();
     tagZDNODEID asker = h->sender;
     if (h->msgType == ZD_MSG_DISCOVERY) {
-      char path[264];
-      zdPutText(path, sizeof path, m_cdp.c_str());
-      CTestReply r(comms, nullptr, &asker, sizeof path, ZD_DT_CDP, testRecordBytes(path, sizeof path));
+      tagZDCDPPATH path;
+      memset(&path, 0, sizeof path);
+      path.size = sizeof path;
+      path.version = ZD_RECORD_VERSION;
+      zdPutText(path.path, sizeof path.path, m_cdp.c_str());
+      CTestReply r(comms, nullptr, &asker, sizeof path, ZD_DT_CDP, testRecordBytes(&path, 1));
       r.setMsgID(h->msgId);
       r.run();
       return ZD_ERR_PROCESSED;
@@ -120,7 +118,7 @@ class TestMaster : public CZdMsgIO {
 };
 
 int runMaster(bool tagged) {
-  Sink sink;
+  CTestSink sink;
   CZdComms ep(&sink);
   std::vector<tagZDNODELIST> nodes;
   if (tagged) {
@@ -140,57 +138,16 @@ int runMaster(bool tagged) {
   return 0;
 }
 
-// What each window was posted, in order (0 for the final message).
-std::map<HWND, std::vector<CZdMasterCDPs *>> g_posted;
-LRESULT recordProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_USER && wp == PC_GATHER_WPARAM) {
-    g_posted[h].push_back(reinterpret_cast<CZdMasterCDPs *>(lp));
-    return 0;
-  }
-  return DefWindowProcA(h, m, wp, lp);
-}
-
-void pumpUntil(const std::function<bool()> &done, int seconds) {
-  for (int i = 0; i < seconds * 50 && !done(); ++i) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    usleep(20000);
-  }
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-}
-
-bool finished(HWND w) { return !g_posted[w].empty() && g_posted[w].back() == nullptr; }
-
 USHORT portOf(int pc) {
   unsigned port = 0;
   std::ifstream(netns::pcDir(pc) + "/port") >> port;
   return USHORT(port);
 }
 
-const CZdMasterCDP *find(const CZdMasterCDPs *list, ULONG ip) {
-  void *pos = list->GetHeadPosition();
-  while (pos) {
-    const CZdMasterCDP *e = list->GetNext(pos);
-    if (e->master.ipAddress == ip) return e;
-  }
-  return nullptr;
-}
-
-// The lists a window was posted (the final 0 checked to come once, last).
-std::vector<CZdMasterCDPs *> listsOf(HWND w, size_t expected, const char *what) {
-  std::vector<CZdMasterCDPs *> got = g_posted[w], lists;
-  size_t zeros = 0;
-  for (auto *l : got) (l ? lists.push_back(l) : void(++zeros));
-  NETNS_CHECK(zeros == 1 && !got.empty() && got.back() == nullptr, "%s: %zu final messages", what, zeros);
-  NETNS_CHECK(lists.size() == expected, "%s: %zu lists, %zu expected", what, lists.size(), expected);
-  return lists;
-}
-
 void checkNodes(const CZdMasterCDPs *list, const std::vector<tagZDNODELIST> &expected, const char *what) {
   NETNS_CHECK(list->GetCount() == int(expected.size()), "%s: %d nodes", what, list->GetCount());
   for (const tagZDNODELIST &n : expected) {
-    const CZdMasterCDP *e = find(list, n.ipAddress);
+    const CZdMasterCDP *e = findEntry(list, n.ipAddress);
     NETNS_CHECK(e, "%s: %s missing", what, n.hostName);
     if (!e) continue;
     NETNS_CHECK(e->master.port == n.port && strcmp(e->master.userName, n.userName) == 0 &&
@@ -202,16 +159,10 @@ void checkNodes(const CZdMasterCDPs *list, const std::vector<tagZDNODELIST> &exp
 }
 
 int runConsole() {
-  Sink sink;
+  CTestSink sink;
   CZdComms ep(&sink);
   if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = recordProc;
-  wc.lpszClassName = "kGatherRecorder";
-  if (!RegisterClassA(&wc)) return 12;
-  auto window = [] {
-    return CreateWindowExA(0, "kGatherRecorder", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  };
+  auto window = recordingWindow;
   USHORT port2 = portOf(2), port3 = portOf(3);
   std::vector<tagZDNODELIST> nodes2 = {nodeRecord("alice", "PC2", kPc2, 4100, 1),
                                        nodeRecord("carol", "PC6", 0x0A4D0010UL, 4102, 1)};
@@ -234,15 +185,14 @@ int runConsole() {
       CZdMasterCDPs *none = found == lists[0] ? lists[1] : lists[0];
       NETNS_CHECK(none->GetCount() == 0, "the unserved network gave %d masters", none->GetCount());
       NETNS_CHECK(found->GetCount() == 2, "%d masters found", found->GetCount());
-      const CZdMasterCDP *a = find(found, kPc2), *untagged = find(found, kPc3);
+      const CZdMasterCDP *a = findEntry(found, kPc2), *untagged = findEntry(found, kPc3);
       NETNS_CHECK(a && a->master.port == port2 && memcmp(a->master.macAddress, kMacA, 6) == 0 &&
                       strcmp(a->cdp(), "\\\\PC2\\CDP") == 0,
                   "PC2 as a master with the MAC of its segment entry");
       NETNS_CHECK(untagged && untagged->master.port == port3 && memcmp(untagged->master.macAddress, kZeroMac, 6) == 0,
                   "PC3, whose list has no revision tag, with a zero MAC");
     }
-    for (auto *l : g_posted[w]) delete l;
-    DestroyWindow(w);
+    dropWindow(w);
   }
 
   // Node lists: PC2's and PC3's twice; only active nodes.
@@ -259,7 +209,7 @@ int runConsole() {
     std::vector<CZdMasterCDPs *> lists = listsOf(w, 3, "type 1");
     int of2 = 0, of3 = 0;
     for (auto *l : lists) {
-      if (find(l, kPc2)) {
+      if (findEntry(l, kPc2)) {
         ++of2;
         checkNodes(l, nodes2, "PC2's nodes");
       } else {
@@ -268,8 +218,7 @@ int runConsole() {
       }
     }
     NETNS_CHECK(of2 == 1 && of3 == 2, "%d lists of PC2, %d of PC3", of2, of3);
-    for (auto *l : g_posted[w]) delete l;
-    DestroyWindow(w);
+    dropWindow(w);
   }
 
   // A manager and its window gone while its scan runs; a second manager
@@ -294,8 +243,7 @@ int runConsole() {
     NETNS_CHECK(g_posted[gone].empty(), "%zu messages to the closed window", g_posted[gone].size());
     std::vector<CZdMasterCDPs *> lists = listsOf(other, 1, "second manager");
     if (lists.size() == 1) checkNodes(lists[0], nodes2, "second manager's nodes");
-    for (auto *l : g_posted[other]) delete l;
-    DestroyWindow(other);
+    dropWindow(other);
   }
   NETNS_CHECK(CPcGatherer::m_nRefCnt == 0, "%d gatherers alive at the end", int(CPcGatherer::m_nRefCnt));
   ep.shutdown();

@@ -9,35 +9,16 @@
 #include "kzdgather.h"
 #include "zdmsgnode.h"
 
-#include "kzdsegment.h"
+#include "kzdgathertest.h"
 
 namespace {
-
-class Sink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-};
-
-int g_posted = 0;
-LRESULT countProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_USER) {
-    ++g_posted;
-    delete reinterpret_cast<CZdMasterCDPs *>(lp);
-    return 0;
-  }
-  return DefWindowProcA(h, m, wp, lp);
-}
 
 TEST(GathererMgr, BadArgumentsAndUnusableSegmentsStartNothing) {
   static char dir[] = "/tmp/kzdgather-XXXXXX";
   setenv("K_MACHINE_DIR", mkdtemp(dir), 1);
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = countProc;
-  wc.lpszClassName = "kGatherCount";
-  ASSERT_NE(RegisterClassA(&wc), 0);
-  HWND wnd = CreateWindowExA(0, "kGatherCount", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND wnd = recordingWindow();
   ASSERT_TRUE(wnd);
-  Sink sink;
+  CTestSink sink;
   CZdComms base(&sink);
   {
     CPcGathererMgr mgr(wnd, &base);
@@ -60,10 +41,9 @@ TEST(GathererMgr, BadArgumentsAndUnusableSegmentsStartNothing) {
     }
   }
   EXPECT_EQ(CPcGatherer::m_nRefCnt, 0);
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  EXPECT_EQ(g_posted, 0);
-  DestroyWindow(wnd);
+  pumpMessages();
+  EXPECT_TRUE(g_posted[wnd].empty());
+  dropWindow(wnd);
 }
 
 }  // namespace
