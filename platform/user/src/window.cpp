@@ -187,7 +187,7 @@ void processSent(MessageQueue &q) {
 
 bool paintable(HWND h) {
   auto w = get(h);
-  return w && !w->destroying && visibleTree(*w) && !w->update.isEmpty();
+  return w && !w->destroying && !w->redrawOff && visibleTree(*w) && !w->update.isEmpty();
 }
 
 BOOL getMessage(LPMSG msg, HWND filter, UINT lo, UINT hi, UINT remove, bool wait) {
@@ -609,7 +609,7 @@ BOOL ShowWindow(HWND h, int cmd) {
 BOOL UpdateWindow(HWND h) {
   auto w = get(h);
   if (!w) return FALSE;
-  if (visibleTree(*w) && !w->update.isEmpty()) send(h, WM_PAINT, 0, 0);
+  if (visibleTree(*w) && !w->redrawOff && !w->update.isEmpty()) send(h, WM_PAINT, 0, 0);
   std::vector<HWND> kids = w->children;
   for (HWND c : kids) UpdateWindow(c);
   return TRUE;
@@ -1245,6 +1245,10 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(lp)) invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETREDRAW:
+      // Off holds invalidations back; on lets them paint and adds none.
+      w->redrawOff = wp == 0;
+      return 0;
     case WM_SETCURSOR: {
       if (w->parent && send(w->parent, WM_SETCURSOR, wp, lp)) return TRUE;
       if (reinterpret_cast<HWND>(wp) != h) return FALSE;  // asked for a child: the child decides

@@ -112,6 +112,7 @@ struct Window {
   HRGN rgn = nullptr;
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
+  bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
   DWORD thread = 0;
   MessageQueue *queue = nullptr;
   QWidget *widget = nullptr;  // owned by the toolkit tree; cleared when gone
