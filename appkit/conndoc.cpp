@@ -9,7 +9,7 @@
 #include "zddbrepl.h"
 #include "zdnode.h"
 
-enum { ID_VIEW_REFRESH_NOW = 33235, ID_BROADCAST = 241, ID_REPLAY_MODE = 32776 };
+enum { ID_VIEW_REFRESH_NOW = 33235, ID_BROADCAST = 241 };
 
 IMPLEMENT_DYNAMIC(CConnectionDocument, CDocumentKZD)
 BEGIN_MESSAGE_MAP(CConnectionDocument, CDocumentKZD)
@@ -18,8 +18,6 @@ BEGIN_MESSAGE_MAP(CConnectionDocument, CDocumentKZD)
   ON_COMMAND(ID_BROADCAST, OnBroadcast)
   ON_UPDATE_COMMAND_UI(ID_BROADCAST, OnUpdateBroadcast)
   ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-  ON_COMMAND(ID_REPLAY_MODE, OnReplayMode)
-  ON_UPDATE_COMMAND_UI(ID_REPLAY_MODE, OnUpdateReplayMode)
 END_MESSAGE_MAP()
 
 static const char kSource[] = "DOC_CONN";
