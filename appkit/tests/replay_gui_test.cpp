@@ -12,25 +12,14 @@
 #include "kframes.h"
 #include "kgaugefixture.h"
 #include "kreplay.h"
+#include "replayfixture.h"
 #include "kstdapp.h"
 #include "kuser.h"
 
 namespace {
 
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-};
-CTestApp theApp;
-
-class CTestMainFrame : public CKMDIFrameWnd {
- public:
-  CControlBar *m_pTop = nullptr;
-  std::vector<BOOL> m_replayModes;
-  void SetTopDialogBar(CControlBar *bar) override { m_pTop = bar; }
-  void OnSetReplayMode(BOOL replay) override { m_replayModes.push_back(replay); }
-  void OnRefreshCurrentDocument(CConnectionDocument *) override {}
-};
+using replaytest::CTestMainFrame;
+replaytest::CTestApp theApp;
 
 // A document without a connection.
 class CTestDoc : public CConnectionDocument {

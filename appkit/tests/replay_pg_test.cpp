@@ -15,6 +15,7 @@
 #include "kgaugefixture.h"
 #include "kregkeys.h"
 #include "kreplay.h"
+#include "replayfixture.h"
 #include "kstdapp.h"
 #include "kuser.h"
 
@@ -22,20 +23,8 @@ const std::string zdtest::StatsPg::table = "\"k$oraq\".t_appkit_replay";
 
 namespace {
 
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-};
-CTestApp theApp;
-
-class CTestMainFrame : public CKMDIFrameWnd {
- public:
-  CControlBar *m_pTop = nullptr;
-  std::vector<BOOL> m_replayModes;
-  void SetTopDialogBar(CControlBar *bar) override { m_pTop = bar; }
-  void OnSetReplayMode(BOOL replay) override { m_replayModes.push_back(replay); }
-  void OnRefreshCurrentDocument(CConnectionDocument *) override {}
-};
+using replaytest::CTestMainFrame;
+replaytest::CTestApp theApp;
 
 class CPgDoc : public CConnectionDocument {
  public:
