@@ -263,6 +263,24 @@ TEST_F(ReplayTest, TickMovesTheSpanEndWithTheClock) {
   EXPECT_GE(end, long(CTime::GetCurrentTime().GetTime()) - 1);
 }
 
+TEST_F(ReplayTest, TickStepsAtTheRate) {
+  makeBar();
+  points({0, 300, 600, 900, 1200});
+  bar->m_timeline.SetCursorIndex(0);
+  ASSERT_EQ(bar->GetReplayRateSeconds(), 10);
+  bar->OnReplayTick();  // not stepping: nothing
+  kuser::pumpMessages(20);
+  EXPECT_EQ(bar->m_timeline.GetCursorIndex(), 0);
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_GOPAUSE, BN_CLICKED), LPARAM(bar->m_btnGoPause.m_hWnd));
+  ASSERT_TRUE(bar->IsStepping());
+  bar->OnReplayTick();  // the last step is long past: a step
+  kuser::pumpMessages(20);
+  EXPECT_EQ(bar->m_timeline.GetCursorIndex(), 1);
+  bar->OnReplayTick();  // within 10 seconds of it: none
+  kuser::pumpMessages(20);
+  EXPECT_EQ(bar->m_timeline.GetCursorIndex(), 1);
+}
+
 TEST_F(ReplayTest, EnteringWithoutServerStaysLive) {
   CTestDoc doc;
   kgaugetest::EventLogWatch log;

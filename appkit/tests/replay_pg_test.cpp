@@ -40,7 +40,8 @@ class CPgDoc : public CConnectionDocument {
   BOOL IsReplayEnabled() override { return TRUE; }
   CString GetAlias() const override { return "PGREPLAY"; }
   void FlushReplayContexts(int all) override { flushes.push_back(all); }
-  std::vector<int> refreshes, flushes;
+  void SetDeltaMode(int mode) override { deltaModes.push_back(mode); }
+  std::vector<int> refreshes, flushes, deltaModes;
 
  protected:
   int InitContext() override { return TRUE; }
@@ -197,6 +198,60 @@ TEST_F(ReplayPg, EnterWalkAndReturn) {
   EXPECT_EQ(key.GetReplayDaysBefore(-1), 1);
   EXPECT_EQ(key.GetReplayStepIntervalSeconds(-1), 0);
   EXPECT_EQ(key.GetReplayRefreshIntervalSeconds(-1), 15);
+}
+
+TEST_F(ReplayPg, ConfigureCombosAndToggleWriteAndReload) {
+  seed({{0, "2001-06-01 08:00:00"}, {60, "2001-06-01 08:00:00"}, {120, "2001-06-01 08:00:00"}});
+  CZdDb *db = node.dbs().GetHead();
+  CPgDoc doc(db, &context, pos);
+  doc.OnReplayMode();
+  CReplayDialogBar *bar = barOf(doc);
+  ASSERT_NE(bar, nullptr);
+  kuser::pumpMessages(40);
+
+  // Configure: 2 days ending on the seeded day (an earlier date: 23:59:59).
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND h = ::FindWindowA(nullptr, "Replay Configure");
+    if (!h || !::IsWindowVisible(h)) return;
+    ::KillTimer(nullptr, id);
+    ::SetDlgItemTextA(h, IDC_REPLAY_DAYS, "2");
+    HWND edit = ::GetDlgItem(h, IDC_REPLAY_DATETIME);
+    int v[6] = {2001, 6, 15, 8, 0, 0};
+    for (int f = 0; f < 6; ++f) ::SendMessageA(edit, FPM_SETFIELD, WPARAM(f), LPARAM(v[f]));
+    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  click(bar, IDC_REPLAY_CONFIGURE);
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(bar->GetDaysBefore(), 2);
+  EXPECT_EQ(bar->GetEndTime(), CTime(2001, 6, 15, 23, 59, 59));
+  EXPECT_EQ(bar->m_timeline.GetPointCount(), 3);
+  EXPECT_EQ(bar->GetCurrentIndex(), 0);
+  CKReadOnlyAliasKey key("PGREPLAY", HKEY_CURRENT_USER);
+  EXPECT_EQ(key.GetReplayDaysBefore(-1), 2);
+
+  // A combo selection writes its value at once.
+  bar->m_comboStep.SetCurSel(3);
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_COMBO_STEP, CBN_SELCHANGE), LPARAM(bar->m_comboStep.m_hWnd));
+  bar->m_comboRate.SetCurSel(2);
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_COMBO_RATE, CBN_SELCHANGE), LPARAM(bar->m_comboRate.m_hWnd));
+  CKReadOnlyAliasKey after("PGREPLAY", HKEY_CURRENT_USER);
+  EXPECT_EQ(after.GetReplayStepIntervalSeconds(-1), 300);
+  EXPECT_EQ(after.GetReplayRefreshIntervalSeconds(-1), 20);
+
+  // The toggle's right button ("D"): deltas.
+  frame->ShowWindow(SW_SHOW);
+  kuser::pumpMessages(40);
+  CRect r;
+  bar->m_toggle.GetWindowRect(&r);
+  frame->ScreenToClient(&r);
+  CPoint at(r.left + r.Width() * 3 / 4, r.top + r.Height() / 2);
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONDOWN, at.x, at.y);
+  kuser::pumpMessages(20);
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONUP, at.x, at.y);
+  kuser::pumpMessages(20);
+  EXPECT_EQ(doc.deltaModes, std::vector<int>{TRUE});
+  doc.OnReplayMode();
+  EXPECT_FALSE(doc.IsReplayDialogUp());
 }
 
 TEST_F(ReplayPg, DestroyingTheBarOrDeletingTheDocument) {
