@@ -4,6 +4,7 @@
 // and "splash.dat" (the splash) from their colours.
 //
 //   genartwork <output folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -153,6 +154,28 @@ bool writeMask(const std::string &dir, const char *name, int d) {
   });
 }
 
+// Inside a capsule (a bar with round ends) filling a w x h box.
+bool inCapsule(int x, int y, int w, int h) {
+  double r = h / 2.0, cx = std::clamp(x + 0.5, r, w - r), dx = x + 0.5 - cx, dy = y + 0.5 - r;
+  return dx * dx + dy * dy <= r * r;
+}
+
+// A capsule button state, shaded like the round ones.
+Painter capsuleState(int w, int h, Rgb face, Rgb light, bool ring) {
+  return [=](int x, int y) -> Rgb {
+    if (!inCapsule(x, y, w, h)) return kOutside;
+    if (ring && !inCapsule(x - 2, y - 2, w - 4, h - 4)) return {255, 204, 0};
+    if (!inCapsule(x - 1, y - 1, w - 2, h - 2)) return {32, 32, 64};
+    return mix(light, face, y * 4 / h, 3);
+  };
+}
+
+bool writeCapsuleMask(const std::string &dir, const char *name, int w, int h) {
+  return writeBmp(dir + "/" + name, w, h, [w, h](int x, int y) -> Rgb {
+    return inCapsule(x, y, w, h) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  });
+}
+
 // A dialog-bar background: horizontal bands and a thin rule.
 Painter barBackground(int height, bool ruleAtTop) {
   const Rgb top = {183, 187, 209}, bottom = {147, 151, 182};
@@ -234,14 +257,9 @@ bool writeToggleSet(const std::string &dir, const char *stem, bool left, Rgb up,
          writeBmp(base + "d.bmp", kToggleSide, kToggleSide, toggleButton(left, down, {255, 255, 255}, glyph));
 }
 
-// Replay bar buttons: a shape (disc or a cigar-shaped stadium), its mask and
+// Replay bar buttons: a shape (a disc), its mask and
 // the four states, each with an optional 5 x 7 glyph drawn at a scale.
 using Shape = std::function<bool(int x, int y)>;
-bool inStadium(int x, int y, int w, int h) {
-  double r = h / 2.0, px = x + 0.5, py = y + 0.5 - r;
-  double cx = px < r ? r : px > w - r ? w - r : px;
-  return (px - cx) * (px - cx) + py * py <= r * r;
-}
 const char *const kGlyphGo[7] = {"#....", "##...", "###..", "####.", "###..", "##...", "#...."};
 const char *const kGlyphRewind[7] = {"#...#", "#..##", "#.###", "#####", "#.###", "#..##", "#...#"};
 const char *const kGlyphStep[7] = {"#...#", "##..#", "###.#", "#####", "###.#", "##..#", "#...#"};
@@ -361,14 +379,18 @@ int main(int argc, char **argv) {
   ok &= writeToggleSet(dir, "16aut", true, {240, 224, 168}, {184, 144, 48}, kGlyphA);
   ok &= writeToggleSet(dir, "16man", false, {232, 184, 184}, {168, 80, 80}, kGlyphM);
 
-  // The replay bar: the cigar-shaped button, the round return button, the
+  // The list screens' tool bar: capsule buttons and the auto-refresh light (full, empty) with their masks.
+  ok &= writeBmp(dir + "/cigaru.bmp", 84, 18, capsuleState(84, 18, {40, 72, 160}, {112, 144, 224}, false));
+  ok &= writeBmp(dir + "/cigard.bmp", 84, 18, capsuleState(84, 18, {16, 32, 96}, {40, 72, 160}, false));
+  ok &= writeBmp(dir + "/cigarf.bmp", 84, 18, capsuleState(84, 18, {40, 72, 160}, {112, 144, 224}, true));
+  ok &= writeBmp(dir + "/cigarx.bmp", 84, 18, capsuleState(84, 18, {128, 128, 136}, {176, 176, 184}, false));
+  ok &= writeCapsuleMask(dir, "cigarm.bmp", 84, 18);
+  ok &= writeBmp(dir + "/radf.bmp", 14, 14, buttonState(14, {0, 160, 48}, {120, 232, 140}, false));
+  ok &= writeBmp(dir + "/rade.bmp", 14, 14, buttonState(14, {96, 96, 104}, {168, 168, 176}, false));
+  ok &= writeMask(dir, "radm.bmp", 14);
   // 16-pixel step buttons and their masks, and the top icon.
-  const int kCigarW = 64, kCigarH = 20;
-  Shape cigar = [=](int x, int y) { return x >= 0 && y >= 0 && x < kCigarW && y < kCigarH && inStadium(x, y, kCigarW, kCigarH); };
   Shape disc16 = [](int x, int y) { return x >= 0 && y >= 0 && x < 16 && y < 16 && inDisc(x, y, 16); };
   Shape disc32 = [](int x, int y) { return x >= 0 && y >= 0 && x < 32 && y < 32 && inDisc(x, y, 32); };
-  ok &= writeShapeMask(dir, "cigarm.bmp", cigar, kCigarW, kCigarH);
-  ok &= writeShapedSet(dir, "cigar", cigar, kCigarW, kCigarH, nullptr, 1, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
   ok &= writeShapedSet(dir, "32iov", disc32, 32, 32, kGlyphReturn, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
   ok &= writeShapeMask(dir, "16Rp_Msk.bmp", disc16, 16, 16);
   ok &= writeShapeMask(dir, "16Msk.bmp", disc16, 16, 16);
