@@ -178,8 +178,7 @@ CReplayDialogBar::CReplayDialogBar(CKMDIFrameWnd *pMainFrame, CConnectionDocumen
       m_timeEnd(CTime::GetCurrentTime()),
       m_bStepping(FALSE),
       m_timeLastStep(0),
-      m_timePoint(0),
-      m_bAutoDelete(FALSE) {
+      m_timePoint(0) {
   m_strBackgroundBitmap = "dlg_top.bmp";
 }
 
@@ -206,7 +205,7 @@ void CReplayDialogBar::DoDataExchange(CDataExchange *pDX) {
 BOOL CReplayDialogBar::Create(CWnd *pParent) {
   if (!pParent || !CKStandardDialogBar::Create(pParent, IDD_REPLAY_BAR, CBRS_TOP | CBRS_BORDER_BOTTOM, IDD_REPLAY_BAR))
     return FALSE;
-  m_bAutoDelete = TRUE;
+  m_bAutoDelete = TRUE;  // the framework deletes the bar after its window
   UpdateReplayButtons();
   fillCombo(m_comboStep, kStepEntries);
   fillCombo(m_comboRate, kRateEntries);
@@ -227,7 +226,7 @@ BOOL CReplayDialogBar::Create(CWnd *pParent) {
   m_btnStep.LoadBitmaps("16Rp_StU.bmp", "16Rp_StD.bmp", "16Rp_StU.bmp", "16Rp_StX.bmp", "16Rp_Msk.bmp");
 
   if (m_pMainFrame && m_staticReplay.m_hWnd) m_staticReplay.SendMessage(WM_SETFONT, WPARAM(m_pMainFrame->GetHFontBold()), 0);
-  m_dwStyle |= CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+  SetBarStyle(GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
 
   if (m_pDocument) {
     CKReadOnlyAliasKey key(m_pDocument->GetAlias(), HKEY_CURRENT_USER);
@@ -260,10 +259,6 @@ BOOL CReplayDialogBar::Create(CWnd *pParent) {
   GetClientRect(&client);
   layout(client.Width());
   return TRUE;
-}
-
-void CReplayDialogBar::PostNcDestroy() {
-  if (m_bAutoDelete) delete this;
 }
 
 CString CReplayDialogBar::title() const { return m_pDocument ? m_pDocument->GetTitleString() : CString(); }

@@ -95,7 +95,6 @@ class CReplayDialogBar : public CKStandardDialogBar {
   CTime m_timePoint;
 
   void DoDataExchange(CDataExchange *pDX) override;
-  void PostNcDestroy() override;
   void setStatus(LPCSTR text, BOOL repaintNow = FALSE);
   void layout(int cx);
   void writeAliasValue(const char *name, long value);
@@ -123,7 +122,6 @@ class CReplayDialogBar : public CKStandardDialogBar {
   DECLARE_EVENTSINK_MAP()
 
  private:
-  BOOL m_bAutoDelete;
   static BOOL s_bSteppingDrawn;
 };
 

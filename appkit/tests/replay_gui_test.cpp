@@ -263,6 +263,27 @@ TEST_F(ReplayTest, TickMovesTheSpanEndWithTheClock) {
   EXPECT_GE(end, long(CTime::GetCurrentTime().GetTime()) - 1);
 }
 
+TEST_F(ReplayTest, GoButtonTip) {
+  makeBar();
+  points({0, 300});  // the button is enabled with two points
+  bar->UpdateReplayButtons();
+  ASSERT_TRUE(bar->m_btnGoPause.IsWindowEnabled());
+  ASSERT_NE(bar->GetToolTips(), nullptr);
+  HWND tip = bar->GetToolTips()->m_hWnd;
+  CRect r;
+  bar->m_btnGoPause.GetWindowRect(&r);
+  frame->ScreenToClient(&r);
+  CPoint p = r.CenterPoint();
+  kuser::injectMouse(frame->m_hWnd, WM_MOUSEMOVE, p.x, p.y);
+  kuser::pumpMessages(20);
+  kuser::injectMouse(frame->m_hWnd, WM_MOUSEMOVE, p.x + 1, p.y);
+  kuser::pumpMessages(1500, [&] { return ::IsWindowVisible(tip) != FALSE; });
+  ASSERT_TRUE(::IsWindowVisible(tip));
+  char text[128] = "";
+  ::GetWindowTextA(tip, text, int(sizeof text));
+  EXPECT_STREQ(text, "Start / Stop automatic stepping through replay data points.");
+}
+
 TEST_F(ReplayTest, TickStepsAtTheRate) {
   makeBar();
   points({0, 300, 600, 900, 1200});
