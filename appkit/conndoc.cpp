@@ -3,8 +3,10 @@
 #include "eventlog.h"
 #include "kdialogs.h"
 #include "kframes.h"
+#include "kreplay.h"
 #include "kstdapp.h"
 #include "stdbar.h"
+#include "zddbrepl.h"
 #include "zdnode.h"
 
 enum { ID_VIEW_REFRESH_NOW = 33235, ID_BROADCAST = 241 };
@@ -35,6 +37,7 @@ CConnectionDocument::~CConnectionDocument() {
   if (m_pReplayDialogBar) {
     CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, 189,
                                  "Deleting CConnectionDocument with live Replay Dialog Bar!");
+    if (CReplayDialogBar *bar = replayBar()) bar->ForgetDocument();
     m_pReplayDialogBar = nullptr;
   }
 }
@@ -72,7 +75,79 @@ BOOL CConnectionDocument::CanCloseFrame(CFrameWnd *frame) { return CDocumentKZD:
 
 BOOL CConnectionDocument::IsInReplayMode() { return IsReplayEnabled() && m_pReplayDialogBar != nullptr; }
 BOOL CConnectionDocument::IsReplayEnabled() { return FALSE; }
-CTime CConnectionDocument::GetLastRefreshTime() { return m_timeLastRefresh; }
+CTime CConnectionDocument::GetLastRefreshTime() {
+  if (CReplayDialogBar *bar = replayBar()) return bar->GetPointTime();
+  return m_timeLastRefresh;
+}
+
+CReplayDialogBar *CConnectionDocument::replayBar() const {
+  if (!m_pReplayDialogBar || !IsValidObject(m_pReplayDialogBar)) return nullptr;
+  return m_pReplayDialogBar->IsKindOf(RUNTIME_CLASS(CReplayDialogBar)) ? static_cast<CReplayDialogBar *>(m_pReplayDialogBar)
+                                                                       : nullptr;
+}
+
+void CConnectionDocument::OnReplayMode() {
+  if (!IsInReplayMode()) EnterReplay();
+  else ExitReplay();
+}
+
+void CConnectionDocument::OnUpdateReplayMode(CCmdUI *pCmdUI) {
+  pCmdUI->Enable(IsConnected());
+  pCmdUI->SetCheck(IsInReplayMode());
+}
+
+void CConnectionDocument::EnterReplay() {
+  CZdDb *db = GetZdDb();
+  CZdDbReplaySetInterval interval(db, 0, CZdDbReplayUnits::SECONDS);
+  if (!db || interval.run() != 0) {
+    CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, 544,
+                                 "Could Not SetReplayInterval in CConnectionDocument::EnterReplay!");
+    return;
+  }
+  CKMDIFrameWnd *frame = K_AfxGetMainWnd();
+  auto *bar = new CReplayDialogBar(frame, this);
+  if (!frame || !bar->Create(frame)) {
+    CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, 551,
+                                 "Could Not Create Replay Dialog Bar in CConnectionDocument::EnterReplay!");
+    delete bar;
+    return;
+  }
+  m_pReplayDialogBar = bar;
+  frame->OnSetReplayMode(TRUE);
+  FlushReplayContexts(TRUE);
+  frame->SetTopDialogBar(bar);
+  frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  bar->LoadReplayList(bar->GetDaysBefore(), bar->GetEndTime());
+}
+
+void CConnectionDocument::endServerReplay() {
+  if (CZdDb *db = GetZdDb()) {
+    CZdDbReplayStop stop(db);
+    stop.run();
+  }
+  RefreshAllContextDatasInViews(updateInit);
+  if (CKMDIFrameWnd *frame = K_AfxGetMainWnd()) frame->OnRefreshCurrentDocument(this);
+}
+
+void CConnectionDocument::ExitReplay() {
+  if (m_pReplayDialogBar) {
+    if (CKMDIFrameWnd *frame = K_AfxGetMainWnd()) frame->OnSetReplayMode(FALSE);
+    FlushReplayContexts(TRUE);
+    detachBar();
+  }
+  endServerReplay();
+}
+
+void CConnectionDocument::OnReplayDialogDestroying() {
+  if (!m_pReplayDialogBar) return;
+  // The frame must not keep the going bar in its top place.
+  m_pReplayDialogBar = nullptr;
+  if (CKMDIFrameWnd *frame = K_AfxGetMainWnd()) {
+    frame->OnSetReplayMode(FALSE);
+    frame->SetTopDialogBar(nullptr);
+  }
+  endServerReplay();
+}
 
 BOOL CConnectionDocument::OnInitDocument() {
   if (InitContext()) {
@@ -165,7 +240,10 @@ void CConnectionDocument::ResetContext() {
 
 void CConnectionDocument::OnUpdateTime(CTimeSpan interval) {
   if (CZdNodeConsole *node = GetNode()) node->poll(50);
-  // A replay bar takes the step here once the replay bar exists.
+  if (CReplayDialogBar *bar = replayBar()) {
+    bar->OnReplayTick();
+    return;
+  }
   if (!GetAutoRefresh() || !IsConnected()) return;
   if (CTime::GetCurrentTime() < m_timeLastRefresh + interval) return;
   OnRefresh(updateTimer);

@@ -9,6 +9,7 @@
 #include "kzddoc.h"
 
 class CKStandardDialogBar;
+class CReplayDialogBar;
 
 class CConnectionDocument : public CDocumentKZD {
   DECLARE_DYNAMIC(CConnectionDocument)
@@ -62,6 +63,9 @@ class CConnectionDocument : public CDocumentKZD {
   afx_msg void OnViewRefreshNow();
   // Asks first when dependent pages would close too.
   afx_msg void OnFileClose();
+  // Enters replay mode when live, else leaves it.
+  afx_msg void OnReplayMode();
+  afx_msg void OnUpdateReplayMode(CCmdUI *pCmdUI);
 
   void SetParentUpdateMask(int mask) { m_nParentUpdateMask = (m_nParentUpdateMask & ~7) | (mask & 7); }
   void SetChildUpdateMask(int mask) { m_nChildUpdateMask = (m_nChildUpdateMask & ~7) | (mask & 7); }
@@ -85,9 +89,17 @@ class CConnectionDocument : public CDocumentKZD {
   CTimeSpan m_timeReplayInterval;
   CTime m_timeLastRefresh;
 
+  virtual void EnterReplay();
+  virtual void ExitReplay();
+  // The replay bar's window is going: server replay ends.
+  void OnReplayDialogDestroying();
+
   DECLARE_MESSAGE_MAP()
 
  private:
+  friend class CReplayDialogBar;
+  CReplayDialogBar *replayBar() const;
+  void endServerReplay();
   void OnRefresh(tagEnumUpdateFlags flags);
   void detachBar();
   // Visits the pages that are connection documents, in folder order; a

@@ -65,6 +65,8 @@ BEGIN_MESSAGE_MAP(CConnectionDocumentMDIChildWnd, CMDIChildWnd)
   ON_WM_VSCROLL()
   ON_WM_HSCROLL()
   ON_WM_CLOSE()
+  ON_COMMAND(ID_REPLAY_MODE, OnReplayMode)
+  ON_UPDATE_COMMAND_UI(ID_REPLAY_MODE, OnUpdateReplayMode)
 END_MESSAGE_MAP()
 
 CConnectionDocumentMDIChildWnd::CConnectionDocumentMDIChildWnd() : m_pClientView(nullptr), m_pDocument(nullptr) {}
@@ -113,6 +115,17 @@ void CConnectionDocumentMDIChildWnd::OnClose() {
   CConnectionDocument *doc = GetConnectionDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   CMDIChildWnd::OnClose();
+}
+
+void CConnectionDocumentMDIChildWnd::OnReplayMode() {
+  CConnectionDocument *doc = GetConnectionDocument();
+  CKEventLog::PostUserEvent(this, "OnReplayMode()", GetDocumentTitleString(), "frm_conn", __LINE__, "%s", "");
+  if (doc) doc->OnReplayMode();
+}
+
+void CConnectionDocumentMDIChildWnd::OnUpdateReplayMode(CCmdUI *pCmdUI) {
+  if (CConnectionDocument *doc = GetConnectionDocument()) doc->OnUpdateReplayMode(pCmdUI);
+  else pCmdUI->Enable(FALSE);
 }
 
 void CConnectionDocumentMDIChildWnd::OnDestroy() { CMDIChildWnd::OnDestroy(); }

@@ -5,6 +5,8 @@
 
 class CConnectionDocument;
 
+enum { ID_REPLAY_MODE = 32776 };
+
 // One scroll bar's range, page and position.
 struct KScrollBarState {
   int nMax = 0;
@@ -41,6 +43,9 @@ class CConnectionDocumentMDIChildWnd : public CMDIChildWnd {
   CConnectionDocument *m_pDocument;
 
   afx_msg void OnDestroy();
+  // "Replay Mode": the document's switch.
+  afx_msg void OnReplayMode();
+  afx_msg void OnUpdateReplayMode(CCmdUI *pCmdUI);
 
  protected:
   afx_msg void OnWindowPosChanged(WINDOWPOS *lpwndpos);

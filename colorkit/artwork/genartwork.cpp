@@ -257,6 +257,45 @@ bool writeToggleSet(const std::string &dir, const char *stem, bool left, Rgb up,
          writeBmp(base + "d.bmp", kToggleSide, kToggleSide, toggleButton(left, down, {255, 255, 255}, glyph));
 }
 
+// Replay bar buttons: a shape (a disc), its mask and
+// the four states, each with an optional 5 x 7 glyph drawn at a scale.
+using Shape = std::function<bool(int x, int y)>;
+const char *const kGlyphGo[7] = {"#....", "##...", "###..", "####.", "###..", "##...", "#...."};
+const char *const kGlyphRewind[7] = {"#...#", "#..##", "#.###", "#####", "#.###", "#..##", "#...#"};
+const char *const kGlyphStep[7] = {"#...#", "##..#", "###.#", "#####", "###.#", "##..#", "#...#"};
+const char *const kGlyphPause[7] = {"##.##", "##.##", "##.##", "##.##", "##.##", "##.##", "##.##"};
+const char *const kGlyphReturn[7] = {"..#..", ".##..", "#####", ".##.#", "..#.#", "....#", "####."};
+const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
+
+Painter shapedState(const Shape &in, int w, int h, Rgb face, Rgb light, bool ring, const char *const *glyph,
+                    int scale, Rgb ink) {
+  return [=](int x, int y) -> Rgb {
+    if (!in(x, y)) return kOutside;
+    if (ring && !(in(x - 3, y) && in(x + 3, y) && in(x, y - 3) && in(x, y + 3))) return {255, 204, 0};
+    if (!(in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1))) return {32, 32, 64};
+    if (glyph) {
+      int gx = (x - (w - 5 * scale) / 2), gy = (y - (h - 7 * scale) / 2);
+      if (gx >= 0 && gy >= 0 && gx < 5 * scale && gy < 7 * scale && glyph[gy / scale][gx / scale] == '#') return ink;
+    }
+    return mix(light, face, y * 4 / h, 3);
+  };
+}
+
+bool writeShapedSet(const std::string &dir, const std::string &stem, const Shape &in, int w, int h,
+                    const char *const *glyph, int scale, const char *u, const char *d, const char *f, const char *x) {
+  const Rgb ink = {255, 255, 255};
+  bool ok = writeBmp(dir + "/" + stem + u, w, h, shapedState(in, w, h, {40, 72, 160}, {112, 144, 224}, false, glyph, scale, ink));
+  ok &= writeBmp(dir + "/" + stem + d, w, h, shapedState(in, w, h, {16, 32, 96}, {40, 72, 160}, false, glyph, scale, ink));
+  if (f) ok &= writeBmp(dir + "/" + stem + f, w, h, shapedState(in, w, h, {40, 72, 160}, {112, 144, 224}, true, glyph, scale, ink));
+  ok &= writeBmp(dir + "/" + stem + x, w, h,
+                 shapedState(in, w, h, {128, 128, 136}, {176, 176, 184}, false, glyph, scale, {96, 96, 104}));
+  return ok;
+}
+
+bool writeShapeMask(const std::string &dir, const char *name, const Shape &in, int w, int h) {
+  return writeBmp(dir + "/" + name, w, h, [in](int x, int y) { return in(x, y) ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; });
+}
+
 bool countInto(CColorFrequencies &table, const std::string &dir, const char *name) {
   CBitmap24File bmp;
   if (!bmp.Load((dir + "/" + name).c_str())) return false;
@@ -349,6 +388,19 @@ int main(int argc, char **argv) {
   ok &= writeBmp(dir + "/radf.bmp", 14, 14, buttonState(14, {0, 160, 48}, {120, 232, 140}, false));
   ok &= writeBmp(dir + "/rade.bmp", 14, 14, buttonState(14, {96, 96, 104}, {168, 168, 176}, false));
   ok &= writeMask(dir, "radm.bmp", 14);
+  // 16-pixel step buttons and their masks, and the top icon.
+  Shape disc16 = [](int x, int y) { return x >= 0 && y >= 0 && x < 16 && y < 16 && inDisc(x, y, 16); };
+  Shape disc32 = [](int x, int y) { return x >= 0 && y >= 0 && x < 32 && y < 32 && inDisc(x, y, 32); };
+  ok &= writeShapedSet(dir, "32iov", disc32, 32, 32, kGlyphReturn, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapeMask(dir, "16Rp_Msk.bmp", disc16, 16, 16);
+  ok &= writeShapeMask(dir, "16Msk.bmp", disc16, 16, 16);
+  const std::pair<const char *, const char *const *> replaySets[] = {
+      {"16Rp_Go", kGlyphGo}, {"16Rp_Rw", kGlyphRewind}, {"16Rp_St", kGlyphStep}, {"16Rp_Pa", kGlyphPause}};
+  for (const auto &[stem, glyph] : replaySets)
+    ok &= writeShapedSet(dir, stem, disc16, 16, 16, glyph, 1, "U.bmp", "D.bmp", nullptr, "X.bmp");
+  ok &= writeShapeMask(dir, "topiconm.bmp", disc32, 32, 32);
+  ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
+                 shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

@@ -514,7 +514,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   u integer := "k$repl".unit_secs(units);
 BEGIN
-  IF u IS NULL OR "interval" IS NULL OR "interval" < 1 OR "interval"::bigint * u > 86400 * 366 THEN
+  IF u IS NULL OR "interval" IS NULL OR "interval" < 0 OR "interval"::bigint * u > 86400 * 366 THEN
     rc := 3;
     RETURN;
   END IF;

@@ -200,7 +200,10 @@ TEST_F(CollectorPg, CollectsOutlivesItsStarterAndReplays) {
   CZdDbReplayGetInterval mins(&db, CZdDbReplayUnits::MINUTES);
   ASSERT_EQ(mins.run(), 0);
   EXPECT_EQ(mins.interval(), 2);  // 2.9 minutes
-  CZdDbReplaySetInterval bad(&db, 0, CZdDbReplayUnits::SECONDS);
+  // 0: the server keeps no step of its own (the console steps); below 0 is refused.
+  CZdDbReplaySetInterval none(&db, 0, CZdDbReplayUnits::SECONDS);
+  EXPECT_EQ(none.run(), 0);
+  CZdDbReplaySetInterval bad(&db, -1, CZdDbReplayUnits::SECONDS);
   EXPECT_EQ(bad.run(), ZD_ERR_UNKNOWN);
   EXPECT_EQ(db.extError(), 3);
 
