@@ -147,6 +147,26 @@ Painter buttonState(int d, Rgb face, Rgb light, bool ring) {
   };
 }
 
+// Inside the cigar (a bar with round ends) of w x h drawn in a w x h box.
+bool inCigar(int x, int y, int w, int h) {
+  double r = h / 2.0, px = x + 0.5, py = y + 0.5 - r;
+  double cx = px < r ? r : px > w - r ? w - r : px;
+  return (px - cx) * (px - cx) + py * py <= r * r;
+}
+
+// A cigar button state: the outline dark, a lighter upper half, a ring for focus.
+Painter cigarState(int w, int h, Rgb face, Rgb light, bool ring) {
+  return [=](int x, int y) -> Rgb {
+    if (!inCigar(x, y, w, h)) return kOutside;
+    if (!inCigar(x - 1, y, w, h) || !inCigar(x + 1, y, w, h) || !inCigar(x, y - 1, w, h) || !inCigar(x, y + 1, w, h))
+      return {32, 32, 64};
+    if (ring && (!inCigar(x - 2, y, w, h) || !inCigar(x + 2, y, w, h) || !inCigar(x, y - 2, w, h) ||
+                 !inCigar(x, y + 2, w, h)))
+      return {255, 204, 0};
+    return mix(light, face, y * 4 / h, 3);
+  };
+}
+
 bool writeMask(const std::string &dir, const char *name, int d) {
   return writeBmp(dir + "/" + name, d, d, [d](int x, int y) -> Rgb {
     return inDisc(x, y, d) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
@@ -290,6 +310,18 @@ int main(int argc, char **argv) {
   ok &= writeBmp(dir + "/ktestd.bmp", 36, 36, buttonState(36, {16, 32, 96}, {40, 72, 160}, false));
   ok &= writeBmp(dir + "/ktestf.bmp", 36, 36, buttonState(36, {40, 72, 160}, {112, 144, 224}, true));
   ok &= writeBmp(dir + "/ktestx.bmp", 36, 36, buttonState(36, {128, 128, 136}, {176, 176, 184}, false));
+  // The cigar buttons of the dialogs: up, down, focus, disabled and the mask,
+  // black exactly where the picture is.
+  {
+    const int w = 72, h = 22;
+    ok &= writeBmp(dir + "/cigaru.bmp", w, h, cigarState(w, h, {64, 96, 168}, {144, 168, 224}, false));
+    ok &= writeBmp(dir + "/cigard.bmp", w, h, cigarState(w, h, {24, 40, 104}, {64, 96, 168}, false));
+    ok &= writeBmp(dir + "/cigarf.bmp", w, h, cigarState(w, h, {64, 96, 168}, {144, 168, 224}, true));
+    ok &= writeBmp(dir + "/cigarx.bmp", w, h, cigarState(w, h, {136, 136, 144}, {184, 184, 192}, false));
+    ok &= writeBmp(dir + "/cigarm.bmp", w, h, [=](int x, int y) -> Rgb {
+      return inCigar(x, y, w, h) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+    });
+  }
   ok &= writeBmp(dir + "/dlg_top.bmp", 1024, 48, barBackground(48, false));
   ok &= writeBmp(dir + "/dlg_bot.bmp", 1024, 32, barBackground(32, true));
   ok &= writeBmp(dir + "/Splash24.bmp", 376, 196, splash(376, 196));
