@@ -103,4 +103,5 @@ class CBroadcastDialog : public CKPaletteDialog {
   CStringList m_SessionMachines;
   int m_nBlink;
   UINT_PTR m_nTimer;
+  int m_nEnabling;
 };

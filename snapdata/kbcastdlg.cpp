@@ -105,7 +105,8 @@ CBroadcastDialog::CBroadcastDialog(CZdNodeBase *node, void *instancePosition, CW
       m_pGathererMgr(nullptr),
       m_pSessions(nullptr),
       m_nBlink(0),
-      m_nTimer(0) {}
+      m_nTimer(0),
+      m_nEnabling(0) {}
 
 CBroadcastDialog::~CBroadcastDialog() { cleanUp(); }
 
@@ -466,6 +467,13 @@ void CBroadcastDialog::OnSelchangeBcListSelected() {
 void CBroadcastDialog::OnChangeBcEditMessage() { enableDlg(); }
 
 void CBroadcastDialog::enableDlg() {
+  // Putting the data back changes the edit, which comes back here.
+  if (m_nEnabling) return;
+  struct Guard {
+    int &flag;
+    explicit Guard(int &f) : flag(f) { flag = 1; }
+    ~Guard() { flag = 0; }
+  } guard(m_nEnabling);
   if (!UpdateData(TRUE)) return;
   int candidates = m_listNotSelected.GetCount(), recipients = m_listSelected.GetCount();
   m_editMessage.EnableWindow(candidates > 0 || recipients > 0);
