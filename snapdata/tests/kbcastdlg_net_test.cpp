@@ -87,6 +87,8 @@ class DrivenDialog : public CBroadcastDialog {
 
   std::set<std::string> statuses;
   std::vector<std::string> candidates, afterSelectAll, afterSend, afterMove, afterSecondSend;
+  std::vector<std::string> afterTooLong;
+  std::string okAfterTooLong;
   std::string okAfterSend, okAfterMove, okAfterSecondSend;
   int waits = 0;
 
@@ -124,6 +126,11 @@ class DrivenDialog : public CBroadcastDialog {
           m.run();
           Sleep(3000);
         }
+        // Too long a text: the validation's message, nothing sent.
+        m_editMessage.SetWindowText(std::string(513, 'x').c_str());
+        click(IDOK);
+        afterTooLong = texts(m_listSelected);
+        okAfterTooLong = okText();
         m_editMessage.SetWindowText("Hello stations");
         click(IDOK);
         afterSend = texts(m_listSelected);
@@ -169,7 +176,12 @@ int runConsole() {
     DrivenDialog dlg(&node, port1, port3);
     INT_PTR rc = dlg.DoModal();
     NETNS_CHECK(rc == IDOK, "DoModal %d", int(rc));
-    NETNS_CHECK(boxes.empty(), "message boxes: %s", boxes.empty() ? "" : boxes[0].c_str());
+    // The change notice and OK each validate the text.
+    bool validation = !boxes.empty();
+    for (auto &b : boxes) validation = validation && b.find("512") != std::string::npos;
+    NETNS_CHECK(validation, "message boxes: %zu %s", boxes.size(), boxes.empty() ? "" : boxes[0].c_str());
+    NETNS_CHECK(dlg.afterTooLong == dlg.afterSelectAll && dlg.okAfterTooLong == "Send", "after 513 characters %s, %s",
+                joined(dlg.afterTooLong).c_str(), dlg.okAfterTooLong.c_str());
     std::string e1 = entryOf(1, port1), e3 = entryOf(3, port3);
     NETNS_CHECK(dlg.candidates == (std::vector<std::string>{e1, e3}), "candidates %s",
                 joined(dlg.candidates).c_str());
