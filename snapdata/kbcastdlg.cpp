@@ -29,10 +29,12 @@ kuser::Resources s_resources(
              0,
              336,
              252,
-             {{IDC_BC_EDIT_MESSAGE, "EDIT", "",
+             // The group boxes first: they lie under the controls they frame.
+             {{-1, "BUTTON", "Outgoing Message (up to 512 characters)", BS_GROUPBOX, 6, 4, 324, 58},
+              {-1, "BUTTON", "Recipient Selection", BS_GROUPBOX, 6, 68, 324, 140},
+              {IDC_BC_EDIT_MESSAGE, "EDIT", "",
                ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_DISABLED, 12,
                16, 312, 40},
-              {-1, "BUTTON", "Outgoing Message (up to 512 characters)", BS_GROUPBOX, 6, 4, 324, 58},
               {-1, "STATIC", "&Not Selected to receive message", 0, 12, 80, 124, 9},
               {IDC_BC_LIST_NOT_SELECTED, "LISTBOX", "",
                LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL |
@@ -49,7 +51,6 @@ kuser::Resources s_resources(
               {IDC_BC_LIST_SELECTED, "LISTBOX", "",
                LBS_SORT | LBS_NOTIFY | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 200, 90,
                124, 110},
-              {-1, "BUTTON", "Recipient Selection", BS_GROUPBOX, 6, 68, 324, 140},
               {IDOK, "BUTTON", "Send", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 88, 214, 48, 15},
               {IDC_BC_BTN_FIND, "BUTTON", "Refresh", BS_OWNERDRAW | WS_TABSTOP, 144, 214, 48, 15},
               {IDCANCEL, "BUTTON", "Cancel", BS_OWNERDRAW | WS_TABSTOP, 200, 214, 48, 15},

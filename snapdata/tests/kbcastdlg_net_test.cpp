@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../colorkit/tests/colorkit_fixture.h"
 #include "kbcastdlg.h"
 #include "kuser.h"
 #include "zdmsgnode.h"
@@ -87,6 +89,8 @@ class DrivenDialog : public CBroadcastDialog {
 
   std::set<std::string> statuses;
   std::vector<std::string> candidates, afterSelectAll, afterSend, afterMove, afterSecondSend;
+  bool grabbed = false;
+  int imagePixels = 0, facePixels = 0, wrongPixels = 0;
   std::vector<std::string> afterTooLong;
   std::string okAfterTooLong;
   std::string okAfterSend, okAfterMove, okAfterSecondSend;
@@ -105,6 +109,33 @@ class DrivenDialog : public CBroadcastDialog {
     m_btnOK.GetWindowText(t);
     return LPCSTR(t);
   }
+  // Each enabled round button shows its up image inside the mask, the
+  // dialog's face outside it.
+  void screenshot() {
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::string dir = std::string(K_OUT_DIR) + "/artefacts";
+    std::filesystem::create_directories(dir);
+    grabbed = kuser::grabWindow(m_hWnd, dir + "/broadcast_dialog.png");
+    const COLORREF face = RGB(183, 187, 209);
+    for (CRoundBitmapButton *b : {&m_btnFind, &m_btnCancel, &m_btnSelAll}) {
+      CRect r;
+      b->GetWindowRect(&r);
+      ScreenToClient(&r);
+      int ox = r.left + (r.Width() - 72) / 2, oy = r.top + (r.Height() - 22) / 2;
+      for (CPoint p : {CPoint(36, 11), CPoint(10, 6), CPoint(60, 16)}) {
+        if (kuser::windowPixel(m_hWnd, ox + p.x, oy + p.y) == ktest::artPixel("cigaru.bmp", p.x, p.y))
+          ++imagePixels;
+        else
+          ++wrongPixels;
+      }
+      for (CPoint p : {CPoint(0, 0), CPoint(71, 21), CPoint(1, 20)}) {
+        if (kuser::windowPixel(m_hWnd, ox + p.x, oy + p.y) == face)
+          ++facePixels;
+        else
+          ++wrongPixels;
+      }
+    }
+  }
   afx_msg LRESULT OnStep(WPARAM, LPARAM) {
     if (!m_strStatus.IsEmpty()) statuses.insert(LPCSTR(m_strStatus));
     switch (m_step) {
@@ -115,6 +146,7 @@ class DrivenDialog : public CBroadcastDialog {
           return 0;
         }
         candidates = texts(m_listNotSelected);
+        screenshot();
         click(IDC_BC_BTN_SEL_ALL);
         afterSelectAll = texts(m_listSelected);
         {
@@ -185,6 +217,9 @@ int runConsole() {
     std::string e1 = entryOf(1, port1), e3 = entryOf(3, port3);
     NETNS_CHECK(dlg.candidates == (std::vector<std::string>{e1, e3}), "candidates %s",
                 joined(dlg.candidates).c_str());
+    NETNS_CHECK(dlg.grabbed && dlg.imagePixels == 9 && dlg.facePixels == 9 && dlg.wrongPixels == 0,
+                "screenshot %d: %d image, %d face, %d wrong pixels", int(dlg.grabbed), dlg.imagePixels,
+                dlg.facePixels, dlg.wrongPixels);
     NETNS_CHECK(dlg.afterSelectAll == dlg.candidates, "recipients %s", joined(dlg.afterSelectAll).c_str());
     // One segment: its master knows no other, so no scan is started.
     std::string seen;
