@@ -40,20 +40,17 @@ kuser::Resources s_resources(
                LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL |
                    WS_HSCROLL | WS_TABSTOP,
                12, 90, 124, 110},
-              {IDC_BC_BTN_SEL_ONE, "BUTTON", "Select >", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 144, 96, 48, 15},
-              {IDC_BC_BTN_SEL_ALL, "BUTTON", "Select All >", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 144, 116, 48,
-               15},
-              {IDC_BC_BTN_DESEL_ONE, "BUTTON", "< Deselect", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 144, 146, 48,
-               15},
-              {IDC_BC_BTN_DESEL_ALL, "BUTTON", "< Deselect All", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 144, 166,
-               48, 15},
+              {IDC_BC_BTN_SEL_ONE, "BUTTON", "Select >", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 139, 96, 58, 15},
+              {IDC_BC_BTN_SEL_ALL, "BUTTON", "Select All >", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 139, 116, 58, 15},
+              {IDC_BC_BTN_DESEL_ONE, "BUTTON", "< Deselect", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 139, 146, 58, 15},
+              {IDC_BC_BTN_DESEL_ALL, "BUTTON", "< Deselect All", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 139, 166, 58, 15},
               {-1, "STATIC", "&Selected to receive message", 0, 200, 80, 124, 9},
               {IDC_BC_LIST_SELECTED, "LISTBOX", "",
                LBS_SORT | LBS_NOTIFY | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 200, 90,
                124, 110},
-              {IDOK, "BUTTON", "Send", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 88, 214, 48, 15},
-              {IDC_BC_BTN_FIND, "BUTTON", "Refresh", BS_OWNERDRAW | WS_TABSTOP, 144, 214, 48, 15},
-              {IDCANCEL, "BUTTON", "Cancel", BS_OWNERDRAW | WS_TABSTOP, 200, 214, 48, 15},
+              {IDOK, "BUTTON", "Send", BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 70, 214, 58, 15},
+              {IDC_BC_BTN_FIND, "BUTTON", "Refresh", BS_OWNERDRAW | WS_TABSTOP, 139, 214, 58, 15},
+              {IDCANCEL, "BUTTON", "Cancel", BS_OWNERDRAW | WS_TABSTOP, 208, 214, 58, 15},
               {IDC_BC_STATUS, "STATIC", "Static", SS_CENTER, 6, 236, 324, 10, 0, true}}}}});
 
 // The application's wait cursor for a scope.

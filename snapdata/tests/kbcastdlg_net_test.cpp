@@ -121,14 +121,14 @@ class DrivenDialog : public CBroadcastDialog {
       CRect r;
       b->GetWindowRect(&r);
       ScreenToClient(&r);
-      int ox = r.left + (r.Width() - 72) / 2, oy = r.top + (r.Height() - 22) / 2;
-      for (CPoint p : {CPoint(36, 11), CPoint(10, 6), CPoint(60, 16)}) {
+      int ox = r.left + (r.Width() - 84) / 2, oy = r.top + (r.Height() - 18) / 2;
+      for (CPoint p : {CPoint(42, 9), CPoint(10, 6), CPoint(70, 12)}) {
         if (kuser::windowPixel(m_hWnd, ox + p.x, oy + p.y) == ktest::artPixel("cigaru.bmp", p.x, p.y))
           ++imagePixels;
         else
           ++wrongPixels;
       }
-      for (CPoint p : {CPoint(0, 0), CPoint(71, 21), CPoint(1, 20)}) {
+      for (CPoint p : {CPoint(0, 0), CPoint(83, 17), CPoint(1, 16)}) {
         if (kuser::windowPixel(m_hWnd, ox + p.x, oy + p.y) == face)
           ++facePixels;
         else
