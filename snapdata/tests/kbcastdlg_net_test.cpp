@@ -122,7 +122,7 @@ class DrivenDialog : public CBroadcastDialog {
       b->GetWindowRect(&r);
       ScreenToClient(&r);
       int ox = r.left + (r.Width() - 84) / 2, oy = r.top + (r.Height() - 18) / 2;
-      for (CPoint p : {CPoint(42, 9), CPoint(10, 6), CPoint(70, 12)}) {
+      for (CPoint p : {CPoint(4, 9), CPoint(79, 9), CPoint(8, 4)}) {
         if (kuser::windowPixel(m_hWnd, ox + p.x, oy + p.y) == ktest::artPixel("cigaru.bmp", p.x, p.y))
           ++imagePixels;
         else
