@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdarg>
+
 #include "objlist.h"
 
 class CZdComms;
@@ -182,6 +184,7 @@ class CZdBase {
 
   void debug(int level, const char *file, int line, const char *format, ...)
       __attribute__((format(printf, 5, 6)));
+  void vdebug(int level, const char *file, int line, const char *format, va_list args);
   // Whether a trace line of this level reaches the sink.
   bool traces(int level) const { return m_pIO && level <= m_pIO->traceLevel(); }
 

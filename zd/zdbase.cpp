@@ -1,6 +1,7 @@
 #include "zdbase.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,213 @@ LiveObjects &live() {
 }
 
 char g_dateFileBuffer[64];
+
+// ---- trace formatting
+
+// One conversion of a format: flags, width, precision, length, type.
+struct Spec {
+  bool left = false, zero = false;
+  int width = 0, precision = -1;
+  bool starPrecision = false;
+  int length = 0;  // -2 hh, -1 h, 0 none, 1 l, 2 ll, 3 z
+  char type = 0;
+};
+
+// Reads the conversion after a '%' at f; false when it is one the quick
+// formatter leaves to the C library.
+bool parseSpec(const char *&f, Spec &sp) {
+  for (;; ++f) {
+    if (*f == '-')
+      sp.left = true;
+    else if (*f == '0')
+      sp.zero = true;
+    else
+      break;
+  }
+  while (*f >= '0' && *f <= '9') {
+    sp.width = sp.width * 10 + (*f++ - '0');
+    if (sp.width > 4096) return false;
+  }
+  if (*f == '.') {
+    ++f;
+    if (*f == '*') {
+      sp.starPrecision = true;
+      ++f;
+    } else {
+      sp.precision = 0;
+      while (*f >= '0' && *f <= '9') {
+        sp.precision = sp.precision * 10 + (*f++ - '0');
+        if (sp.precision > 1 << 20) return false;
+      }
+    }
+  }
+  if (*f == 'h') {
+    sp.length = -1;
+    if (*++f == 'h') sp.length = -2, ++f;
+  } else if (*f == 'l') {
+    sp.length = 1;
+    if (*++f == 'l') sp.length = 2, ++f;
+  } else if (*f == 'z') {
+    sp.length = 3;
+    ++f;
+  }
+  sp.type = *f;
+  if (!sp.type) return false;
+  ++f;
+  switch (sp.type) {
+    case 'd': case 'i': case 'u': case 'x': case 'X':
+      return sp.precision < 0 && !sp.starPrecision;
+    case 's':
+      return !sp.zero && sp.length == 0;
+    case 'c':
+      return !sp.zero && sp.length == 0 && sp.precision < 0 && !sp.starPrecision;
+    case '%':
+      return !sp.left && !sp.zero && sp.width == 0 && sp.precision < 0 && !sp.starPrecision && sp.length == 0;
+    default:
+      return false;
+  }
+}
+
+// Whether every conversion of the format is one the quick formatter makes.
+bool quickFormat(const char *f) {
+  while (*f) {
+    if (*f++ != '%') continue;
+    Spec sp;
+    if (!parseSpec(f, sp)) return false;
+  }
+  return true;
+}
+
+// Writes into a buffer of size bytes, cut as vsnprintf cuts.
+struct Out {
+  char *buf;
+  size_t size, n = 0;
+  void put(char c) {
+    if (n + 1 < size) buf[n] = c;
+    ++n;
+  }
+  void put(const char *s, size_t len) {
+    if (n + 1 < size) {
+      size_t take = size - 1 - n < len ? size - 1 - n : len;
+      memcpy(buf + n, s, take);
+    }
+    n += len;
+  }
+  void pad(char c, int count) {
+    for (int i = 0; i < count; ++i) put(c);
+  }
+};
+
+void putField(Out &o, const Spec &sp, const char *sign, const char *text, size_t len) {
+  int fill = sp.width - int(len) - int(strlen(sign));
+  if (fill < 0) fill = 0;
+  if (sp.left) {
+    o.put(sign, strlen(sign));
+    o.put(text, len);
+    o.pad(' ', fill);
+  } else if (sp.zero) {
+    o.put(sign, strlen(sign));
+    o.pad('0', fill);
+    o.put(text, len);
+  } else {
+    o.pad(' ', fill);
+    o.put(sign, strlen(sign));
+    o.put(text, len);
+  }
+}
+
+// The text of a format with the conversions above: the same as vsnprintf
+// gives, in a fraction of its time.  Returns the untruncated length.
+size_t formatTrace(char *buf, size_t size, const char *f, va_list args) {
+  if (!quickFormat(f)) {
+    int n = vsnprintf(buf, size, f, args);
+    return n < 0 ? 0 : size_t(n);
+  }
+  Out o{buf, size};
+  while (*f) {
+    const char *pct = strchr(f, '%');
+    if (!pct) {
+      o.put(f, strlen(f));
+      break;
+    }
+    o.put(f, size_t(pct - f));
+    f = pct + 1;
+    Spec sp;
+    parseSpec(f, sp);
+    char digits[24];
+    char *end = digits + sizeof digits, *p = end;
+    switch (sp.type) {
+      case '%': o.put('%'); break;
+      case 'c': {
+        char c = char(va_arg(args, int));
+        putField(o, sp, "", &c, 1);
+        break;
+      }
+      case 's': {
+        int prec = sp.starPrecision ? va_arg(args, int) : sp.precision;
+        const char *s = va_arg(args, const char *);
+        if (!s) s = prec < 0 || prec >= 6 ? "(null)" : "";
+        size_t len = prec < 0 ? strlen(s) : strnlen(s, size_t(prec));
+        putField(o, sp, "", s, len);
+        break;
+      }
+      default: {
+        bool negative = false;
+        unsigned long long v;
+        if (sp.type == 'd' || sp.type == 'i') {
+          long long x;
+          switch (sp.length) {
+            case -2: x = (signed char)va_arg(args, int); break;
+            case -1: x = (short)va_arg(args, int); break;
+            case 1: x = va_arg(args, long); break;
+            case 2: x = va_arg(args, long long); break;
+            case 3: x = va_arg(args, ptrdiff_t); break;
+            default: x = va_arg(args, int); break;
+          }
+          negative = x < 0;
+          v = negative ? 0ULL - (unsigned long long)x : (unsigned long long)x;
+        } else {
+          switch (sp.length) {
+            case -2: v = (unsigned char)va_arg(args, unsigned); break;
+            case -1: v = (unsigned short)va_arg(args, unsigned); break;
+            case 1: v = va_arg(args, unsigned long); break;
+            case 2: v = va_arg(args, unsigned long long); break;
+            case 3: v = va_arg(args, size_t); break;
+            default: v = va_arg(args, unsigned); break;
+          }
+        }
+        if (sp.type == 'x' || sp.type == 'X') {
+          const char *hex = sp.type == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+          do *--p = hex[v & 15]; while (v >>= 4);
+        } else {
+          do *--p = char('0' + v % 10); while (v /= 10);
+        }
+        putField(o, sp, negative ? "-" : "", p, size_t(end - p));
+        break;
+      }
+    }
+  }
+  if (size) buf[o.n < size ? o.n : size - 1] = '\0';
+  return o.n;
+}
+
+// This thread's line buffer and its " (0x%08lX)" suffix.
+struct TraceLine {
+  char text[ZD_TRACE_BUFFER_SIZE];
+  char suffix[32];
+  size_t suffixLength = 0;
+  DWORD thread = 0;
+};
+TraceLine &traceLine() {
+  thread_local TraceLine t;
+  DWORD id = GetCurrentThreadId();
+  if (id != t.thread || !t.suffixLength) {
+    int n = snprintf(t.suffix, sizeof t.suffix, " (0x%08lX)", (unsigned long)id);
+    t.suffixLength = n > 0 ? size_t(n) : 0;
+    t.thread = id;
+  }
+  return t;
+}
 
 }  // namespace
 
@@ -290,16 +498,26 @@ void CZdBase::pushLocus(int locus, const char *file, int line) {
 
 void CZdBase::debug(int level, const char *file, int line, const char *format, ...) {
   if (!traces(level)) return;
+  va_list args;
+  va_start(args, format);
+  vdebug(level, file, line, format, args);
+  va_end(args);
+}
+
+void CZdBase::vdebug(int level, const char *file, int line, const char *format, va_list args) {
+  if (!traces(level)) return;
+  // The line is formatted on this thread's own buffer; the section guards
+  // the object's buffer and the sink's call.
+  TraceLine &t = traceLine();
+  size_t room = ZD_TRACE_BUFFER_SIZE - t.suffixLength;
+  formatTrace(t.text, room, format ? format : "", args);
+  size_t n = strlen(t.text);
+  memcpy(t.text + n, t.suffix, t.suffixLength + 1);
+  n += t.suffixLength;
   EnterCriticalSection(&m_CriticalSection);
   if (!m_pTraceBuffer) m_pTraceBuffer = new (std::nothrow) char[ZD_TRACE_BUFFER_SIZE];
   if (m_pTraceBuffer) {
-    char suffix[32];
-    int n = snprintf(suffix, sizeof suffix, " (0x%08lX)", (unsigned long)GetCurrentThreadId());
-    va_list args;
-    va_start(args, format);
-    vsnprintf(m_pTraceBuffer, ZD_TRACE_BUFFER_SIZE - n, format ? format : "", args);
-    va_end(args);
-    memcpy(m_pTraceBuffer + strlen(m_pTraceBuffer), suffix, size_t(n) + 1);
+    memcpy(m_pTraceBuffer, t.text, n + 1);
     m_pIO->debug(this, level, file, line, m_pTraceBuffer);
   }
   LeaveCriticalSection(&m_CriticalSection);

@@ -40,12 +40,10 @@ class SocketSource : public CZdChunkSource {
   USHORT toHost16(USHORT v) override { return ntoh16(v); }
   ULONG toHost32(ULONG v) override { return ntoh32(v); }
   void trace(int level, const char *format, ...) override {
-    char text[512];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    m_pComms->vdebug(level, __FILE__, __LINE__, format, args);
     va_end(args);
-    m_pComms->debug(level, __FILE__, __LINE__, "%s", text);
   }
 
  private:

@@ -646,9 +646,10 @@ short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
 
 bool CZdListener::runOnWorker(void *item) {
   Pool &p = pool();
-  std::lock_guard<std::mutex> g(p.mutex);
+  std::unique_lock<std::mutex> g(p.mutex);
   p.items.push_back(item);
   if (p.idle >= int(p.items.size())) {
+    g.unlock();  // the woken worker takes the lock at once
     p.wake.notify_one();
     return true;
   }
@@ -697,9 +698,10 @@ DWORD CZdListener::poolMain(LPVOID) {
 
 void CZdListener::startAcceptor() {
   Pool &p = pool();
-  std::lock_guard<std::mutex> g(p.mutex);
+  std::unique_lock<std::mutex> g(p.mutex);
   if (p.acceptor || !p.accepting || p.stopping) return;
   if (p.idle > 0) {
+    g.unlock();  // the woken worker takes the lock at once
     p.wake.notify_one();
     return;
   }

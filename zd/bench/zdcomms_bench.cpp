@@ -2,13 +2,15 @@
 // information request on a connection of its own, answered through the
 // listener and a worker thread) beside a raw socket loop that also connects
 // per exchange, and a raw loop over one persistent connection.  Prints the
-// ratios at the end, the endpoint against the raw connect-per-exchange last.  Runs on a PC of
-// the harness (scripts/netns, as root): the endpoints resolve their names.
+// ratios at the end, the endpoint against the raw connect-per-exchange last
+// (the median of turns that run the two one after the other).  Runs on a PC
+// of the harness (scripts/netns, as root): the endpoints resolve their names.
 #include <windows.h>
 #include <winsock.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <vector>
@@ -121,20 +123,26 @@ void BM_RawPersistent(benchmark::State &state) {
   closesocket(c);
 }
 
-BENCHMARK(BM_EndpointPing)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_RawConnectPerExchange)->UseRealTime();
-BENCHMARK(BM_RawPersistent)->UseRealTime();
-
-// Keeps each benchmark's real time per exchange for the ratios.
+// Keeps each run's real time per exchange, in the order of the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs)
-      if (r.iterations > 0) perExchange[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
+        perExchange[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> perExchange;
+  std::map<std::string, std::vector<double>> perExchange;
 };
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The endpoint and its reference run in turns, so both see the same load.
+const int kTurns = 9;
 
 }  // namespace
 
@@ -154,6 +162,11 @@ int main(int argc, char **argv) {
     return 77;
   }
   benchmark::Initialize(&argc, argv);
+  for (int i = 0; i < kTurns; ++i) {
+    benchmark::RegisterBenchmark("BM_EndpointPing", BM_EndpointPing)->UseRealTime()->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_RawConnectPerExchange", BM_RawConnectPerExchange)->UseRealTime()->MinTime(0.5);
+  }
+  benchmark::RegisterBenchmark("BM_RawPersistent", BM_RawPersistent)->UseRealTime();
   g_server = new CZdComms(&g_sink);
   g_client = new CZdComms(&g_sink);
   if (g_server->init(ZD_ROLE_INIT_ONLY) != 0 || g_client->init(ZD_ROLE_INIT_ONLY) != 0) {
@@ -164,13 +177,21 @@ int main(int argc, char **argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   g_raw.end();
-  double ping = reporter.perExchange["BM_EndpointPing/min_time:3.000/real_time"];
-  double perConn = reporter.perExchange["BM_RawConnectPerExchange/real_time"];
-  double persistent = reporter.perExchange["BM_RawPersistent/real_time"];
-  if (ping > 0 && perConn > 0 && persistent > 0) {
-    printf("\nraw connect-per-exchange / raw persistent: %.1f\n", perConn / persistent);
+  std::vector<double> &pings = reporter.perExchange["BM_EndpointPing"];
+  std::vector<double> &perConns = reporter.perExchange["BM_RawConnectPerExchange"];
+  std::vector<double> ratios;
+  for (size_t i = 0; i < pings.size() && i < perConns.size(); ++i)
+    if (perConns[i] > 0) ratios.push_back(pings[i] / perConns[i]);
+  double persistent = median(reporter.perExchange["BM_RawPersistent"]);
+  double ping = median(pings), perConn = median(perConns);
+  if (!ratios.empty() && persistent > 0) {
+    printf("\nper exchange (median of %zu turns): endpoint %.1f us, raw connect-per-exchange %.1f us\n", ratios.size(),
+           ping / 1000, perConn / 1000);
+    printf("raw connect-per-exchange / raw persistent: %.1f\n", perConn / persistent);
     printf("ping / raw persistent connection: %.1f\n", ping / persistent);
-    printf("node information through the endpoint / raw connect-per-exchange: %.2f\n", ping / perConn);
+    printf("node information through the endpoint / raw connect-per-exchange: %.2f (median of %zu turns, %.2f to %.2f)\n",
+           median(ratios), ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+           *std::max_element(ratios.begin(), ratios.end()));
   }
   g_client->shutdown();
   g_server->shutdown();

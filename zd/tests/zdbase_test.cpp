@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstdio>
+#include <cwchar>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -280,6 +283,46 @@ TEST(ZdBase, TraceFormatAndCut) {
   });
   t.join();
   EXPECT_EQ(sink.lines[4].text, "from thread" + other);
+}
+
+// The library formats the common conversions itself: the text is what the C
+// library's printf gives, for those and for every other conversion.
+TEST(ZdBase, TraceTextAsPrintfGivesIt) {
+  RecordingSink sink;
+  TestObject object(&sink);
+  const std::string suffix = threadSuffix();
+  const char *volatile none = nullptr;  // unknown to the compiler
+  char expect[256];
+#define SAME_AS_PRINTF(...)                                          \
+  do {                                                               \
+    snprintf(expect, sizeof expect, __VA_ARGS__);                    \
+    object.debug(1, "a.cpp", 1, __VA_ARGS__);                        \
+    EXPECT_EQ(sink.lines.back().text, expect + suffix) << #__VA_ARGS__; \
+  } while (0)
+  SAME_AS_PRINTF("plain text, no conversion");
+  SAME_AS_PRINTF("100%% of %d", INT_MIN);
+  SAME_AS_PRINTF("[%5d][%-5d][%05d][%i][%u]", -42, 7, -42, 0, 4294967295u);
+  SAME_AS_PRINTF("[%08lX][%08lX][%x][%X][%4x]", 0xDEADBEEFUL, 0UL, 255u, 48879u, 10u);
+  SAME_AS_PRINTF("[%hu][%hd][%hhu][%hhd]", (unsigned short)65535, (short)-1, 300, 200);
+  SAME_AS_PRINTF("[%lu][%ld][%lld][%llu]", ULONG_MAX, LONG_MIN, LLONG_MIN, ULLONG_MAX);
+  SAME_AS_PRINTF("[%zu][%zd][%02X][%04X]", size_t(12345), ptrdiff_t(-3), 0xAu, 0xBEEFu);
+  SAME_AS_PRINTF("[%c][%3c][%-3c]", 'A', 'b', 'c');
+  SAME_AS_PRINTF("[%s][%.3s][%.6s][%10s]", none, none, none, none);
+  SAME_AS_PRINTF("[%.*s][%12s][%-12s][%.10s][%.0s]", 2, "abcdef", "abc", "abc", "abc", "abc");
+  // Conversions left to the C library.
+  SAME_AS_PRINTF("[%+d][%#x][%5.2f][%.3d][% d][%*d]", 5, 255u, 3.14159, 5, 7, 6, 8);
+  SAME_AS_PRINTF("[%e][%-+5d][%lc]", 1e10, 3, (wint_t)'z');
+#undef SAME_AS_PRINTF
+
+  // Cut as printf cuts, conversions and all, the suffix kept.
+  size_t room = ZD_TRACE_BUFFER_SIZE - suffix.size();
+  for (size_t fill : {room - 8, room - 5, room - 1, room + 3}) {
+    std::string text(fill, 'x');
+    std::vector<char> want(room);
+    snprintf(want.data(), room, "%s|%05d|%s", text.c_str(), -17, "end");
+    object.debug(1, "a.cpp", 2, "%s|%05d|%s", text.c_str(), -17, "end");
+    EXPECT_EQ(sink.lines.back().text, std::string(want.data()) + suffix) << fill;
+  }
 }
 
 // A sink that shows level 1 and below: higher lines are never formatted.

@@ -484,8 +484,10 @@ int send(uintptr_t s, const char *buf, int len, int flags) {
 int select(int, void *readfds, void *writefds, void *exceptfds, const void *timeout) {
   WsFdSet *sets[3] = {static_cast<WsFdSet *>(readfds), static_cast<WsFdSet *>(writefds),
                       static_cast<WsFdSet *>(exceptfds)};
-  std::vector<pollfd> pf;
-  std::vector<uintptr_t> handles;
+  // One poll entry per distinct handle of the three sets.
+  pollfd pf[3 * kSetSize];
+  uintptr_t handles[3 * kSetSize];
+  size_t used = 0;
   for (int k = 0; k < 3; ++k) {
     if (!sets[k]) continue;
     if (sets[k]->count > unsigned(kSetSize)) return fail(EINVAL_);
@@ -494,15 +496,15 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
       int fd;
       if (!toFd(h, fd)) return -1;
       size_t j = 0;
-      while (j < handles.size() && handles[j] != h) ++j;
-      if (j == handles.size()) {
-        handles.push_back(h);
-        pf.push_back(pollfd{fd, 0, 0});
+      while (j < used && handles[j] != h) ++j;
+      if (j == used) {
+        handles[used] = h;
+        pf[used++] = pollfd{fd, 0, 0};
       }
       pf[j].events |= k == 0 ? POLLIN : k == 1 ? POLLOUT : POLLPRI;
     }
   }
-  if (pf.empty()) return fail(EINVAL_);
+  if (used == 0) return fail(EINVAL_);
   int64_t waitUs = -1;
   if (timeout) {
     WsTimeval tv;
@@ -510,26 +512,27 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
     if (tv.sec < 0 || tv.usec < 0) return fail(EINVAL_);
     waitUs = kplat::realMicros(int64_t(tv.sec) * 1000000 + tv.usec);
   }
-  int64_t deadline = 0;
-  if (waitUs >= 0) {
+  auto monotonicUs = [] {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    deadline = int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000 + waitUs;
-  }
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+  };
+  int64_t deadline = waitUs > 0 ? monotonicUs() + waitUs : 0;
   int rc;
   for (;;) {
     timespec ts, *pts = nullptr;
     if (waitUs >= 0) {
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      int64_t left = deadline - (int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
-      if (left < 0) left = 0;
-      ts.tv_sec = left / 1000000;
-      ts.tv_nsec = (left % 1000000) * 1000;
+      ts.tv_sec = waitUs / 1000000;
+      ts.tv_nsec = (waitUs % 1000000) * 1000;
       pts = &ts;
     }
-    rc = ::ppoll(pf.data(), pf.size(), pts, nullptr);
+    rc = ::ppoll(pf, used, pts, nullptr);
     if (rc >= 0 || errno != EINTR) break;
+    // A signal cut the wait short: wait out the rest.
+    if (waitUs > 0) {
+      waitUs = deadline - monotonicUs();
+      if (waitUs < 0) waitUs = 0;
+    }
   }
   if (rc < 0) return failErrno();
   // Readable: data, end of stream or an error to read; writable: the
