@@ -1379,7 +1379,10 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (inV && wy >= w->nc.top && wy < bottom) return HTVSCROLL;
       if (inH && wx >= w->nc.left && wx < right) return HTHSCROLL;
       if (inV && inH) return HTSIZE;
-      if ((w->style & WS_CAPTION) == WS_CAPTION && wy < w->nc.top && wy >= w->nc.top - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
+      for (const RECT &r : menuBarItems(h))
+        if (wy >= r.top && wy < r.bottom && wx >= w->nc.left && wx < right) return HTMENU;
+      int capBottom = w->nc.top - (w->menuBar ? GetSystemMetrics(SM_CYMENU) : 0);
+      if ((w->style & WS_CAPTION) == WS_CAPTION && wy < capBottom && wy >= capBottom - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
       return HTBORDER;
     }
     case WM_WINDOWPOSCHANGED: {
@@ -1402,6 +1405,12 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == ICON_BIG) setWidgetIcon(*w, w->icon);
       return reinterpret_cast<LRESULT>(old);
     }
+    case WM_NCLBUTTONDOWN:
+      if (wp == HTMENU) {
+        POINT o = windowOrigin(*w);
+        pressMenuBar(h, POINT{GET_X_LPARAM(lp) - o.x, GET_Y_LPARAM(lp) - o.y});
+      }
+      return 0;
     case WM_ICONERASEBKGND: return DefWindowProcA(h, WM_ERASEBKGND, wp, lp);
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->wc.hIcon);
     case WM_SYSKEYDOWN:
