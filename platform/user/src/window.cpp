@@ -648,6 +648,41 @@ BOOL IsChild(HWND parent, HWND h) {
   return FALSE;
 }
 
+namespace {
+std::vector<HWND> ownedBy(HWND h) {
+  std::vector<HWND> out;
+  for (auto &o : all())
+    if (o->owner == h && !o->parent && !o->destroying) out.push_back(o->h);
+  return out;
+}
+// Owned windows go with their owner: hidden while it is hidden or minimised, shown again after.
+void hideOwned(HWND h) {
+  for (HWND o : ownedBy(h)) {
+    auto w = get(o);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    ShowWindow(o, SW_HIDE);
+    if (auto still = get(o)) still->hiddenWithOwner = true;
+  }
+}
+void showOwned(HWND h) {
+  for (HWND o : ownedBy(h)) {
+    auto w = get(o);
+    if (!w || !w->hiddenWithOwner) continue;
+    w->hiddenWithOwner = false;
+    ShowWindow(o, SW_SHOWNA);
+  }
+}
+}  // namespace
+
+// Owned windows stay above their owner when it comes to the top.
+void raiseOwned(HWND h) {
+  for (HWND o : ownedBy(h))
+    if (auto w = get(o); w && w->frame && (w->style & WS_VISIBLE)) {
+      w->frame->raise();
+      raiseOwned(o);
+    }
+}
+
 BOOL ShowWindow(HWND h, int cmd) {
   auto w = get(h);
   if (!w) return FALSE;
@@ -662,6 +697,10 @@ BOOL ShowWindow(HWND h, int cmd) {
     else w->style &= ~WS_MINIMIZE;
     setWidgetMinimized(*w, minimize);
     invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
+    if (!w->parent) {
+      if (minimize) hideOwned(h);
+      else if (w->style & WS_VISIBLE) showOwned(h);
+    }
   }
   if (show == was) return was;
   send(h, WM_SHOWWINDOW, show, 0);
@@ -672,6 +711,11 @@ BOOL ShowWindow(HWND h, int cmd) {
   showWidget(*w, show, activate);
   if (show) invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
   else if (isSelfOrChild(h, focusWnd)) SetFocus(w->parent);
+  if (!w->parent) {
+    if (!show) hideOwned(h);
+    else if (!w->iconic) showOwned(h);
+    if (show && activate) raiseOwned(h);
+  }
   return was;
 }
 
@@ -724,13 +768,17 @@ HWND GetActiveWindow(void) {
 }
 HWND SetActiveWindow(HWND h) {
   HWND old = GetActiveWindow();
-  if (auto w = get(h)) showWidget(*w, (w->style & WS_VISIBLE) != 0, true);
+  if (auto w = get(h)) {
+    showWidget(*w, (w->style & WS_VISIBLE) != 0, true);
+    if (!w->parent) raiseOwned(h);
+  }
   return old;
 }
 BOOL SetForegroundWindow(HWND h) {
   auto w = get(h);
   if (!w) return FALSE;
   if (w->style & WS_VISIBLE) showWidget(*w, true, true);
+  if (!w->parent) raiseOwned(h);
   return TRUE;
 }
 HWND GetForegroundWindow(void) { return GetActiveWindow(); }
@@ -961,6 +1009,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
       setTopmost(*w, false);
     } else if (after == HWND_TOP && w->frame) {
       w->frame->raise();
+      if (!w->parent) raiseOwned(h);
     }
   }
   RECT old = w->rect;

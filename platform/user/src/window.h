@@ -116,6 +116,7 @@ struct Window {
   HRGN rgn = nullptr;
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
+  bool hiddenWithOwner = false;  // an owned window hidden because its owner was hidden or minimised
   bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
   bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
   DWORD thread = 0;

@@ -287,4 +287,40 @@ TEST_F(Frames, MenuBarDrawsAndOpensItsPopups) {
   DestroyWindow(h);
 }
 
+// An owned top-level window goes with its owner: hidden and minimised with it,
+// back when it is restored (unless it was hidden by itself), destroyed with it.
+TEST_F(Frames, OwnedWindowFollowsItsOwner) {
+  HWND owner = CreateWindowExA(0, "kFramed", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND owned = CreateWindowExA(0, "kFramed", "owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 100, owner, nullptr,
+                               nullptr, nullptr);
+  HWND quiet = CreateWindowExA(0, "kFramed", "quiet", WS_OVERLAPPEDWINDOW, 40, 40, 200, 100, owner, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(owner && owned && quiet);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+  EXPECT_TRUE(IsWindowVisible(owned));
+
+  ShowWindow(owner, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(owner));
+  EXPECT_FALSE(IsWindowVisible(owned));
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_FALSE(IsWindowVisible(quiet));  // it was hidden before: it stays so
+
+  ShowWindow(owner, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(owned));
+  ShowWindow(owner, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(owned));
+
+  // Hidden by itself, it stays hidden through the owner's round trip.
+  ShowWindow(owned, SW_HIDE);
+  ShowWindow(owner, SW_MINIMIZE);
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_FALSE(IsWindowVisible(owned));
+
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(owned));
+  EXPECT_FALSE(IsWindow(quiet));
+}
+
 }  // namespace
