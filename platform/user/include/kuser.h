@@ -154,6 +154,8 @@ void setWinHelpHook(WinHelpHook hook);
 
 // Draws a window with its children into a PNG file; FALSE when it cannot.
 bool grabWindow(HWND wnd, const std::string &pngPath);
+// A pixel of a window's non-client frame as drawn here, in window coordinates.
+COLORREF framePixel(HWND wnd, int x, int y);
 // The pixel at (x, y) of a window's client area as shown (children included).
 COLORREF windowPixel(HWND wnd, int x, int y);
 // The calling thread's caret: its owner, size and whether it is shown; false when there is none.

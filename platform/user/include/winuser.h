@@ -185,6 +185,7 @@ typedef struct tagCBT_CREATEWNDA {
 #define WM_NCHITTEST 0x0084
 #define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
+#define WM_NCLBUTTONDOWN 0x00A1
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
@@ -259,6 +260,7 @@ typedef struct tagCBT_CREATEWNDA {
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTSIZE 4
+#define HTMENU 5
 #define HTHSCROLL 6
 #define HTVSCROLL 7
 #define HTBORDER 18

@@ -301,7 +301,7 @@ void KFrame::mousePressEvent(QMouseEvent *e) {
     LRESULT r = SendMessageA(h, WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(hit, msg));
     if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT || !IsWindow(h)) return;
   }
-  if (msg == WM_LBUTTONDOWN) pressWindowBar(h, pt);
+  if (msg == WM_LBUTTONDOWN && !pressMenuBar(h, pt)) pressWindowBar(h, pt);
 }
 void KFrame::mouseMoveEvent(QMouseEvent *e) {
   if (e->buttons() & Qt::LeftButton) trackWindowBar(h, framePoint(h, e), false);

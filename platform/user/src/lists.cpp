@@ -824,6 +824,7 @@ void paintWindowBars(HWND h, QPainter &p) {
     p.setPen(sys(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     p.drawText(cap.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(w->text.c_str()));
   }
+  if (w->menuBar) paintMenuBar(h, p);
   std::lock_guard<std::mutex> lock(g_scrollMutex);
   for (int bar : {SB_VERT, SB_HORZ}) {
     QRect r = barRect(*w, bar);

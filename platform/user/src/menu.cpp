@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QCursor>
 #include <QImage>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -191,6 +194,129 @@ void setMenuHook(MenuHook hook) {
   g_hook = std::move(hook);
 }
 }  // namespace kuser
+
+namespace {
+// Opens a pop-up for its owner: the bar (or the pop-up itself) is initialised first, then the pop-up.
+BOOL trackPopup(HMENU menu, HMENU initMenu, UINT index, UINT flags, int x, int y, HWND owner) {
+  SendMessageA(owner, WM_INITMENU, WPARAM(initMenu), 0);
+  if (!IsWindow(owner)) return FALSE;
+  SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(index, FALSE));
+  if (!IsWindow(owner)) return FALSE;
+  kuser::MenuHook hook;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    hook = g_hook;
+  }
+  UINT chosen = 0;
+  if (hook) {
+    chosen = hook(menu, owner, x, y);
+    // Only an item a user could pick counts.
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Item *it = chosen ? findItem(menu, chosen, MF_BYCOMMAND) : nullptr;
+    if (!it || !selectable(*it)) chosen = 0;
+  } else if (hasDisplay() && isGuiThread()) {
+    QMenu q;
+    fillQMenu(&q, menu, owner);
+    QAction *a = q.exec(QPoint(x, y));
+    if (a) chosen = a->data().toUInt();
+  }
+  if (flags & TPM_RETURNCMD) return BOOL(chosen);
+  if (chosen && !(flags & TPM_NONOTIFY)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  return TRUE;
+}
+
+struct BarItem {
+  RECT rect;
+  std::string text;
+  HMENU sub;
+  UINT id, flags;
+};
+HWND g_barHot = nullptr;
+int g_barHotIndex = -1;
+
+QFont barFont() { return QGuiApplication::font(); }
+
+// The bar's items laid out left to right in the strip above the client area.
+std::vector<BarItem> barLayout(HWND h) {
+  std::vector<BarItem> out;
+  auto w = get(h);
+  if (!w || !w->menuBar) return out;
+  HMENU bar = GetMenu(h);
+  std::vector<Item> items;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (Menu *m = menuOf(bar)) items = m->items;
+  }
+  QFontMetrics fm(barFont());
+  int cy = GetSystemMetrics(SM_CYMENU);
+  int top = w->nc.top - cy, x = w->nc.left, right = w->windowWidth() - w->nc.right;
+  for (const Item &it : items) {
+    if (it.flags & MF_SEPARATOR) continue;
+    QString text = QString::fromLatin1(it.text.c_str());
+    int cx = fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 12;
+    if (x >= right) break;
+    out.push_back({RECT{x, top, std::min(x + cx, right), top + cy}, it.text, it.sub, it.id, it.flags});
+    x += cx;
+  }
+  return out;
+}
+}  // namespace
+
+namespace kwin {
+std::vector<RECT> menuBarItems(HWND h) {
+  std::vector<RECT> out;
+  for (const BarItem &b : barLayout(h)) out.push_back(b.rect);
+  return out;
+}
+
+void paintMenuBar(HWND h, QPainter &p) {
+  auto w = get(h);
+  if (!w || !w->menuBar) return;
+  auto sys = [](int i) {
+    COLORREF c = GetSysColor(i);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  int cy = GetSystemMetrics(SM_CYMENU);
+  p.fillRect(QRect(w->nc.left, w->nc.top - cy, w->windowWidth() - w->nc.left - w->nc.right, cy), sys(COLOR_MENU));
+  p.setFont(barFont());
+  auto items = barLayout(h);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const BarItem &b = items[i];
+    QRect r(b.rect.left, b.rect.top, b.rect.right - b.rect.left, b.rect.bottom - b.rect.top);
+    bool hot = g_barHot == h && g_barHotIndex == int(i);
+    if (hot) p.fillRect(r, sys(COLOR_HIGHLIGHT));
+    bool gray = (b.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    p.setPen(sys(gray ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, QString::fromLatin1(b.text.c_str()));
+  }
+}
+
+// A press on the bar: an item with a pop-up opens it below the item, a plain item sends its command.
+bool pressMenuBar(HWND h, POINT pt) {
+  auto w = get(h);
+  if (!w || !w->menuBar) return false;
+  auto items = barLayout(h);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const BarItem &b = items[i];
+    if (pt.x < b.rect.left || pt.x >= b.rect.right || pt.y < b.rect.top || pt.y >= b.rect.bottom) continue;
+    if (b.flags & (MF_GRAYED | MF_DISABLED)) return true;
+    HMENU bar = GetMenu(h);
+    if (!b.sub) {
+      SendMessageA(h, WM_INITMENU, WPARAM(bar), 0);
+      if (IsWindow(h)) PostMessageA(h, WM_COMMAND, MAKEWPARAM(b.id, 0), 0);
+      return true;
+    }
+    POINT o = windowOrigin(*w);
+    g_barHot = h, g_barHotIndex = int(i);
+    repaintFrame(*w);
+    trackPopup(b.sub, bar, UINT(i), TPM_LEFTALIGN | TPM_TOPALIGN, o.x + b.rect.left, o.y + b.rect.bottom, h);
+    g_barHot = nullptr, g_barHotIndex = -1;
+    if (auto still = get(h)) repaintFrame(*still);
+    return true;
+  }
+  return false;
+}
+}  // namespace kwin
 
 extern "C" {
 
@@ -401,29 +527,7 @@ HMENU GetSystemMenu(HWND wnd, BOOL revert) {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT *) {
   if (!IsMenu(menu) || !IsWindow(owner)) return FALSE;
-  SendMessageA(owner, WM_INITMENU, WPARAM(menu), 0);
-  SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), 0);
-  kuser::MenuHook hook;
-  {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    hook = g_hook;
-  }
-  UINT chosen = 0;
-  if (hook) {
-    chosen = hook(menu, owner, x, y);
-    // Only an item a user could pick counts.
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    Item *it = chosen ? findItem(menu, chosen, MF_BYCOMMAND) : nullptr;
-    if (!it || !selectable(*it)) chosen = 0;
-  } else if (hasDisplay() && isGuiThread()) {
-    QMenu q;
-    fillQMenu(&q, menu, owner);
-    QAction *a = q.exec(QPoint(x, y));
-    if (a) chosen = a->data().toUInt();
-  }
-  if (flags & TPM_RETURNCMD) return BOOL(chosen);
-  if (chosen && !(flags & TPM_NONOTIFY)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
-  return TRUE;
+  return trackPopup(menu, menu, 0, flags, x, y, owner);
 }
 
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count) {

@@ -344,6 +344,15 @@ COLORREF windowPixel(HWND wnd, int x, int y) {
   return kgdi::fromQRgb(img.pixel(x, y));
 }
 
+COLORREF framePixel(HWND wnd, int x, int y) {
+  auto w = get(wnd);
+  if (!w || !w->frame) return CLR_INVALID;
+  QImage img = w->frame->grab().toImage();
+  x -= w->ncWm.left, y -= w->ncWm.top;
+  if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return CLR_INVALID;
+  return kgdi::fromQRgb(img.pixel(x, y));
+}
+
 int displayDepth() { return kgdi::displayDepth(); }
 
 void injectMouse(HWND topLevel, UINT kind, int x, int y) {
@@ -356,6 +365,8 @@ void injectMouse(HWND topLevel, UINT kind, int x, int y) {
   QPoint p(x, y);
   QWidget *target = top->childAt(p);
   if (!target) target = top;
+  // Outside the client area the frame takes it (menu bar, window scroll bars).
+  if (!top->rect().contains(p) && tw->frame && tw->frame->rect().contains(top->mapTo(tw->frame, p))) target = tw->frame;
   // Presses and releases reach the widget that took the press, as the toolkit's grab does.
   static QPointer<QWidget> grabbed;
   if (kind != WM_LBUTTONDOWN && kind != WM_RBUTTONDOWN && kind != WM_LBUTTONDBLCLK && grabbed) target = grabbed;
@@ -371,7 +382,7 @@ void injectMouse(HWND topLevel, UINT kind, int x, int y) {
   }
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button, grabbed = target;
   if (type == QEvent::MouseButtonRelease) held &= ~button;
-  QPointF local = target->mapFrom(top, p);
+  QPointF local = target == tw->frame ? QPointF(top->mapTo(target, p)) : target->mapFrom(top, p);
   QPointF global = top->mapToGlobal(p);
   QMouseEvent ev(type, local, local, global, button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &ev);

@@ -654,6 +654,41 @@ BOOL IsChild(HWND parent, HWND h) {
   return FALSE;
 }
 
+namespace {
+std::vector<HWND> ownedBy(HWND h) {
+  std::vector<HWND> out;
+  for (auto &o : all())
+    if (o->owner == h && !o->parent && !o->destroying) out.push_back(o->h);
+  return out;
+}
+// Owned windows go with their owner: hidden while it is hidden or minimised, shown again after.
+void hideOwned(HWND h) {
+  for (HWND o : ownedBy(h)) {
+    auto w = get(o);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    ShowWindow(o, SW_HIDE);
+    if (auto still = get(o)) still->hiddenWithOwner = true;
+  }
+}
+void showOwned(HWND h) {
+  for (HWND o : ownedBy(h)) {
+    auto w = get(o);
+    if (!w || !w->hiddenWithOwner) continue;
+    w->hiddenWithOwner = false;
+    ShowWindow(o, SW_SHOWNA);
+  }
+}
+}  // namespace
+
+// Owned windows stay above their owner when it comes to the top.
+void raiseOwned(HWND h) {
+  for (HWND o : ownedBy(h))
+    if (auto w = get(o); w && w->frame && (w->style & WS_VISIBLE)) {
+      w->frame->raise();
+      raiseOwned(o);
+    }
+}
+
 BOOL ShowWindow(HWND h, int cmd) {
   auto w = get(h);
   if (!w) return FALSE;
@@ -668,6 +703,10 @@ BOOL ShowWindow(HWND h, int cmd) {
     else w->style &= ~WS_MINIMIZE;
     setWidgetMinimized(*w, minimize);
     invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
+    if (!w->parent) {
+      if (minimize) hideOwned(h);
+      else if (w->style & WS_VISIBLE) showOwned(h);
+    }
   }
   if (show == was) return was;
   send(h, WM_SHOWWINDOW, show, 0);
@@ -678,6 +717,11 @@ BOOL ShowWindow(HWND h, int cmd) {
   showWidget(*w, show, activate);
   if (show) invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
   else if (isSelfOrChild(h, focusWnd)) SetFocus(w->parent);
+  if (!w->parent) {
+    if (!show) hideOwned(h);
+    else if (!w->iconic) showOwned(h);
+    if (show && activate) raiseOwned(h);
+  }
   return was;
 }
 
@@ -730,13 +774,17 @@ HWND GetActiveWindow(void) {
 }
 HWND SetActiveWindow(HWND h) {
   HWND old = GetActiveWindow();
-  if (auto w = get(h)) showWidget(*w, (w->style & WS_VISIBLE) != 0, true);
+  if (auto w = get(h)) {
+    showWidget(*w, (w->style & WS_VISIBLE) != 0, true);
+    if (!w->parent) raiseOwned(h);
+  }
   return old;
 }
 BOOL SetForegroundWindow(HWND h) {
   auto w = get(h);
   if (!w) return FALSE;
   if (w->style & WS_VISIBLE) showWidget(*w, true, true);
+  if (!w->parent) raiseOwned(h);
   return TRUE;
 }
 HWND GetForegroundWindow(void) { return GetActiveWindow(); }
@@ -967,6 +1015,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
       setTopmost(*w, false);
     } else if (after == HWND_TOP && w->frame) {
       w->frame->raise();
+      if (!w->parent) raiseOwned(h);
     }
   }
   RECT old = w->rect;
@@ -1385,7 +1434,10 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (inV && wy >= w->nc.top && wy < bottom) return HTVSCROLL;
       if (inH && wx >= w->nc.left && wx < right) return HTHSCROLL;
       if (inV && inH) return HTSIZE;
-      if ((w->style & WS_CAPTION) == WS_CAPTION && wy < w->nc.top && wy >= w->nc.top - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
+      for (const RECT &r : menuBarItems(h))
+        if (wy >= r.top && wy < r.bottom && wx >= w->nc.left && wx < right) return HTMENU;
+      int capBottom = w->nc.top - (w->menuBar ? GetSystemMetrics(SM_CYMENU) : 0);
+      if ((w->style & WS_CAPTION) == WS_CAPTION && wy < capBottom && wy >= capBottom - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
       return HTBORDER;
     }
     case WM_WINDOWPOSCHANGED: {
@@ -1408,6 +1460,12 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == ICON_BIG) setWidgetIcon(*w, w->icon);
       return reinterpret_cast<LRESULT>(old);
     }
+    case WM_NCLBUTTONDOWN:
+      if (wp == HTMENU) {
+        POINT o = windowOrigin(*w);
+        pressMenuBar(h, POINT{GET_X_LPARAM(lp) - o.x, GET_Y_LPARAM(lp) - o.y});
+      }
+      return 0;
     case WM_ICONERASEBKGND: return DefWindowProcA(h, WM_ERASEBKGND, wp, lp);
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->wc.hIcon);
     case WM_SYSKEYDOWN:

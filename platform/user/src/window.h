@@ -116,6 +116,7 @@ struct Window {
   HRGN rgn = nullptr;
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
+  bool hiddenWithOwner = false;  // an owned window hidden because its owner was hidden or minimised
   bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
   bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
   DWORD thread = 0;
@@ -180,6 +181,10 @@ void dropScrollBars(HWND h);  // window scroll bars of a window that is gone
 // Window scroll bars: drawing in the window's frame and a press on them (window coordinates).
 void paintWindowBars(HWND h, class QPainter &p);
 bool pressWindowBar(HWND h, POINT windowPt);
+// The menu bar of a top-level window: its items' rectangles in window coordinates, painting, a press.
+std::vector<RECT> menuBarItems(HWND h);
+void paintMenuBar(HWND h, class QPainter &p);
+bool pressMenuBar(HWND h, POINT windowPt);
 void trackWindowBar(HWND h, POINT windowPt, bool release);
 void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
 void dropCaret(HWND h);       // the caret of a window that is gone

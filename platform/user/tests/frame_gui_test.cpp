@@ -19,7 +19,9 @@ std::vector<Got> g_got;
 bool g_skipDefaultPosChanged = false;
 
 LRESULT frameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_SIZE || m == WM_MOVE || m == WM_VSCROLL || m == WM_HSCROLL) g_got.push_back({m, wp, lp});
+  if (m == WM_SIZE || m == WM_MOVE || m == WM_VSCROLL || m == WM_HSCROLL || m == WM_INITMENU || m == WM_INITMENUPOPUP ||
+      m == WM_COMMAND)
+    g_got.push_back({m, wp, lp});
   if (m == WM_WINDOWPOSCHANGED && g_skipDefaultPosChanged) return 0;
   return DefWindowProcA(h, m, wp, lp);
 }
@@ -187,6 +189,138 @@ TEST_F(Frames, SizeAndMoveOnlyFromTheDefaultPositionChange) {
   GetClientRect(h, &cr);
   EXPECT_EQ(cr.right, 250 - 8 - GetSystemMetrics(SM_CXVSCROLL));
   DestroyWindow(h);
+}
+
+// A top-level window's menu bar is drawn above its client area; a press on an
+// item opens its pop-up (bar and pop-up initialised first) and sends the choice;
+// a plain item sends its command; a grayed one does nothing.
+TEST_F(Frames, MenuBarDrawsAndOpensItsPopups) {
+  HMENU bar = CreateMenu(), file = CreatePopupMenu(), edit = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 100, "&Open");
+  AppendMenuA(file, MF_STRING | MF_GRAYED, 101, "&Save");
+  AppendMenuA(edit, MF_STRING, 110, "&Copy");
+  AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
+  AppendMenuA(bar, MF_POPUP, UINT_PTR(edit), "&Edit");
+  AppendMenuA(bar, MF_STRING, 200, "&Help");
+  AppendMenuA(bar, MF_STRING | MF_GRAYED, 201, "&Off");
+  HWND h = CreateWindowExA(0, "kFramed", "m", WS_POPUP | WS_BORDER | WS_VISIBLE, 50, 60, 400, 200, nullptr, bar,
+                           nullptr, nullptr);
+  ASSERT_TRUE(h);
+  kuser::pumpMessages(20);
+  int cy = GetSystemMetrics(SM_CYMENU);
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  EXPECT_EQ(wr.bottom - wr.top - cr.bottom, 2 + cy);
+
+  // The bar's face, and text inside the first item.
+  COLORREF face = GetSysColor(COLOR_MENU);
+  EXPECT_EQ(kuser::framePixel(h, 390, 1 + cy / 2), face);
+  int inked = 0;
+  for (int x = 2; x < 30; ++x)
+    for (int y = 2; y < cy; ++y) inked += kuser::framePixel(h, x, y) != face;
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(50 + 10, 60 + 1 + cy / 2)), HTMENU);
+  EXPECT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(50 + 10, 60 + 1 + cy + 5)), HTCLIENT);
+
+  std::vector<HMENU> opened;
+  std::vector<POINT> at;
+  UINT answer = 100;
+  kuser::setMenuHook([&](HMENU m, HWND owner, int x, int y) {
+    EXPECT_EQ(owner, h);
+    opened.push_back(m);
+    at.push_back({x, y});
+    return answer;
+  });
+  // Client coordinates: the bar lies above the client area.
+  auto click = [&](int x) {
+    kuser::injectMouse(h, WM_LBUTTONDOWN, x, -cy / 2);
+    kuser::injectMouse(h, WM_LBUTTONUP, x, -cy / 2);
+    kuser::pumpMessages(20);
+  };
+  g_got.clear();
+  click(5);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], file);
+  EXPECT_EQ(at[0].x, 50 + 1);            // below the item's left edge
+  EXPECT_EQ(at[0].y, 60 + 1 + cy);
+  auto inits = only(WM_INITMENU), pops = only(WM_INITMENUPOPUP), cmds = only(WM_COMMAND);
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_EQ(HMENU(inits[0].wp), bar);
+  ASSERT_EQ(pops.size(), 1u);
+  EXPECT_EQ(HMENU(pops[0].wp), file);
+  EXPECT_EQ(LOWORD(pops[0].lp), 0);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(LOWORD(cmds[0].wp), 100);
+
+  // The second item opens the second pop-up; a grayed choice sends nothing.
+  g_got.clear();
+  answer = 101;
+  // Walk right until a press opens another pop-up.
+  int editX = -1;
+  for (int x = 10; x < 200 && editX < 0; x += 4) {
+    opened.clear();
+    kuser::setMenuHook([&](HMENU m, HWND, int, int) {
+      opened.push_back(m);
+      return UINT(101);
+    });
+    click(x);
+    if (!opened.empty() && opened[0] == edit) editX = x;
+  }
+  ASSERT_GT(editX, 0);
+  EXPECT_TRUE(only(WM_COMMAND).empty());
+  pops = only(WM_INITMENUPOPUP);
+  ASSERT_FALSE(pops.empty());
+  EXPECT_EQ(LOWORD(pops.back().lp), 1);
+
+  // Past the pop-ups: the plain item sends its command, the grayed one nothing.
+  std::vector<UINT> sent;
+  for (int x = editX; x < 380; x += 4) {
+    g_got.clear();
+    opened.clear();
+    click(x);
+    for (auto &g : only(WM_COMMAND)) sent.push_back(LOWORD(g.wp));
+  }
+  EXPECT_FALSE(sent.empty());
+  for (UINT id : sent) EXPECT_EQ(id, 200u);
+  kuser::setMenuHook(nullptr);
+  DestroyWindow(h);
+}
+
+// An owned top-level window goes with its owner: hidden and minimised with it,
+// back when it is restored (unless it was hidden by itself), destroyed with it.
+TEST_F(Frames, OwnedWindowFollowsItsOwner) {
+  HWND owner = CreateWindowExA(0, "kFramed", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND owned = CreateWindowExA(0, "kFramed", "owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 100, owner, nullptr,
+                               nullptr, nullptr);
+  HWND quiet = CreateWindowExA(0, "kFramed", "quiet", WS_OVERLAPPEDWINDOW, 40, 40, 200, 100, owner, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(owner && owned && quiet);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+  EXPECT_TRUE(IsWindowVisible(owned));
+
+  ShowWindow(owner, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(owner));
+  EXPECT_FALSE(IsWindowVisible(owned));
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_FALSE(IsWindowVisible(quiet));  // it was hidden before: it stays so
+
+  ShowWindow(owner, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(owned));
+  ShowWindow(owner, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(owned));
+
+  // Hidden by itself, it stays hidden through the owner's round trip.
+  ShowWindow(owned, SW_HIDE);
+  ShowWindow(owner, SW_MINIMIZE);
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_FALSE(IsWindowVisible(owned));
+
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(owned));
+  EXPECT_FALSE(IsWindow(quiet));
 }
 
 }  // namespace
