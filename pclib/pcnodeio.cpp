@@ -13,6 +13,7 @@
 #include "pcwanman.h"
 #include "zddb.h"
 #include "zdmsgnode.h"
+#include "zdregistry.h"
 
 const char *const CZdNodeMsgIO::kShutdownCommandValue = "Shutdown Command";
 
@@ -96,6 +97,10 @@ std::string fieldText(const char (&field)[N]) {
 short CZdNodeMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) {
   if (!comms || !msgs || msgs->count() == 0) return 0;
   PZDMSGHDR hdr = (*msgs)[0]->msgHdr();
+  if (hdr && hdr->msgType == ZD_MSG_REQUEST && hdr->dataType == ZD_DT_REGISTRY) {
+    short rc = zdStartRegistryWorker(comms, connection, hdr);
+    return rc == 0 ? ZD_ERR_PROCESSED : rc;
+  }
   if (!hdr || hdr->msgType != ZD_MSG_COMMAND) return 0;
   short rc;
   switch (hdr->dataType) {
