@@ -20,6 +20,7 @@
 
 #include "pcnodepc.h"
 #include "zdbase.h"
+#include "zdmsgnode.h"
 
 namespace {
 
@@ -31,7 +32,22 @@ class FileSink : public CZdIO {
   ~FileSink() override {
     if (m_file) fclose(m_file);
   }
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
+  // A committed Client Data Path change: the new path becomes the setting.
+  short notify(CZdComms *, void *&, CZdCommsMsgs *msgs) override {
+    PZDMSGHDR h = msgs && msgs->count() ? (*msgs)[0]->msgHdr() : nullptr;
+    if (!h || h->msgType != ZD_MSG_COMMAND || h->dataType != ZD_DT_CDPCHANGE || h->totalSize < ZD_MSG_HDR_SIZE + 264)
+      return 0;
+    char path[257];
+    zdFieldText(path, sizeof path, reinterpret_cast<const char *>(h + 1) + 8, 256);
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return ZD_ERR_FILE_WRITE;
+    LONG rc = RegSetValueExA(key, "Client Data Path", 0, REG_SZ, reinterpret_cast<const BYTE *>(path),
+                             DWORD(strlen(path) + 1));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : ZD_ERR_FILE_WRITE;
+  }
   int debug(CZdBase *, int level, const char *, int, const char *text) override {
     if (m_file) {
       fprintf(m_file, "%d %s\n", level, text);
