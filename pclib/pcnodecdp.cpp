@@ -162,28 +162,73 @@ void CZdNodePC::syncObjects() {
 
 // ---- the node's side ----
 
+namespace {
+
+// The collectors of a node, taken out or put in as one.
+struct Objects {
+  CPcFileIOBase *io = nullptr;
+  CPcFileNet *net = nullptr;
+  CPcWanMan *wan = nullptr;
+  CPcTrends *trends = nullptr;
+  CPcCache *cache = nullptr;
+};
+
+void freeObjects(Objects &o) {
+  if (o.trends) {
+    o.trends->stop();
+    delete o.trends;
+  }
+  delete o.wan;
+  if (o.cache) {
+    o.cache->shutdown();
+    delete o.cache;
+  }
+  delete o.net;
+  delete o.io;
+  o = Objects();
+}
+
+}  // namespace
+
+// Puts objects in place of the owner's collectors (inside the process-wide
+// and the endpoint's sections) and returns the ones it had.
+static Objects swapObjects(CZdNodePC *o, const Objects &in) {
+  EnterCriticalSection(&CZdBase::m_CriticalSection);
+  CZdComms *comms = o->comms();
+  if (comms) comms->enterCritical();
+  Objects out{o->io(), o->net(), o->wan(), o->trends(), o->cache()};
+  o->io() = in.io;
+  o->net() = in.net;
+  o->wan() = in.wan;
+  o->trends() = in.trends;
+  o->cache() = in.cache;
+  if (comms) comms->leaveCritical();
+  LeaveCriticalSection(&CZdBase::m_CriticalSection);
+  return out;
+}
+
 short CZdNodePC::rebuildObjects(const char *path, int master) {
   CZdNodePC *o = m_pCdpState->owner;
-  EnterCriticalSection(&CZdBase::m_CriticalSection);
   CZdComms *comms = o->m_pComms;
-  if (comms) comms->enterCritical();
-  o->deleteObjects();
+  Objects old = swapObjects(o, Objects());
+  freeObjects(old);
+  Objects n;
   short rc = 0;
-  o->m_pIO = static_cast<CPcFileIOBase *>(o->createObject(ZD_OBJECT_FILEIO, nullptr));
-  o->m_pCache = static_cast<CPcCache *>(o->createObject(ZD_OBJECT_CACHE, nullptr));
-  if (!o->m_pIO || !o->m_pCache || o->m_pCache->init() != 0) rc = ZD_ERR_CACHE_INIT;
+  n.io = static_cast<CPcFileIOBase *>(o->createObject(ZD_OBJECT_FILEIO, nullptr));
+  n.cache = static_cast<CPcCache *>(o->createObject(ZD_OBJECT_CACHE, nullptr));
+  if (!n.io || !n.cache || n.cache->init() != 0) rc = ZD_ERR_CACHE_INIT;
   if (rc == 0) {
-    o->m_pNet = new (std::nothrow) CPcFileNet(path, o->macAddress(), o->macLen(), o->m_pIO, 1);
-    if (!o->m_pNet) {
+    n.net = new (std::nothrow) CPcFileNet(path, o->macAddress(), o->macLen(), n.io, 1);
+    if (!n.net) {
       rc = ZD_ERR_MEMORY;
     } else {
-      o->m_pNet->setTracer(comms);
-      rc = o->m_pNet->init(0);
+      n.net->setTracer(comms);
+      rc = n.net->init(0);
     }
   }
   if (rc == 0 && comms) {
     // This node's record, with the role it keeps.
-    CPcFileNetData &data = o->m_pNet->data();
+    CPcFileNetData &data = n.net->data();
     CZdNodeInfo &self = comms->nodeInfo();
     data.setUserName(self.userName());
     data.setDomainName(self.domainName());
@@ -194,21 +239,20 @@ short CZdNodePC::rebuildObjects(const char *path, int master) {
     data.setOsVer(currentOsType());
     data.setIsActive(1);
     data.setIsMaster(short(master ? 1 : 0));
-    if (o->m_pIO->seek(0, CPcFileIOBase::seekStart) != 0 || pcWriteNodeRecord(*o->m_pIO, data) != 0 ||
-        o->m_pIO->flush() != 0)
+    if (n.io->seek(0, CPcFileIOBase::seekStart) != 0 || pcWriteNodeRecord(*n.io, data) != 0 || n.io->flush() != 0)
       rc = ZD_ERR_FILE_WRITE;
   }
   if (rc == 0) {
-    o->m_pTrends = static_cast<CPcTrends *>(o->createObject(ZD_OBJECT_TRENDS, nullptr));
-    if (o->m_pTrends && !o->m_pTrends->init(o->m_pNet->macPath()))
-      NODETRACE(ZD_TRACE_ERROR, "Trends did not start on %s", o->m_pNet->macPath());
+    n.trends = static_cast<CPcTrends *>(o->createObject(ZD_OBJECT_TRENDS, nullptr));
+    if (n.trends && !n.trends->init(n.net->macPath()))
+      NODETRACE(ZD_TRACE_ERROR, "Trends did not start on %s", n.net->macPath());
     if (master) {
-      o->m_pWan = static_cast<CPcWanMan *>(o->createObject(ZD_OBJECT_WANMAN, nullptr));
-      if (o->m_pWan) o->m_pWan->init(path, 1);
+      n.wan = new (std::nothrow) CPcWanMan(path, n.io, comms);
+      if (n.wan) n.wan->init(path, 1);
     }
   }
-  if (comms) comms->leaveCritical();
-  LeaveCriticalSection(&CZdBase::m_CriticalSection);
+  if (rc != 0) freeObjects(n);
+  swapObjects(o, n);
   return rc;
 }
 
@@ -225,11 +269,8 @@ short CZdNodePC::handleReqSetCDP(void *&connection, const tagZDNODEID *sender, P
     if (status == 0) {
       if (!st->prepared) {
         st->wasMaster = master;
-        EnterCriticalSection(&CZdBase::m_CriticalSection);
-        if (o->m_pComms) o->m_pComms->enterCritical();
-        o->deleteObjects();
-        if (o->m_pComms) o->m_pComms->leaveCritical();
-        LeaveCriticalSection(&CZdBase::m_CriticalSection);
+        Objects old = swapObjects(o, Objects());
+        freeObjects(old);
       }
       st->prepared = 1;
       st->preparedAt = pcNow();

@@ -4,6 +4,8 @@
 //
 //   k_testnode CDP [MAC]      MAC: 12 hex digits overriding the adapter's
 //
+// A committed Client Data Path change is stored as the machine's "Client
+// Data Path" setting.
 // Files it keeps in its folder: "init.rc" (the status of init, written
 // once), "state" ("<role> <listen port> <Client Data Path>", then the
 // current folder; rewritten after every poll).  It ends when a file "stop" appears there, on SIGTERM,
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -79,6 +82,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   signal(SIGTERM, [](int) { g_stop = 1; });
+  // Seconds a prepared path change may wait (K_PREPARED_LIMIT).
+  if (const char *limit = getenv("K_PREPARED_LIMIT")) CZdNodePC::m_dwPreparedLimit = DWORD(atol(limit));
   FileSink sink("node.log");
   CZdNodePC *node = new CZdNodePC(argv[1]);
   short rc = node->init(&sink, argc > 2 ? argv[2] : "");
