@@ -448,8 +448,11 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
   EXPECT_EQ(runRole(kConsole, "console", "move"), 0);
   if (HasFailure())
     for (int pc = 1; pc <= kAgents; ++pc) {
-      std::string log = readAll(netns::pcDir(pc) + "/node.log");
-      printf("---- PC%d\n%s\n", pc, log.substr(log.size() > 3000 ? log.size() - 3000 : 0).c_str());
+      std::string log;
+      std::ifstream in(netns::pcDir(pc) + "/node.log");
+      for (std::string l; std::getline(in, l);)
+        if (l.rfind("4 ", 0) != 0) log += l + "\n";
+      printf("---- PC%d\n%s\n", pc, log.substr(log.size() > 6000 ? log.size() - 6000 : 0).c_str());
     }
   std::string target = networkOf(2, newCdp());
   for (int pc = 1; pc <= kAgents; ++pc) {
