@@ -1,22 +1,15 @@
 // Host-side wrapper of the DIZOZEV statistical ratio gauge: creates it by class
 // identifier (or binds to one on a template) and calls it by dispatch identifier.
 #pragma once
-#include <afxwin.h>
-
-#include "kgaugeids.h"
+#include "kgaugewnd.h"
 
 enum EyeBallDispid {
   kEyeMinValue = 1, kEyeMaxValue, kEyeValue, kEyeMean, kEyeSigma, kEyeQSum, kEyeMargin, kEyeSetMaxMinValues,
   kEyeSetValues, kEyeSetToolTipText, kEyeSetShowToolTip, kEyeSetShowAlternateCursor
 };
 
-class CEyeBall : public CWnd {
+class CEyeBall : public CKGaugeWnd<K_GAUGE_BASE_DIZOZEV> {
  public:
-  static CLSID GetClsid() { return KGaugeClassId(K_GAUGE_BASE_DIZOZEV); }
-  BOOL Create(LPCSTR, LPCSTR name, DWORD style, const RECT &r, CWnd *parent, UINT id,
-              CCreateContext * = nullptr) override {
-    return CreateControl(GetClsid(), name, style, r, parent, id);
-  }
   double GetMinValue() { return getDouble(kEyeMinValue); }
   void SetMinValue(double v) { SetProperty(kEyeMinValue, VT_R8, v); }
   double GetMaxValue() { return getDouble(kEyeMaxValue); }
@@ -37,29 +30,22 @@ class CEyeBall : public CWnd {
   void SetMargin(LPCSTR s) { SetProperty(kEyeMargin, VT_BSTR, s); }
   void SetMaxMinValues(double dMax, double dMin) {
     static BYTE parms[] = VTS_R8 VTS_R8;
-    InvokeHelper(kEyeSetMaxMinValues, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, dMax, dMin);
+    call(kEyeSetMaxMinValues, parms, dMax, dMin);
   }
   void SetValues(double value, double mean, double sigma, double qsum) {
     static BYTE parms[] = VTS_R8 VTS_R8 VTS_R8 VTS_R8;
-    InvokeHelper(kEyeSetValues, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, value, mean, sigma, qsum);
+    call(kEyeSetValues, parms, value, mean, sigma, qsum);
   }
   void SetToolTipText(LPCSTR text) {
     static BYTE parms[] = VTS_BSTR;
-    InvokeHelper(kEyeSetToolTipText, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, text);
+    call(kEyeSetToolTipText, parms, text);
   }
   void SetShowToolTip(BOOL show) {
     static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kEyeSetShowToolTip, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
+    call(kEyeSetShowToolTip, parms, show);
   }
   void SetShowAlternateCursor(BOOL show) {
     static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kEyeSetShowAlternateCursor, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
-  }
-
- private:
-  double getDouble(DISPID id) {
-    double v = 0;
-    GetProperty(id, VT_R8, &v);
-    return v;
+    call(kEyeSetShowAlternateCursor, parms, show);
   }
 };

@@ -1,23 +1,17 @@
 // Host-side wrapper of the ZARU ramp gauge: creates it by class identifier (or
 // binds to one on a template) and calls it by dispatch identifier.
 #pragma once
-#include <afxwin.h>
-
-#include "kgaugeids.h"
+#include "kgaugewnd.h"
 
 enum RampDispid {
   kRampMinValue = 1, kRampMaxValue, kRampMeanValue, kRampValue, kRampMinMultiplier, kRampMaxMultiplier, kRampSigma,
   kRampMode, kRampPeakValue, kRampUpdateMax, kRampSetMultipliers, kRampSetToolTipText, kRampSetShowToolTip,
-  kRampConfigure, kRampUpdate, kRampSetShowAlternateCursor
+  kRampConfigure, kRampUpdate, kRampSetShowAlternateCursor,
+  kRampAboutBox = -552
 };
 
-class CRamp : public CWnd {
+class CRamp : public CKGaugeWnd<K_GAUGE_BASE_ZARU> {
  public:
-  static CLSID GetClsid() { return KGaugeClassId(K_GAUGE_BASE_ZARU); }
-  BOOL Create(LPCSTR, LPCSTR name, DWORD style, const RECT &r, CWnd *parent, UINT id,
-              CCreateContext * = nullptr) override {
-    return CreateControl(GetClsid(), name, style, r, parent, id);
-  }
   double GetMinValue() { return getDouble(kRampMinValue); }
   void SetMinValue(double v) { SetProperty(kRampMinValue, VT_R8, v); }
   double GetMaxValue() { return getDouble(kRampMaxValue); }
@@ -32,47 +26,37 @@ class CRamp : public CWnd {
   void SetMaxMultiplier(double v) { SetProperty(kRampMaxMultiplier, VT_R8, v); }
   double GetSigma() { return getDouble(kRampSigma); }
   void SetSigma(double v) { SetProperty(kRampSigma, VT_R8, v); }
-  long GetMode() {
-    LONG v = 0;
-    GetProperty(kRampMode, VT_I4, &v);
-    return v;
-  }
+  long GetMode() { return getLong(kRampMode); }
   void SetMode(long v) { SetProperty(kRampMode, VT_I4, v); }
   double GetPeakValue() { return getDouble(kRampPeakValue); }
   void SetPeakValue(double v) { SetProperty(kRampPeakValue, VT_R8, v); }
   void UpdateMax(double value, double mean, double max) {
     static BYTE parms[] = VTS_R8 VTS_R8 VTS_R8;
-    InvokeHelper(kRampUpdateMax, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, value, mean, max);
+    call(kRampUpdateMax, parms, value, mean, max);
   }
   void SetMultipliers(double minMultiplier, double maxMultiplier) {
     static BYTE parms[] = VTS_R8 VTS_R8;
-    InvokeHelper(kRampSetMultipliers, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, minMultiplier, maxMultiplier);
+    call(kRampSetMultipliers, parms, minMultiplier, maxMultiplier);
   }
   void SetToolTipText(LPCSTR text) {
     static BYTE parms[] = VTS_BSTR;
-    InvokeHelper(kRampSetToolTipText, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, text);
+    call(kRampSetToolTipText, parms, text);
   }
   void SetShowToolTip(BOOL show) {
     static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kRampSetShowToolTip, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
+    call(kRampSetShowToolTip, parms, show);
   }
   void Configure(double minValue, double maxValue, long mode) {
     static BYTE parms[] = VTS_R8 VTS_R8 VTS_I4;
-    InvokeHelper(kRampConfigure, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, minValue, maxValue, mode);
+    call(kRampConfigure, parms, minValue, maxValue, mode);
   }
   void Update(double value, double peak, double mean, double sigma) {
     static BYTE parms[] = VTS_R8 VTS_R8 VTS_R8 VTS_R8;
-    InvokeHelper(kRampUpdate, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, value, peak, mean, sigma);
+    call(kRampUpdate, parms, value, peak, mean, sigma);
   }
   void SetShowAlternateCursor(BOOL show) {
     static BYTE parms[] = VTS_BOOL;
-    InvokeHelper(kRampSetShowAlternateCursor, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, show);
+    call(kRampSetShowAlternateCursor, parms, show);
   }
-
- private:
-  double getDouble(DISPID id) {
-    double v = 0;
-    GetProperty(id, VT_R8, &v);
-    return v;
-  }
+  void AboutBox() { call(kRampAboutBox, nullptr); }
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -265,6 +266,39 @@ class EventLogWatch {
  private:
   size_t m_from;
 };
+
+// Draws the control into a memory DC with the given bounds (which may be empty
+// or upside down, as a host may pass them).
+inline void drawOffscreen(CWnd &wrapper, const CRect &bounds) {
+  COleControl *c = controlObject<COleControl>(wrapper);
+  ASSERT_NE(c, nullptr);
+  CClientDC screen(&wrapper);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateCompatibleBitmap(&screen, std::max(1, int(bounds.right)), std::max(1, int(bounds.bottom))));
+  CBitmap *old = dc.SelectObject(&bmp);
+  c->OnDraw(&dc, bounds, bounds);
+  dc.SelectObject(old);
+}
+
+// Runs open(), which shows a modal dialog, and closes the dialog captioned
+// caption with OK once it is up; true when it was up and closed.
+inline bool closesModalBox(const char *caption, const std::function<void()> &open) {
+  static const char *s_caption;
+  static bool s_closed;
+  s_caption = caption, s_closed = false;
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dlg = ::FindWindowA(nullptr, s_caption);
+    if (!dlg) return;
+    ::KillTimer(nullptr, id);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    s_closed = true;
+  });
+  open();
+  ::KillTimer(nullptr, timer);
+  return s_closed;
+}
 
 // A test of one control module at a chosen display depth (24 bits unless set).
 class DepthTest : public ::testing::Test {

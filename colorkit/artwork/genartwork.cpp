@@ -191,6 +191,49 @@ uint32_t hand(int x, int y) {
   return 0xFFFFFFFFu;
 }
 
+// The two halves of the toggle switch, 16 x 16 each: the left one rounded on
+// its left, the right one its mirror, meeting flat in the middle.
+const int kToggleSide = 16;
+bool inToggleLeft(int x, int y) {
+  if (x < 1 || x > 15 || y < 1 || y > 14) return false;
+  if (x == 1 && (y <= 2 || y >= 13)) return false;
+  if (x == 2 && (y == 1 || y == 14)) return false;
+  return true;
+}
+bool inToggleRight(int x, int y) { return inToggleLeft(kToggleSide - 1 - x, y); }
+
+// 5 x 7 glyphs of the toggle images.
+const char *const kGlyphSigma[7] = {"#####", "#....", ".#...", "..#..", ".#...", "#....", "#####"};
+const char *const kGlyphDelta[7] = {"..#..", "..#..", ".#.#.", ".#.#.", "#...#", "#...#", "#####"};
+const char *const kGlyphA[7] = {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
+const char *const kGlyphM[7] = {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"};
+
+// One toggle button image: the outline dark, the face, the glyph centred;
+// outside the button a colour the mask must hide.
+Painter toggleButton(bool left, Rgb face, Rgb ink, const char *const glyph[7]) {
+  return [=](int x, int y) -> Rgb {
+    auto in = [left](int px, int py) { return left ? inToggleLeft(px, py) : inToggleRight(px, py); };
+    if (!in(x, y)) return kOutside;
+    if (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)) return {32, 32, 64};
+    int gx = x - (left ? 6 : 5), gy = y - 4;
+    if (gx >= 0 && gx < 5 && gy >= 0 && gy < 7 && glyph[gy][gx] == '#') return ink;
+    return face;
+  };
+}
+
+bool writeToggleMask(const std::string &dir, const char *name, bool left) {
+  return writeBmp(dir + "/" + name, kToggleSide, kToggleSide, [left](int x, int y) -> Rgb {
+    return (left ? inToggleLeft(x, y) : inToggleRight(x, y)) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  });
+}
+
+bool writeToggleSet(const std::string &dir, const char *stem, bool left, Rgb up, Rgb down,
+                    const char *const glyph[7]) {
+  std::string base = dir + "/" + stem;
+  return writeBmp(base + "u.bmp", kToggleSide, kToggleSide, toggleButton(left, up, {16, 16, 32}, glyph)) &&
+         writeBmp(base + "d.bmp", kToggleSide, kToggleSide, toggleButton(left, down, {255, 255, 255}, glyph));
+}
+
 bool countInto(CColorFrequencies &table, const std::string &dir, const char *name) {
   CBitmap24File bmp;
   if (!bmp.Load((dir + "/" + name).c_str())) return false;
@@ -264,6 +307,15 @@ int main(int argc, char **argv) {
     int dx = x - 18, dy = y - 18, d = dx * dx + dy * dy;
     return d < 16 ? Rgb{0, 0, 0} : d < 256 ? Rgb{96, 112, 160} : d < 324 ? Rgb{32, 40, 72} : Rgb{0, 0, 0};
   });
+
+  // The toggle switch: masks of both halves and the image sets its hosts load
+  // (summation/difference, automatic/manual refresh).
+  ok &= writeToggleMask(dir, "tgl_l.bmp", true);
+  ok &= writeToggleMask(dir, "tgl_r.bmp", false);
+  ok &= writeToggleSet(dir, "16sig", true, {176, 200, 240}, {72, 104, 176}, kGlyphSigma);
+  ok &= writeToggleSet(dir, "16del", false, {176, 232, 200}, {64, 144, 104}, kGlyphDelta);
+  ok &= writeToggleSet(dir, "16aut", true, {240, 224, 168}, {184, 144, 48}, kGlyphA);
+  ok &= writeToggleSet(dir, "16man", false, {232, 184, 184}, {168, 80, 80}, kGlyphM);
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

@@ -21,16 +21,16 @@ kuser::Resources g_page(kuser::thisModule(), [] {
 }());
 
 // The line of slope x through the centre of r, ending on its sides when it is
-// flatter than the diagonal and on its top and bottom otherwise.
+// flatter than the diagonal (always for slope 0) and on its top and bottom otherwise.
 void slopeLine(CDC *dc, const CRect &r, double x, CPen *pen) {
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   CPen *old = dc->SelectObject(pen);
-  if (double(cy) / double(cx) > x) {
+  if (x == 0 || double(cy) / double(cx) > x) {
     const int d = int(std::trunc(x * (r.right - r.left) * 0.5));
     dc->MoveTo(r.left, cy + d);
     dc->LineTo(r.right - 1, cy - d);
   } else {
-    const int d = x == 0 ? 0 : int(std::trunc((r.bottom - r.top) / x * 0.5));
+    const int d = int(std::trunc((r.bottom - r.top) / x * 0.5));
     dc->MoveTo(cx + d, r.top);
     dc->LineTo(cx - d, r.bottom - 1);
   }
@@ -125,10 +125,8 @@ class CSkewPropPage : public COlePropertyPage {
   CSkewPropPage() : COlePropertyPage(IDD_GAUGE_PROPPAGE, IDS_GAUGE_PPG_CAPTION) {}
   double m_dCurrentValue = 0, m_dMeanValue = 0;
   void DoDataExchange(CDataExchange *dx) override {
-    DDP_Text(dx, IDC_CURRENT, m_dCurrentValue, "CurrentValue");
-    DDX_Text(dx, IDC_CURRENT, m_dCurrentValue);
-    DDP_Text(dx, IDC_MEAN, m_dMeanValue, "MeanValue");
-    DDX_Text(dx, IDC_MEAN, m_dMeanValue);
+    kgauge::exchangeField(dx, IDC_CURRENT, m_dCurrentValue, "CurrentValue");
+    kgauge::exchangeField(dx, IDC_MEAN, m_dMeanValue, "MeanValue");
     DDP_PostProcessing(dx);
   }
   K_DECLARE_GAUGE_PAGE(CSkewPropPage)

@@ -18,8 +18,9 @@ kuser::Resources g_page(kuser::thisModule(), [] {
   kuser::DialogTemplate d{IDD_GAUGE_PROPPAGE, "", "MS Sans Serif", 8, WS_CHILD, 0, 0, 250, 134, {}};
   const char *labels[] = {"MaxValue", "MinValue", "Value", "Mean", "Sigma", "QSum", "Margin"};
   for (int i = 0; i < 7; ++i) {
-    d.items.push_back({-1, "STATIC", labels[i], 0, 6, 6 + 18 * i, 50, 10});
-    d.items.push_back({IDC_MAXVALUE + i, "EDIT", "", WS_TABSTOP | WS_BORDER, 60, 6 + 18 * i, 80, 12});
+    const short y = short(6 + 18 * i);
+    d.items.push_back({-1, "STATIC", labels[i], 0, 6, y, 50, 10});
+    d.items.push_back({IDC_MAXVALUE + i, "EDIT", "", WS_TABSTOP | WS_BORDER, 60, y, 80, 12});
   }
   t.dialogs.push_back(d);
   return t;
@@ -36,7 +37,7 @@ int severityOf(double v, double m, double sigma, bool highIsGood) {
   return 6;
 }
 
-bool moved(double before, double after) { return std::fabs(std::fabs(before) - std::fabs(after)) > 0.0005; }
+bool moved(double before, double after) { return std::fabs(after - before) > 0.0005; }
 }  // namespace
 
 class CEyeBallCtrl : public CKOleControl {
@@ -153,15 +154,14 @@ void CEyeBallCtrl::OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvali
                                  "Cannot draw statistical elements because MaxValue == MinValue.\n");
     return;
   }
-  if (R - 2 * w - L <= 0) {
+  CRect E(L + w, T, R - w, B);
+  if (E.Width() > 0 && E.Width() % 2) --E.right;
+  if (E.Height() % 2) --E.bottom;
+  if (E.Width() <= 0) {  // a one-pixel ellipse is left without width by the even step
     CKEventLog::PostEventMessage(EVT_WARNING, nullptr, this, kSource, __LINE__,
                                  "Cannot Draw statistical elements because rcEllipse is too small.\n");
     return;
   }
-
-  CRect E(L + w, T, R - w, B);
-  if (E.Width() % 2) --E.right;
-  if (E.Height() % 2) --E.bottom;
   const int cy = E.top + (E.bottom - E.top) / 2, x0 = E.left + 2, W = E.right - E.left - 5;
   const int xV = x0 + int(std::trunc((v - m_dMinValue) / span * W + 0.5));
   const int xM = x0 + int(std::trunc((m - m_dMinValue) / span * W + 0.5));
@@ -204,7 +204,7 @@ void CEyeBallCtrl::OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvali
 
   dc->SelectClipRgn(&ellipse);
   const int a = (E.right + E.left) / 2 - E.left, dx = xV - (E.right + E.left) / 2;
-  const double q = a > 0 ? double(dx) / a : 1.0;
+  const double q = double(dx) / a;  // a >= 1: E is at least two pixels wide
   const int e = int(std::trunc(std::sqrt(std::max(0.0, 1 - q * q)) * (cy - E.top)));
   if (cy + e < box.bottom) box.OffsetRect(0, -(box.bottom - e - cy));
   if (box.top < cy - e) box.OffsetRect(0, cy - e - box.top);
@@ -242,20 +242,13 @@ class CEyeBallPropPage : public COlePropertyPage {
   double m_dMaxValue = 0, m_dMinValue = 0, m_dValue = 0, m_dMean = 0, m_dSigma = 0, m_dQSum = 0;
   CString m_strMargin;
   void DoDataExchange(CDataExchange *dx) override {
-    DDP_Text(dx, IDC_MAXVALUE, m_dMaxValue, "MaxValue");
-    DDX_Text(dx, IDC_MAXVALUE, m_dMaxValue);
-    DDP_Text(dx, IDC_MINVALUE, m_dMinValue, "MinValue");
-    DDX_Text(dx, IDC_MINVALUE, m_dMinValue);
-    DDP_Text(dx, IDC_VALUE, m_dValue, "Value");
-    DDX_Text(dx, IDC_VALUE, m_dValue);
-    DDP_Text(dx, IDC_MEAN, m_dMean, "Mean");
-    DDX_Text(dx, IDC_MEAN, m_dMean);
-    DDP_Text(dx, IDC_SIGMA, m_dSigma, "Sigma");
-    DDX_Text(dx, IDC_SIGMA, m_dSigma);
-    DDP_Text(dx, IDC_QSUM, m_dQSum, "QSum");
-    DDX_Text(dx, IDC_QSUM, m_dQSum);
-    DDP_Text(dx, IDC_MARGIN, m_strMargin, "Margin");
-    DDX_Text(dx, IDC_MARGIN, m_strMargin);
+    kgauge::exchangeField(dx, IDC_MAXVALUE, m_dMaxValue, "MaxValue");
+    kgauge::exchangeField(dx, IDC_MINVALUE, m_dMinValue, "MinValue");
+    kgauge::exchangeField(dx, IDC_VALUE, m_dValue, "Value");
+    kgauge::exchangeField(dx, IDC_MEAN, m_dMean, "Mean");
+    kgauge::exchangeField(dx, IDC_SIGMA, m_dSigma, "Sigma");
+    kgauge::exchangeField(dx, IDC_QSUM, m_dQSum, "QSum");
+    kgauge::exchangeField(dx, IDC_MARGIN, m_strMargin, "Margin");
     DDV_MaxChars(dx, m_strMargin, 6);
     DDP_PostProcessing(dx);
   }

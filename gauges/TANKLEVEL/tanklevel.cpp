@@ -6,6 +6,7 @@
 #include "eventlog.h"
 #include "kcolors.h"
 #include "kgaugemodule.h"
+#include "ktitlegauge.h"
 
 namespace {
 const char kSource[] = "TLCtrl";
@@ -24,7 +25,7 @@ kuser::Resources g_page(kuser::thisModule(), [] {
 }());
 }  // namespace
 
-class CTankLevelCtrl : public CKOleControl {
+class CTankLevelCtrl : public CKTitledGauge {
  public:
   CTankLevelCtrl() {
     KInitGaugeIIDs();
@@ -45,19 +46,6 @@ class CTankLevelCtrl : public CKOleControl {
     m_dMinValue = dMinValue, m_dValue = dValue, m_dMaxValue = dMaxValue;
     InvalidateControl();
   }
-  void SetToolTipTitle(LPCTSTR lpszToolTipText) {
-    SetTooltipTitle(lpszToolTipText);
-    RebuildToolTipText();
-  }
-  void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
-
-  void RebuildToolTipText() override {
-    CString text;
-    text.Format("%s", static_cast<LPCSTR>(GetTooltipTitle()));
-    SetToolTipText(text);
-  }
-  void FireClickEvent() override { FireClick(); }
-  void FireDblClickEvent() override { FireDblClick(); }
 
   BOOL CanDoFatNHappy() override {
     if (!CKOleControl::CanDoFatNHappy()) {
@@ -70,11 +58,6 @@ class CTankLevelCtrl : public CKOleControl {
     return m_bmpBackground24.bmp() && m_bmpForeground24.bmp();
   }
 
-  void DoPropExchange(CPropExchange *px) override {
-    ExchangeVersion(px, MAKELONG(0, 1));
-    CKOleControl::DoPropExchange(px);
-  }
-  void OnResetState() override { CKOleControl::OnResetState(); }
 
   void OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) override;
 
@@ -207,12 +190,9 @@ class CTankLevelPropPage : public COlePropertyPage {
   CTankLevelPropPage() : COlePropertyPage(IDD_GAUGE_PROPPAGE, IDS_GAUGE_PPG_CAPTION) {}
   double m_dMaxValue = 0, m_dValue = 0, m_dMinValue = 0;
   void DoDataExchange(CDataExchange *dx) override {
-    DDP_Text(dx, IDC_MAXIMUM, m_dMaxValue, "MaxValue");
-    DDX_Text(dx, IDC_MAXIMUM, m_dMaxValue);
-    DDP_Text(dx, IDC_PRESENT, m_dValue, "Value");
-    DDX_Text(dx, IDC_PRESENT, m_dValue);
-    DDP_Text(dx, IDC_MINIMUM, m_dMinValue, "MinValue");
-    DDX_Text(dx, IDC_MINIMUM, m_dMinValue);
+    kgauge::exchangeField(dx, IDC_MAXIMUM, m_dMaxValue, "MaxValue");
+    kgauge::exchangeField(dx, IDC_PRESENT, m_dValue, "Value");
+    kgauge::exchangeField(dx, IDC_MINIMUM, m_dMinValue, "MinValue");
     DDP_PostProcessing(dx);
   }
   // Each edit applies to the control when it loses the focus.

@@ -14,8 +14,9 @@ const char kSource[] = "rampCtl";
 enum { IDC_MINIMUM = 201, IDC_VALUE = 202, IDC_MEAN = 203, IDC_HARDLIMIT = 204, IDC_MAXIMUM = 206 };
 enum { kModeHardLimits = 1, kModeMinMultiplier = 2, kModeMaxMultiplier = 4 };
 
-kuser::Resources g_page(kuser::thisModule(), [] {
+kuser::Resources g_dialogs(kuser::thisModule(), [] {
   kuser::ResourceTable t;
+  t.dialogs.push_back(kgauge::aboutBox("About Ramp", "Ramp Control, Version 1.0"));
   t.dialogs.push_back(kuser::DialogTemplate{IDD_GAUGE_PROPPAGE, "", "MS Sans Serif", 8, WS_CHILD, 0, 0, 250, 98,
                                             {{-1, "STATIC", "Minimum", 0, 6, 6, 50, 10},
                                              {IDC_MINIMUM, "EDIT", "", WS_TABSTOP | WS_BORDER, 60, 6, 80, 12},
@@ -83,6 +84,7 @@ class CRampCtrl : public CKOleControl {
   }
   void SetShowTip(BOOL bShow) { SetShowToolTip(bShow); }
   void SetShowAltCursor(BOOL bShow) { SetShowAlternateCursor(bShow); }
+  K_DECLARE_GAUGE_ABOUTBOX()
 
   void RebuildToolTipText() override {
     CString text;
@@ -165,6 +167,7 @@ void CRampCtrl::OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) 
   CKDrawScope draw(this, pdc, rcBounds, rcInvalid, TRUE);
   CDC *dc = draw.dc();
   const int L = rcBounds.left, T = rcBounds.top, R = rcBounds.right, B = rcBounds.bottom;
+  if (B - T <= 0) return;  // no height: the background only
 
   POINT outer[] = {{R, B}, {L, B}, {L, B - 1}, {R, T}};
   CRgn wedge;
@@ -174,7 +177,7 @@ void CRampCtrl::OnDraw(CDC *pdc, const CRect &rcBounds, const CRect &rcInvalid) 
   dc->FillSolidRect(&rcBounds, CKColors::GetSplitterWindowBorderColor(dc));
   dc->SelectClipRgn(nullptr);
 
-  const int k = B > T ? (R - L) / (B - T) : 0;
+  const int k = (R - L) / (B - T);
   CRect W = rcBounds;
   double lo = m_dMinValue, hi = m_dMaxValue, v = m_dValue, m = m_dMeanValue;
   const double s = std::max(m_dSigma, m * 0.001), d = std::min(m, s);
@@ -222,28 +225,34 @@ class CRampPropPage : public COlePropertyPage {
  public:
   CRampPropPage() : COlePropertyPage(IDD_GAUGE_PROPPAGE, IDS_GAUGE_PPG_CAPTION) {}
   double m_dMinValue = 0, m_dValue = 0, m_dMeanValue = 0, m_dMaxValue = 0;
+  LONG m_lMode = 0;
   void DoDataExchange(CDataExchange *dx) override {
-    DDP_Text(dx, IDC_MINIMUM, m_dMinValue, "MinValue");
-    DDX_Text(dx, IDC_MINIMUM, m_dMinValue);
-    DDP_Text(dx, IDC_VALUE, m_dValue, "Value");
-    DDX_Text(dx, IDC_VALUE, m_dValue);
-    DDP_Text(dx, IDC_MEAN, m_dMeanValue, "MeanValue");
-    DDX_Text(dx, IDC_MEAN, m_dMeanValue);
-    DDP_Text(dx, IDC_MAXIMUM, m_dMaxValue, "MaxValue");
-    DDX_Text(dx, IDC_MAXIMUM, m_dMaxValue);
+    kgauge::exchangeField(dx, IDC_MINIMUM, m_dMinValue, "MinValue");
+    kgauge::exchangeField(dx, IDC_VALUE, m_dValue, "Value");
+    kgauge::exchangeField(dx, IDC_MEAN, m_dMeanValue, "MeanValue");
+    kgauge::exchangeField(dx, IDC_MAXIMUM, m_dMaxValue, "MaxValue");
+    // "Hard Limit" is the hard-limit bit of Mode; the other bits stay as the control has them.
+    GetPropertyByName("Mode", VT_I4, &m_lMode);
+    int hardLimit = (m_lMode & kModeHardLimits) != 0;
+    DDX_Check(dx, IDC_HARDLIMIT, hardLimit);
+    if (dx->m_bSaveAndValidate) {
+      m_lMode = hardLimit ? m_lMode | kModeHardLimits : m_lMode & ~kModeHardLimits;
+      DDP_Text(dx, IDC_HARDLIMIT, m_lMode, "Mode");
+    }
     DDP_PostProcessing(dx);
   }
-  // Each edit applies to the control when it loses the focus.
-  afx_msg void OnKillFocusEdit() { UpdateData(TRUE); }
+  // Each edit applies to the control when it loses the focus, the box when it is clicked.
+  afx_msg void OnFieldChanged() { UpdateData(TRUE); }
   K_DECLARE_GAUGE_PAGE(CRampPropPage)
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CRampPropPage, COlePropertyPage)
-  ON_EN_KILLFOCUS(IDC_MINIMUM, OnKillFocusEdit)
-  ON_EN_KILLFOCUS(IDC_VALUE, OnKillFocusEdit)
-  ON_EN_KILLFOCUS(IDC_MEAN, OnKillFocusEdit)
-  ON_EN_KILLFOCUS(IDC_MAXIMUM, OnKillFocusEdit)
+  ON_EN_KILLFOCUS(IDC_MINIMUM, OnFieldChanged)
+  ON_EN_KILLFOCUS(IDC_VALUE, OnFieldChanged)
+  ON_EN_KILLFOCUS(IDC_MEAN, OnFieldChanged)
+  ON_EN_KILLFOCUS(IDC_MAXIMUM, OnFieldChanged)
+  ON_BN_CLICKED(IDC_HARDLIMIT, OnFieldChanged)
 END_MESSAGE_MAP()
 
 BEGIN_DISPATCH_MAP(CRampCtrl, CKOleControl)
@@ -263,6 +272,7 @@ BEGIN_DISPATCH_MAP(CRampCtrl, CKOleControl)
   DISP_FUNCTION(CRampCtrl, "Configure", Configure, VT_EMPTY, VTS_R8 VTS_R8 VTS_I4)
   DISP_FUNCTION(CRampCtrl, "Update", Update, VT_EMPTY, VTS_R8 VTS_R8 VTS_R8 VTS_R8)
   DISP_FUNCTION(CRampCtrl, "SetShowAlternateCursor", SetShowAltCursor, VT_EMPTY, VTS_BOOL)
+  DISP_FUNCTION_ID(CRampCtrl, "AboutBox", DISPID_ABOUTBOX, AboutBox, VT_EMPTY, VTS_NONE)
 END_DISPATCH_MAP()
 
 BEGIN_EVENT_MAP(CRampCtrl, CKOleControl)

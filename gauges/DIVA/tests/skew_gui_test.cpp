@@ -49,17 +49,15 @@ struct SkewHost {
   }
 };
 
-TEST_F(Skew, RegistrationAndValues) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.SkewCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CSkew::GetClsid());
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(clsid)), "Skew Control");
-  CLSID page{};
-  ASSERT_EQ(CLSIDFromProgID("DIVA.SkewPropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_DIVA + 4));
-
+TEST_F(Skew, RegistrationDispatchMapAndValues) {
+  kgaugetest::expectRegistration("Orvane.SkewCtrl.1", CSkew::GetClsid(), "Skew Control", false, "DIVA.SkewPropPage.1",
+                                 K_GAUGE_BASE_DIVA);
   SkewHost s;
+  kgaugetest::expectDispatchMap(s.skew, {{"CurrentValue", 1},
+                                         {"MeanValue", 2},
+                                         {"Update", 3},
+                                         {"SetToolTipText", 4},
+                                         {"SetShowToolTip", 5}});
   EXPECT_EQ(s.skew.GetCurrentValue(), 0);
   EXPECT_EQ(s.skew.GetMeanValue(), 0);
   s.skew.Update(0.7, 1.3);
@@ -93,6 +91,26 @@ TEST_F(Skew, SlopeLines) {
     EXPECT_FALSE(s.near((c.from.x + c.to.x) / 2 + (steep ? 12 : 0), (c.from.y + c.to.y) / 2 + (steep ? 0 : 8)))
         << c.current;
   }
+}
+
+// 100 x 51 with a mean of at most 1: the current line's rectangle is (0, 0, 100, 50).
+TEST_F(Skew, SlopeLinesInAHundredByFifty) {
+  SkewHost s;
+  s.skew.MoveWindow(kAt.left, kAt.top, 100, 51);
+  struct Case {
+    double current;
+    CPoint from, to;
+  } cases[] = {{0.25, {0, 37}, {99, 13}}, {2, {62, 0}, {38, 49}}};
+  for (const Case &c : cases) {
+    s.show(c.current, 0);
+    for (int i = 0; i <= 10; ++i) {
+      int x = c.from.x + (c.to.x - c.from.x) * i / 10, y = c.from.y + (c.to.y - c.from.y) * i / 10;
+      if (x < 2 || x > 97 || y < 2 || y > 48) continue;  // under the frame
+      EXPECT_TRUE(s.near(x, y)) << c.current << " at " << x << "," << y;
+    }
+  }
+  // No height: slope 0 takes the horizontal branch; nothing divides by it.
+  for (int h : {0, 1, -3}) kgaugetest::drawOffscreen(s.skew, CRect(0, 5, 100, 5 + h));
 }
 
 TEST_F(Skew, DottedMeanSolidCurrentAndTheFrame) {

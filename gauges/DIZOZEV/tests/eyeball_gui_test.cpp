@@ -21,6 +21,7 @@ const CRect kAt(20, 20, 200, 60);  // 180 x 40: the ellipse spans rows 0..40, ce
 class EyeBall : public kgaugetest::DepthTest {
  protected:
   static void SetUpTestSuite() {
+    kgaugetest::EventLogWatch::file();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"DIZOZEV.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
@@ -60,21 +61,19 @@ struct Eye {
   int xOf(double v, double min, double max) { return left + 2 + int(std::trunc((v - min) / (max - min) * W() + 0.5)); }
 };
 
-TEST_F(EyeBall, RegistrationValuesAndTheMagnitudeRule) {
-  using kgaugetest::classesValue;
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID("Orvane.EyeBallCtrl.1", &clsid), S_OK);
-  EXPECT_TRUE(clsid == CEyeBall::GetClsid());
-  std::string key = "CLSID\\" + kgaugetest::guidText(clsid);
-  EXPECT_EQ(classesValue(key), "EyeBall Control");
-  EXPECT_EQ(classesValue(key + "\\Insertable"), "<no value>");
-  EXPECT_EQ(classesValue(key + "\\MiscStatus\\1"), "131473");  // 0x20191
+TEST_F(EyeBall, RegistrationDispatchMapValuesAndTheChangeRule) {
+  kgaugetest::expectRegistration("Orvane.EyeBallCtrl.1", CEyeBall::GetClsid(), "EyeBall Control", true,
+                                 "DIZOZEV.EyeBallPropPage.1", K_GAUGE_BASE_DIZOZEV);
   CLSID page{};
   ASSERT_EQ(CLSIDFromProgID("DIZOZEV.EyeBallPropPage.1", &page), S_OK);
-  EXPECT_EQ(page.Data1, uint32_t(K_GAUGE_BASE_DIZOZEV + 4));
-  EXPECT_EQ(classesValue("CLSID\\" + kgaugetest::guidText(page)), "EyeBall Property Page");
+  EXPECT_EQ(kgaugetest::classesValue("CLSID\\" + kgaugetest::guidText(page)), "EyeBall Property Page");
 
   Eye e;
+  kgaugetest::expectDispatchMap(
+      e.eye, {{"MinValue", 1},         {"MaxValue", 2},       {"Value", 3},          {"Mean", 4},
+              {"Sigma", 5},            {"QSum", 6},           {"Margin", 7},         {"SetMaxMinValues", 8},
+              {"SetValues", 9},        {"SetToolTipText", 10}, {"SetShowToolTip", 11},
+              {"SetShowAlternateCursor", 12}});
   EXPECT_EQ(e.eye.GetMinValue(), 0);
   EXPECT_EQ(e.eye.GetMaxValue(), 100);
   EXPECT_EQ(e.eye.GetValue(), 50);
@@ -87,9 +86,9 @@ TEST_F(EyeBall, RegistrationValuesAndTheMagnitudeRule) {
   EXPECT_EQ(e.eye.GetMaxValue(), 80);
   EXPECT_EQ(e.eye.GetMinValue(), 20);
 
-  // Each value is taken only when its magnitude moved by more than 0.0005.
+  // Each value is taken only when it moved by more than 0.0005; a change of sign counts.
   e.eye.SetValues(-50, 50.0004, 10.001, -0.0004);
-  EXPECT_EQ(e.eye.GetValue(), 50);
+  EXPECT_EQ(e.eye.GetValue(), -50);
   EXPECT_EQ(e.eye.GetMean(), 50);
   EXPECT_EQ(e.eye.GetSigma(), 10.001);
   EXPECT_EQ(e.eye.GetQSum(), 0);
@@ -98,9 +97,11 @@ TEST_F(EyeBall, RegistrationValuesAndTheMagnitudeRule) {
   EXPECT_EQ(e.eye.GetMean(), 40);
   EXPECT_EQ(e.eye.GetSigma(), 3);
   EXPECT_EQ(e.eye.GetQSum(), 2);
-  double byDefault = 0;
-  e.eye.GetProperty(0, VT_R8, &byDefault);
+  double byDefault = 0;  // the default property (identifier 0) is Value
+  e.eye.GetProperty(DISPID_VALUE, VT_R8, &byDefault);
   EXPECT_EQ(byDefault, 61);
+  e.eye.SetProperty(DISPID_VALUE, VT_R8, 12.5);
+  EXPECT_EQ(e.eye.GetValue(), 12.5);
 }
 
 TEST_F(EyeBall, ValueLineTakesTheSeverityColour) {
@@ -145,10 +146,7 @@ TEST_F(EyeBall, TrendDotStaysInsideTheEllipse) {
   int x = e.xOf(50, 0, 100);
   EXPECT_EQ(e.at(x + 1, 2), e.severity(0)) << "dot at the top edge";
   EXPECT_NE(e.at(x + 1, 20), e.severity(0));
-  e.eye.SetValues(50, 50, 10, -1000);  // the same magnitude: not taken
-  e.repaint();
-  EXPECT_EQ(e.at(x + 1, 2), e.severity(0));
-  e.eye.SetQSum(-1000);
+  e.eye.SetValues(50, 50, 10, -1000);  // the trend turns: the dot goes to the other side
   e.repaint();
   EXPECT_EQ(e.at(x + 1, 37), e.severity(6)) << "dot at the bottom edge";
   EXPECT_NE(e.at(x + 1, 2), e.severity(6));
@@ -182,6 +180,35 @@ TEST_F(EyeBall, SigmaCircleShowsTheFaceAndWarningsDrawOnlyLabels) {
   e.eye.MoveWindow(kAt.left, kAt.top, 60, kAt.Height());
   e.repaint();
   EXPECT_EQ(e.left, -1) << "too narrow: no ellipse";
+}
+
+// Narrowing the control: every width without room for an ellipse two pixels wide
+// (incl. the one the even-width step leaves 0 wide) warns and draws no ellipse.
+TEST_F(EyeBall, NarrowestEllipseIsTwoPixelsWide) {
+  setDepth("4");
+  Eye e;
+  e.eye.SetValues(50, 50, 0, 0);
+  int narrowest = -1;
+  for (int cx = 80; cx >= 2; --cx) {
+    e.eye.MoveWindow(kAt.left, kAt.top, cx, kAt.Height());
+    kgaugetest::EventLogWatch log;
+    e.repaint();
+    bool warned = log.since().find("because rcEllipse is too small") != std::string::npos;
+    if (e.left >= 0) {
+      EXPECT_FALSE(warned) << cx;
+      EXPECT_GE(e.right - e.left, 2) << cx;
+      narrowest = cx;
+    } else {
+      EXPECT_TRUE(warned) << cx;
+    }
+  }
+  // The labels "0" and "100", in the host's font, take w pixels on each side.
+  CClientDC screen(&e.eye);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+  if (HFONT font = reinterpret_cast<HFONT>(e.host.SendMessage(WM_GETFONT))) dc.SelectObject(CFont::FromHandle(font));
+  const int w = std::max(dc.GetTextExtent("0").cx, dc.GetTextExtent("100").cx) + 2;
+  EXPECT_EQ(narrowest, 2 * w + 2);
 }
 
 TEST_F(EyeBall, ToolTipText) {

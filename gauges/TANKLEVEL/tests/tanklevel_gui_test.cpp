@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "eventlog.h"
@@ -81,6 +82,10 @@ TEST_F(TankLevel, RegistrationRowAndDispatchIdentifiers) {
   double byDefault = 0;
   t.tank.GetProperty(0, VT_R8, &byDefault);
   EXPECT_EQ(byDefault, 30);
+  kgaugetest::expectDispatchMap(t.tank, {{"MinValue", 1}, {"MaxValue", 2}, {"Value", 3}, {"ShowFree", 4},
+                                         {"ShowText", 5}, {"Update", 6}, {"SetToolTipText", 7},
+                                         {"SetShowToolTip", 8}});
+  EXPECT_EQ(kgaugetest::eventIds(t.tank), (std::vector<std::string>{"Click -600", "DblClick -601"}));
 }
 
 TEST_F(TankLevel, LevelOffsetTable) {
@@ -138,14 +143,55 @@ TEST_F(TankLevel, TextsAndWarnings) {
   t.tank.Update(0, 50, 100);
   t.repaint();
   EXPECT_NE(t.at(30, 70), GaugeHost::kBackground);
+  kgaugetest::EventLogWatch equal;
   t.tank.Update(5, 50, 5);
   t.repaint();
   EXPECT_EQ(t.at(30, 70), GaugeHost::kBackground);
+  EXPECT_NE(equal.since().find("Cannot draw value in TankLevelCtrl, MaxValue == MinValue."),
+            std::string::npos);
+  {
+    // 60 wide and 10 high: ellipses 10 high leave no body.
+    CTankLevel flat;
+    ASSERT_TRUE(flat.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(100, 10, 160, 20), &t.host, kId + 1));
+    flat.ShowWindow(SW_SHOW);
+    kgaugetest::EventLogWatch flatLog;
+    flat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    t.host.pump(30);
+    EXPECT_NE(flatLog.since().find("Cannot draw value in TankLevelCtrl, no pixel height."),
+              std::string::npos);
+    EXPECT_EQ(t.host.pixel(130, 15), GaugeHost::kBackground) << "the unchanged copy of the screen";
+  }
   // The share texts: ink in the upper half's bottom line and the lower half's top line.
   struct Case {
     double value;
     BOOL showFree;
-  } cases[] = {{30, TRUE}, {30, FALSE}, {-5, FALSE}};
+    const char *share, *label;
+  } cases[] = {{30, TRUE, "70%", "Free"}, {30, FALSE, "30%", "Used"}, {-5, FALSE, " 0%", "Used"}};
+  // The ink of the two texts as the parent's font draws them in the control's halves.
+  auto inkOf = [&](auto &&black) {
+    std::string ink;
+    for (int y = 36; y < 64; ++y)
+      for (int x = 5; x < 55; ++x) ink += black(x, y) ? '#' : '.';
+    return ink;
+  };
+  auto reference = [&](const char *share, const char *label) {
+    CClientDC screen(&t.tank);
+    CDC mem;
+    CBitmap bmp;
+    mem.CreateCompatibleDC(&screen);
+    bmp.CreateCompatibleBitmap(&screen, kAt.Width(), kAt.Height());
+    CBitmap *oldBmp = mem.SelectObject(&bmp);
+    CFont *oldFont = mem.SelectObject(&t.host.font);
+    mem.FillSolidRect(0, 0, kAt.Width(), kAt.Height(), RGB(255, 255, 255));
+    mem.SetBkMode(TRANSPARENT);
+    CRect upper(0, 0, kAt.Width(), kAt.Height() / 2), lower(0, kAt.Height() / 2, kAt.Width(), kAt.Height());
+    mem.DrawText(share, -1, &upper, DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
+    mem.DrawText(label, -1, &lower, DT_CENTER | DT_SINGLELINE | DT_TOP);
+    std::string ink = inkOf([&](int x, int y) { return mem.GetPixel(x, y) == RGB(0, 0, 0); });
+    mem.SelectObject(oldFont);
+    mem.SelectObject(oldBmp);
+    return ink;
+  };
   for (const Case &c : cases) {
     t.tank.Update(0, c.value, 100);
     t.tank.SetShowFree(c.showFree);
@@ -159,6 +205,8 @@ TEST_F(TankLevel, TextsAndWarnings) {
     for (int y = 36; y < 64; ++y)
       for (int x = 5; x < 55; ++x) texted += t.at(x, y) == RGB(0, 0, 0);
     EXPECT_GT(texted, plain + 20) << c.value;
+    EXPECT_EQ(inkOf([&](int x, int y) { return t.at(x, y) == RGB(0, 0, 0); }), reference(c.share, c.label))
+        << c.share << " " << c.label;
   }
 }
 

@@ -78,6 +78,7 @@ TEST_F(Trendline, RegistrationAndDispatchMap) {
   t.trend.SetToolTipText("System Performance\nBenchmark Average\t12");
   EXPECT_STREQ(kgaugetest::controlObject<CKOleControl>(t.trend)->GetToolTipText(),
                "System Performance\nBenchmark Average\t12");
+  EXPECT_TRUE(kgaugetest::closesModalBox("About Trendline", [&] { t.trend.AboutBox(); }));
 }
 
 TEST_F(Trendline, InitDataAndDefaults) {

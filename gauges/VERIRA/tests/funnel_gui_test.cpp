@@ -326,13 +326,6 @@ TEST_F(Funnel, ClicksInsideTheOutline) {
   EXPECT_EQ(f.host.count(click), 2);
 }
 
-void CALLBACK closeAbout(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND dlg = ::FindWindowA(nullptr, "About Funnel");
-  if (!dlg) return;
-  ::KillTimer(nullptr, id);
-  ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
 TEST_F(Funnel, PageAppliesOnLeavingAMeanAndAboutBoxIsModal) {
   FunnelHost f;
   afxctl::setPropertyFrameHook([&](CPropertySheet &frame) {
@@ -346,9 +339,7 @@ TEST_F(Funnel, PageAppliesOnLeavingAMeanAndAboutBoxIsModal) {
   EXPECT_EQ(f.funnel.GetQueueMean(), 42);
   EXPECT_EQ(f.funnel.GetQueueMaxMultiplier(), 7.5);
 
-  UINT_PTR timer = ::SetTimer(nullptr, 0, 20, closeAbout);
-  f.funnel.AboutBox();
-  EXPECT_EQ(::KillTimer(nullptr, timer), FALSE) << "the box was up and closed";
+  EXPECT_TRUE(kgaugetest::closesModalBox("About Funnel", [&] { f.funnel.AboutBox(); }));
 }
 
 }  // namespace

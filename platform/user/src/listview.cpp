@@ -255,7 +255,6 @@ struct LvState {
   std::vector<LvColumn> cols;
   std::vector<LvItem> items;
   HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
-  bool redraw = true;
   int top = 0;
   COLORREF bk = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT), textBk = GetSysColor(COLOR_WINDOW);
   DWORD exStyle = 0;
@@ -300,8 +299,8 @@ RECT rowRect(Window &w, LvState &st, int i) {
 
 bool valid(const LvState &st, int i) { return i >= 0 && i < int(st.items.size()); }
 
-void repaint(Window &w, LvState &st) {
-  if (st.redraw) InvalidateRect(w.h, nullptr, TRUE);
+void repaint(Window &w, LvState &) {
+  InvalidateRect(w.h, nullptr, TRUE);  // held while the window's redrawing is off
 }
 
 HWND parentOf(const Window &w) { return w.parent ? w.parent : w.owner; }
@@ -478,14 +477,15 @@ LRESULT listViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
-      if (st.redraw) paint(*w, st, dc);
+      paint(*w, st, dc);
       EndPaint(h, &ps);
       return 0;
     }
     case WM_ERASEBKGND: return 1;
     case WM_SETREDRAW:
-      st.redraw = wp != 0;
-      if (st.redraw) InvalidateRect(h, nullptr, TRUE);
+      // The window holds repaints back; switched on, the list repaints itself whole.
+      DefWindowProcA(h, msg, wp, lp);
+      if (wp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

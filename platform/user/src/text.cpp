@@ -75,6 +75,29 @@ QString latin(LPCSTR text, int count) {
 
 QFont dcFont(DC *dc) { return fontOf(static_cast<HFONT>(dc->s.hFont))->qfont; }
 
+// A symbol character set puts Greek letters where the Latin ones stand.
+QString symbolLetters(QString s) {
+  static const char16_t upper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
+                                     0x3D1, 0x39A, 0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1,
+                                     0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+  static const char16_t lower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                     0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                     0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+  for (QChar &c : s) {
+    char16_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z') c = QChar(upper[u - 'A']);
+    else if (u >= 'a' && u <= 'z') c = QChar(lower[u - 'a']);
+  }
+  return s;
+}
+
+// The text as the DC's font draws it.
+QString dcText(DC *dc, LPCSTR text, int count) {
+  QString s = latin(text, count);
+  if (fontOf(static_cast<HFONT>(dc->s.hFont))->lf.lfCharSet == SYMBOL_CHARSET) s = symbolLetters(s);
+  return s;
+}
+
 // Draws one run of text with its top-left at logical (x, y).
 void drawRun(DC *dc, QPainter &p, int x, int y, const QString &s, const QRect *clip) {
   QFont f = dcFont(dc);
@@ -147,7 +170,7 @@ BOOL GetTextExtentPoint32A(HDC h, LPCSTR text, int count, LPSIZE size) {
   DC *dc = dcOf(h);
   if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
   QFontMetrics fm(dcFont(dc));
-  size->cx = fm.horizontalAdvance(latin(text, count));
+  size->cx = fm.horizontalAdvance(dcText(dc, text, count));
   size->cy = fm.height();
   return TRUE;
 }
@@ -176,7 +199,7 @@ BOOL GetTextMetricsA(HDC h, LPTEXTMETRICA tm) {
   tm->tmStruckOut = font->lf.lfStrikeOut;
   bool mono = font->qfont.family().contains("Mono");
   tm->tmPitchAndFamily = BYTE((mono ? 0 : TMPF_FIXED_PITCH) | (mono ? FF_MODERN : FF_SWISS) | 0x04);
-  tm->tmCharSet = ANSI_CHARSET;
+  tm->tmCharSet = font->lf.lfCharSet == SYMBOL_CHARSET ? BYTE(SYMBOL_CHARSET) : BYTE(ANSI_CHARSET);
   return TRUE;
 }
 
@@ -201,7 +224,7 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT *rc, LPCSTR text,
   if (rc) box = QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top);
   if (rc && (options & ETO_OPAQUE)) pt.p.fillRect(box, QColor(dc->devColor(dc->s.bkColor)));
   if (!text || count == 0) return TRUE;
-  QString s = latin(text, int(count));
+  QString s = dcText(dc, text, int(count));
   QFontMetrics fm(dcFont(dc));
   int w = fm.horizontalAdvance(s);
   UINT a = dc->s.textAlign;
@@ -225,7 +248,7 @@ BOOL TextOutA(HDC h, int x, int y, LPCSTR text, int count) {
 int DrawTextA(HDC h, LPCSTR text, int count, LPRECT rc, UINT fmt) {
   DC *dc = dcOf(h);
   if (!dc || !rc || !text) return 0;
-  QString all = latin(text, count);
+  QString all = dcText(dc, text, count);
   QFontMetrics fm(dcFont(dc));
   int lineH = fm.height() + ((fmt & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
   int width = rc->right - rc->left;

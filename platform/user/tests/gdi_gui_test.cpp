@@ -532,3 +532,49 @@ TEST_F(Gdi, SysColorsAndStockObjects) {
 }
 
 }  // namespace
+
+namespace {
+// The ink of one text drawn at the top left of a fresh surface, as rows of '#' and '.'.
+std::string ink(HDC dc, HFONT font, const char *text) {
+  RECT all{0, 0, 40, 30};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  TextOutA(dc, 2, 2, text, int(std::strlen(text)));
+  std::string rows;
+  for (int y = 0; y < 30; ++y, rows += '\n')
+    for (int x = 0; x < 40; ++x) rows += GetPixel(dc, x, y) == RGB(0, 0, 0) ? '#' : '.';
+  return rows;
+}
+}  // namespace
+
+TEST_F(Gdi, SymbolCharsetDrawsLatinLettersAsGreek) {
+  HDC dc = surface(40, 30, RGB(255, 255, 255));
+  LOGFONTA lf{};
+  lf.lfHeight = -20;
+  lf.lfWeight = FW_BOLD;
+  std::strcpy(lf.lfFaceName, "Symbol");
+  lf.lfCharSet = SYMBOL_CHARSET;
+  HFONT symbol = CreateFontIndirectA(&lf);
+  lf.lfCharSet = ANSI_CHARSET;
+  HFONT plain = CreateFontIndirectA(&lf);
+  objs.push_back(symbol);
+  objs.push_back(plain);
+  // Greek capitals that share their Latin look-alike's shape, and the two that do not.
+  struct Case {
+    const char *symbolText, *plainText;
+    bool same;
+  } cases[] = {{"R", "P", true},  {"C", "X", true},  {"A", "A", true},  {"1", "1", true},
+               {"S", "S", false}, {"D", "D", false}, {"P", "P", false}, {"Q", "O", false}};
+  for (const Case &c : cases) {
+    std::string greek = ink(dc, symbol, c.symbolText), latin = ink(dc, plain, c.plainText);
+    EXPECT_EQ(greek == latin, c.same) << c.symbolText << " against " << c.plainText << "\n" << greek << latin;
+  }
+  TEXTMETRICA tm{};
+  SelectObject(dc, symbol);
+  GetTextMetricsA(dc, &tm);
+  EXPECT_EQ(tm.tmCharSet, SYMBOL_CHARSET);
+}
