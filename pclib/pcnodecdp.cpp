@@ -60,6 +60,13 @@ bool heldOpen(const std::string &path) {
   return exists(path);
 }
 
+// Answers one step of a change when a connection was offered.
+void ackChange(CZdComms *comms, void *&connection, const tagZDNODEID *sender, PZDMSGHDR chunk, short status) {
+  if (!comms || !connection || !sender) return;
+  tagZDNODEID to = *sender;
+  comms->sendAck(connection, &to, ZD_MSG_ACK, ZD_DT_CDPCHANGE, status, 0, 0, chunk ? chunk->msgId : 0);
+}
+
 void removeCreated(std::vector<std::string> &created) {
   for (auto it = created.rbegin(); it != created.rend(); ++it)
     if (!DeleteFileA(it->c_str())) RemoveDirectoryA(it->c_str());
@@ -280,10 +287,7 @@ short CZdNodePC::handleReqSetCDP(void *&connection, const tagZDNODEID *sender, P
       removeCreated(created);
     }
   }
-  if (connection && sender) {
-    tagZDNODEID to = *sender;
-    m_pComms->sendAck(connection, &to, ZD_MSG_ACK, ZD_DT_CDPCHANGE, status, 0, 0, chunk ? chunk->msgId : 0);
-  }
+  ackChange(m_pComms, connection, sender, chunk, status);
   return status;
 }
 
@@ -298,10 +302,7 @@ short CZdNodePC::handleCancelSetCDP(void *&connection, const tagZDNODEID *sender
     status = rebuildObjects(o->netPath(), master);
     st->prepared = 0;
   }
-  if (connection && sender) {
-    tagZDNODEID to = *sender;
-    m_pComms->sendAck(connection, &to, ZD_MSG_ACK, ZD_DT_CDPCHANGE, status, 0, 0, chunk ? chunk->msgId : 0);
-  }
+  ackChange(m_pComms, connection, sender, chunk, status);
   return status;
 }
 
@@ -330,10 +331,7 @@ short CZdNodePC::handleCmdSetCDP(void *&connection, const tagZDNODEID *sender, P
     st->created.clear();
     st->prepared = 0;
   }
-  if (connection && sender) {
-    tagZDNODEID to = *sender;
-    m_pComms->sendAck(connection, &to, ZD_MSG_ACK, ZD_DT_CDPCHANGE, status, 0, 0, chunk ? chunk->msgId : 0);
-  }
+  ackChange(m_pComms, connection, sender, chunk, status);
   if (status != 0 || !chunk) return status;
   // The host program stores the new path.
   CZdIO *sink = o->safeCommsIO();

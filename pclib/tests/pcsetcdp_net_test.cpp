@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pcfileio.h"
+#include "pcnode.h"
 #include "pcsetcdp.h"
 #include "zdmsg.h"
 #include "zdmsgnode.h"
@@ -404,6 +406,23 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
   fs::create_directories(newCdp());
   std::ofstream(oldCdp() + "/OTHER.DAT") << "other";
   std::ofstream(newCdp() + "/KEEP.DAT") << "kept";
+  // A node that no longer runs, in a folder named in lower case, at an
+  // address nobody answers: it is passed over and its files move.
+  {
+    fs::create_directories(oldCdp() + "/02ee");
+    CPcFileIOStream f;
+    ASSERT_TRUE(f.open((oldCdp() + "/02ee/000000EE").c_str(), CPcFileIOBase::accessWrite));
+    CPcFileNetData stale;
+    const BYTE mac[6] = {0x02, 0xEE, 0, 0, 0, 0xEE};
+    stale.setUserName("root");
+    stale.setHostName("PC99");
+    stale.setMacAddress(mac, 6);
+    stale.setIpAddress(pcAddress(89));
+    stale.setPort(1);
+    stale.setIsActive(1);
+    ASSERT_EQ(pcWriteNodeRecord(f, stale), 0);
+    f.close();
+  }
   fs::create_directories(newCdp() + "/ABCD");
   std::ofstream(newCdp() + "/ABCD/OLD") << "old";
   {
@@ -461,7 +480,8 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
     EXPECT_EQ(setting(pc), target) << pc;
   }
   std::set<std::string> moved = tree(newCdp());
-  for (const char *f : {"KEEP.DAT", "OTHER.DAT", "segment.dat", "0277/", "ABCD/OLD"}) EXPECT_TRUE(moved.count(f)) << f;
+  for (const char *f : {"KEEP.DAT", "OTHER.DAT", "segment.dat", "0277/", "ABCD/OLD", "02ee/000000EE"})
+    EXPECT_TRUE(moved.count(f)) << f;
   for (int pc = 1; pc <= kAgents; ++pc) EXPECT_TRUE(moved.count("0277/000000" + macText(pc).substr(10))) << pc;
   EXPECT_EQ(readAll(newCdp() + "/OTHER.DAT"), "other");
   // The old folder keeps its other data files; the segment file and node folders go.
