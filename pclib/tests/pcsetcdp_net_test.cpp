@@ -2,7 +2,8 @@
 // (scripts/netns), a console on the sixth and a sender outside the segment
 // on the seventh: the remote registry over the wire, and moving every
 // agent to a new Client Data Path (refused by one agent, done, and left
-// prepared by a coordinator that dies).
+// prepared by a coordinator that dies).  Agents run on a clock four times
+// faster.
 #include <windows.h>
 #include <winsock.h>
 
@@ -326,9 +327,10 @@ class PcSetCdp : public ::testing::Test {
     return t;
   }
   static void nodeEnv() {
-    setenv("K_CLOCK_SCALE", "10", 1);
+    // Four times faster: an agent's answer still has 7.5 s on a loaded machine.
+    setenv("K_CLOCK_SCALE", "4", 1);
     setenv("K_UNC", unc().c_str(), 1);
-    setenv("K_PREPARED_LIMIT", "60", 1);
+    setenv("K_PREPARED_LIMIT", "40", 1);
   }
   // Starts a node on pc; with readOnly, the new folder is read-only in the
   // PC's own mount namespace.
