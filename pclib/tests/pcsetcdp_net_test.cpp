@@ -228,7 +228,7 @@ int runConsole() {
     int n = 0;
     char rec[1056];
     while (list.next(rec, 1) == 0) ++n;
-    NETNS_CHECK(n == kAgents, "%d node records after the refusal", n);
+    NETNS_CHECK(n == kAgents + 1, "%d node records after the refusal", n);  // the stale one too
   } else if (phase == "move") {
     short rc = change(ep, 2, port[2], newCdp(), text);
     NETNS_CHECK(rc == 0 && text.empty(), "change %d '%s'", rc, text.c_str());
