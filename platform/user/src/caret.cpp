@@ -1,6 +1,10 @@
 // The caret: one per thread, owned by a window, drawn blinking by inverting
-// its rectangle in the owner's picture while shown.
+// its rectangle in the owner's picture while shown. Over a control's text
+// field (an edit's) it is an inverting overlay above the field instead.
 #include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
 
 #include "gdi.h"
 #include "glue.h"
@@ -8,17 +12,50 @@
 #include "window.h"
 
 namespace {
+class CaretOverlay : public QWidget {
+ public:
+  explicit CaretOverlay(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    p.fillRect(rect(), Qt::white);
+  }
+};
+
 struct Caret {
   HWND owner = nullptr;
   int width = 0, height = 0;
   POINT pos{0, 0};
   int hidden = 1;     // ShowCaret counts down to 0
   bool drawn = false;  // inverted in the picture right now
+  QPointer<CaretOverlay> overlay;
 };
 thread_local Caret t_caret;
 constexpr UINT_PTR kBlinkTimer = 0x7E01;
 
+void dropOverlay(Caret &c) {
+  if (c.overlay) delete c.overlay.data();
+  c.overlay = nullptr;
+}
+
 void invert(Caret &c) {
+  if (QWidget *surface = kwin::caretSurface(c.owner)) {
+    if (!c.overlay || c.overlay->parentWidget() != surface) {
+      dropOverlay(c);
+      c.overlay = new CaretOverlay(surface);
+    }
+    c.drawn = !c.drawn;
+    c.overlay->setGeometry(c.pos.x, c.pos.y, c.width, c.height);
+    c.overlay->raise();
+    c.overlay->setVisible(c.drawn);
+    return;
+  }
   QImage *img = kgdi::windowImage(c.owner);
   if (!img) return;
   QRect r = QRect(c.pos.x, c.pos.y, c.width, c.height) & img->rect();
@@ -46,10 +83,9 @@ BOOL CreateCaret(HWND h, HBITMAP, int width, int height) {
   if (!IsWindow(h)) return FALSE;
   DestroyCaret();
   Caret &c = t_caret;
-  c.owner = h;
+  c.owner = h;  // the position stays where the last caret left it
   c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
-  c.pos = {0, 0};
   c.hidden = 1;
   c.drawn = false;
   return TRUE;
@@ -60,7 +96,10 @@ BOOL DestroyCaret(void) {
   if (!c.owner) return FALSE;
   if (IsWindow(c.owner)) erase(c);
   KillTimer(nullptr, kBlinkTimer);
+  dropOverlay(c);
+  POINT last = c.pos;
   c = Caret();
+  c.pos = last;
   return TRUE;
 }
 
@@ -105,6 +144,7 @@ BOOL GetCaretPos(LPPOINT pt) {
 void kwin::dropCaret(HWND h) {
   if (t_caret.owner == h) {
     KillTimer(nullptr, kBlinkTimer);
+    dropOverlay(t_caret);
     t_caret = Caret();
   }
 }

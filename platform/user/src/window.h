@@ -180,6 +180,9 @@ bool pressWindowBar(HWND h, POINT windowPt);
 void trackWindowBar(HWND h, POINT windowPt, bool release);
 void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
 void dropCaret(HWND h);       // the caret of a window that is gone
+// The toolkit field a control draws its text in (an edit's), which a caret
+// must be drawn over; nullptr for windows that draw into their own picture.
+class QWidget *caretSurface(HWND h);
 extern thread_local DLGPROC pendingDlgProc;
 
 // Keyboard and mouse state kept from the toolkit's events.
