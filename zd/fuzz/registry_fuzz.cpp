@@ -13,6 +13,7 @@ void walk(CZdRegistryKey *key, int depth) {
     CZdRegistryValue *v = key->values().GetNext(pos);
     volatile uint8_t sum = uint8_t(strlen(v->name()));
     for (ULONG i = 0; i < v->size(); ++i) sum ^= v->data()[i];
+    (void)sum;
   }
   for (void *pos = key->subkeys().GetHeadPosition(); pos;) walk(key->subkeys().GetNext(pos), depth + 1);
 }
