@@ -14,6 +14,7 @@ class CPcFileNet;
 class CPcFileNetData;
 class CPcTrends;
 class CPcWanMan;
+struct CPcCdpState;
 class CZdNetTrendsList;
 
 class CZdNodePC : public CZdNodeBase {
@@ -67,6 +68,20 @@ class CZdNodePC : public CZdNodeBase {
   // Whether this node's file marks it as the segment master.
   int isMaster() const;
 
+  // A Client Data Path change (data type 61): prepare (message type 1),
+  // commit (3) and cancel (5).  Each answers on connection when it is not
+  // null and returns its status.
+  virtual short handleReqSetCDP(void *&connection, const tagZDNODEID *sender, PZDMSGHDR chunk);
+  virtual short handleCmdSetCDP(void *&connection, const tagZDNODEID *sender, PZDMSGHDR chunk);
+  virtual short handleCancelSetCDP(void *&connection, const tagZDNODEID *sender, PZDMSGHDR chunk);
+  // Shared by the node and its copies.
+  CPcCdpState *cdpState() const { return m_pCdpState; }
+  // Takes the node's current collectors (under the state's shared lock).
+  void syncObjects();
+  // Seconds a prepared node waits for the commit or cancel before it
+  // rebuilds on its current path.
+  static DWORD m_dwPreparedLimit;
+
   // Seconds between two master checks of a slave (its poll runs checkMaster
   // when the time in whole seconds is a multiple of it).
   static DWORD m_dwCheckPeriod;
@@ -89,6 +104,12 @@ class CZdNodePC : public CZdNodeBase {
   CPcTrends *m_pTrends;
   CPcCache *m_pCache;
   LONG m_lLastCheck;  // second of the last master check
+  CPcCdpState *m_pCdpState;  // owned by a node that is not a copy
+
+  // Replaces the collectors of the owner with new ones on path.
+  short rebuildObjects(const char *path, int master);
+  // Rebuilds on the current path when a prepared change ran out of time.
+  void checkPrepared();
 };
 
 // The handler every node registers: run a program (34), system shutdown
@@ -121,6 +142,8 @@ class CZdNodePCMsgIO : public CZdMsgIO {
   CZdNodePC *node() const { return m_pNode; }
 
  protected:
+  // Data type 61 (prepare, commit, cancel) and the change request 62.
+  short cdpChange(CZdComms *comms, void *&connection, PZDMSGHDR hdr);
   CZdNodePC *m_pNode;
 };
 

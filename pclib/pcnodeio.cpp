@@ -11,9 +11,11 @@
 #include "pcdata.h"
 #include "pcnodepc.h"
 #include "pcreplies.h"
+#include "pcsetcdp.h"
 #include "pcwanman.h"
 #include "zddb.h"
 #include "zdmsgnode.h"
+#include "zdregistry.h"
 
 const char *const CZdNodeMsgIO::kShutdownCommandValue = "Shutdown Command";
 
@@ -97,6 +99,10 @@ std::string fieldText(const char (&field)[N]) {
 short CZdNodeMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) {
   if (!comms || !msgs || msgs->count() == 0) return 0;
   PZDMSGHDR hdr = (*msgs)[0]->msgHdr();
+  if (hdr && hdr->msgType == ZD_MSG_REQUEST && hdr->dataType == ZD_DT_REGISTRY) {
+    short rc = zdStartRegistryWorker(comms, connection, hdr);
+    return rc == 0 ? ZD_ERR_PROCESSED : rc;
+  }
   if (!hdr || hdr->msgType != ZD_MSG_COMMAND) return 0;
   short rc;
   switch (hdr->dataType) {
@@ -269,6 +275,12 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
   if (!hdr) return 0;
   unsigned char type = hdr->msgType, data = hdr->dataType;
   tagZDNODEID sender = hdr->sender;
+  // A Client Data Path change replaces the collectors under its own lock.
+  if (data == ZD_DT_CDPCHANGE || (type == ZD_MSG_REQUEST && data == ZD_DT_PCSETCDP))
+    return cdpChange(comms, connection, hdr);
+  // The collectors stay in place while this message uses them.
+  CPcCollectorReader reader(m_pNode);
+  if (reader.refused(comms, connection, hdr)) return ZD_ERR_PROCESSED;
   // The copy works on the endpoint copy that received the message.
   CZdNodePC node(*m_pNode);
   node.comms() = comms;
@@ -332,6 +344,42 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
   return rc;
 }
 
+short CZdNodePCMsgIO::cdpChange(CZdComms *comms, void *&connection, PZDMSGHDR hdr) {
+  tagZDNODEID sender = hdr->sender;
+  CZdNodePC node(*m_pNode);
+  node.comms() = comms;
+  CZdNodeInfo s(sender);
+  const char *ip = CZdNodeInfo::ipAddress(s.ipAddress());
+  short status;
+  switch (hdr->msgType) {
+    case ZD_MSG_REQUEST:
+      if (hdr->dataType == ZD_DT_PCSETCDP) {
+        tagZDCDPPATH record;
+        requestRecord(hdr, &record, sizeof record);
+        CZdMsgSendPcSetCDP reply(&node, &sender, fieldText(record.path).c_str(), connection);
+        return runReply(reply, hdr->msgId);
+      }
+      comms->debug(ZD_TRACE_EVENT, __FILE__, __LINE__, "Received REQ: SET CDP from %s, %s (%s, %s, %hu)",
+                   s.userName(), s.hostName(), s.domainName(), ip, s.port());
+      status = node.handleReqSetCDP(connection, &sender, hdr);
+      break;
+    case ZD_MSG_COMMAND:
+      comms->debug(ZD_TRACE_EVENT, __FILE__, __LINE__, "Received CMD: SET CDP from %s, %s (%s, %s, %hu)",
+                   s.userName(), s.hostName(), s.domainName(), ip, s.port());
+      status = node.handleCmdSetCDP(connection, &sender, hdr);
+      break;
+    case ZD_MSG_CANCEL:
+      comms->debug(ZD_TRACE_EVENT, __FILE__, __LINE__, "Received CAN: SET CDP from %s, %s (%s, %s, %hu)",
+                   s.userName(), s.hostName(), s.domainName(), ip, s.port());
+      status = node.handleCancelSetCDP(connection, &sender, hdr);
+      break;
+    default:
+      return 0;
+  }
+  comms->debug(ZD_TRACE_EVENT, __FILE__, __LINE__, "Return code %s (%hd)", CZdIO::rc(status), status);
+  return ZD_ERR_PROCESSED;
+}
+
 namespace {
 
 // Builds, runs and frees one worker's reply.
@@ -341,6 +389,9 @@ DWORD runWorker(LPVOID param, const char *start, const char *done, const char *r
   CZdComms *comms = item->node->comms();
   short rc;
   {
+    // The node's collectors as they are now, held while the reply runs.
+    CPcCollectorReader reader(item->node);
+    item->node->syncObjects();
     Reply *reply = make(item);
     if (!reply) {
       rc = ZD_ERR_MEMORY;

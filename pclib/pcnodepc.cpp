@@ -11,6 +11,7 @@
 #include "pcfileio.h"
 #include "pcnode.h"
 #include "pcos.h"
+#include "pcsetcdp.h"
 #include "pctrends.h"
 #include "pcwanman.h"
 
@@ -29,7 +30,8 @@ CZdNodePC::CZdNodePC(const char *netPath)
       m_pWan(nullptr),
       m_pTrends(nullptr),
       m_pCache(nullptr),
-      m_lLastCheck(0) {}
+      m_lLastCheck(0),
+      m_pCdpState(new CPcCdpState(this)) {}
 
 CZdNodePC::CZdNodePC(const CZdNodePC &other)
     : CZdNodeBase(other),
@@ -38,7 +40,8 @@ CZdNodePC::CZdNodePC(const CZdNodePC &other)
       m_pWan(other.m_pWan),
       m_pTrends(other.m_pTrends),
       m_pCache(other.m_pCache),
-      m_lLastCheck(other.m_lLastCheck) {}
+      m_lLastCheck(other.m_lLastCheck),
+      m_pCdpState(other.m_pCdpState) {}
 
 CZdNodePC &CZdNodePC::operator=(const CZdNodePC &other) {
   if (this == &other) return *this;
@@ -54,7 +57,10 @@ CZdNodePC &CZdNodePC::operator=(const CZdNodePC &other) {
 }
 
 CZdNodePC::~CZdNodePC() {
-  if (!isCopy()) deleteObjects();
+  if (!isCopy()) {
+    deleteObjects();
+    delete m_pCdpState;
+  }
 }
 
 void CZdNodePC::deleteObjects() {
@@ -230,6 +236,8 @@ short CZdNodePC::shutdown() {
 short CZdNodePC::poll(LONG microseconds) {
   short rc = CZdNodeBase::poll(microseconds);
   if (isCopy()) return rc;
+  checkPrepared();
+  std::shared_lock<std::shared_mutex> collectors(m_pCdpState->lock);
   if (m_pTrends) m_pTrends->poll();
   if (m_pWan) m_pWan->poll();
   if (m_pNet && !isMaster() && m_dwCheckPeriod) {

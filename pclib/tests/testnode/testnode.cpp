@@ -4,6 +4,8 @@
 //
 //   k_testnode CDP [MAC]      MAC: 12 hex digits overriding the adapter's
 //
+// A committed Client Data Path change is stored as the machine's "Client
+// Data Path" setting.
 // Files it keeps in its folder: "init.rc" (the status of init, written
 // once), "state" ("<role> <listen port> <Client Data Path>", then the
 // current folder; rewritten after every poll).  It ends when a file "stop" appears there, on SIGTERM,
@@ -14,12 +16,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include "pcnodepc.h"
 #include "zdbase.h"
+#include "zdmsgnode.h"
 
 namespace {
 
@@ -31,7 +35,22 @@ class FileSink : public CZdIO {
   ~FileSink() override {
     if (m_file) fclose(m_file);
   }
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
+  // A committed Client Data Path change: the new path becomes the setting.
+  short notify(CZdComms *, void *&, CZdCommsMsgs *msgs) override {
+    PZDMSGHDR h = msgs && msgs->count() ? (*msgs)[0]->msgHdr() : nullptr;
+    if (!h || h->msgType != ZD_MSG_COMMAND || h->dataType != ZD_DT_CDPCHANGE || h->totalSize < ZD_MSG_HDR_SIZE + 264)
+      return 0;
+    char path[257];
+    zdFieldText(path, sizeof path, reinterpret_cast<const char *>(h + 1) + 8, 256);
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return ZD_ERR_FILE_WRITE;
+    LONG rc = RegSetValueExA(key, "Client Data Path", 0, REG_SZ, reinterpret_cast<const BYTE *>(path),
+                             DWORD(strlen(path) + 1));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : ZD_ERR_FILE_WRITE;
+  }
   int debug(CZdBase *, int level, const char *, int, const char *text) override {
     if (m_file) {
       fprintf(m_file, "%d %s\n", level, text);
@@ -63,6 +82,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   signal(SIGTERM, [](int) { g_stop = 1; });
+  // Seconds a prepared path change may wait (K_PREPARED_LIMIT).
+  if (const char *limit = getenv("K_PREPARED_LIMIT")) CZdNodePC::m_dwPreparedLimit = DWORD(atol(limit));
   FileSink sink("node.log");
   CZdNodePC *node = new CZdNodePC(argv[1]);
   short rc = node->init(&sink, argc > 2 ? argv[2] : "");
