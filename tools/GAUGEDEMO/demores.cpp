@@ -91,13 +91,14 @@ DialogTemplate eyeballPage() {
 DialogTemplate gaugePage(int id, const char *caption, std::vector<std::pair<int, uint32_t>> gauges,
                          bool hiddenDynamic = false) {
   std::vector<DialogItem> it;
-  // Up to three in a row; three rows fill the page above the shared boxes.
-  short cy = gauges.size() > 3 ? 54 : 120;
+  // Many gauges: five in a row, two rows above the shared boxes.
+  bool many = gauges.size() > 3;
+  short cx = many ? 60 : 100, cy = many ? 85 : 120;
   short x = 7, y = 7;
   for (auto &[ctl, base] : gauges) {
-    it.push_back({ctl, gauge(base), "", WS_TABSTOP, x, y, 100, cy});
-    x = short(x + 106);
-    if (x > kPageW - 100) x = 7, y = short(y + cy + 4);
+    it.push_back({ctl, gauge(base), "", WS_TABSTOP, x, y, cx, cy});
+    x = short(x + cx + 5);
+    if (x > kPageW - cx) x = 7, y = short(y + cy + 4);
   }
   return page(id, caption, std::move(it), hiddenDynamic);
 }
