@@ -64,6 +64,19 @@ void COcxPropertyPage::LoadBoxText(int nID, const CString &text) {
   --m_nLoading;
 }
 
+void COcxPropertyPage::ApplyToolTipTextTo(const CString &text, const std::function<void(LPCSTR)> &send) {
+  if (!UpdateData(TRUE)) return;
+  send(UnescapeToolTipText(text));
+}
+
+void COcxPropertyPage::RenderDefaultToolTipTo(BOOL bRender, CString &text, int nBox,
+                                              const std::function<void(LPCSTR)> &send) {
+  if (!bRender) return;
+  text = GetDefaultToolTipText();
+  LoadBoxText(nBox, text);
+  ApplyToolTipTextTo(text, send);
+}
+
 void COcxPropertyPage::OnSharedBox() { UpdateData(TRUE); }
 
 CString COcxPropertyPage::UnescapeToolTipText(const CString &text) {

@@ -65,6 +65,10 @@ class COcxPropertyPage : public CKPalettePropertyPage {
   BOOL IsLoading() const { return m_nLoading > 0; }
   // Puts a text into one box alone, as a load does.
   void LoadBoxText(int nID, const CString &text);
+  // The tool-tip rules of the regular pages: read the page and send the
+  // unescaped text; with the render flag, put the default text into the box first.
+  void ApplyToolTipTextTo(const CString &text, const std::function<void(LPCSTR)> &send);
+  void RenderDefaultToolTipTo(BOOL bRender, CString &text, int nBox, const std::function<void(LPCSTR)> &send);
 
   afx_msg void OnSharedBox();
   DECLARE_MESSAGE_MAP()

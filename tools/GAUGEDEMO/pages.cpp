@@ -60,15 +60,11 @@ CString CPpgLoadStrip::GetDefaultToolTipText() {
 }
 
 void CPpgLoadStrip::ApplyToolTipText() {
-  if (!UpdateData(TRUE)) return;
-  m_strip.SetToolTipText(UnescapeToolTipText(m_strToolTip));
+  ApplyToolTipTextTo(m_strToolTip, [this](LPCSTR t) { m_strip.SetToolTipText(t); });
 }
 
 void CPpgLoadStrip::RenderDefaultToolTip() {
-  if (!m_bRenderDefault) return;
-  m_strToolTip = GetDefaultToolTipText();
-  LoadBoxText(IDC_LS_TIPTEXT, m_strToolTip);
-  ApplyToolTipText();
+  RenderDefaultToolTipTo(m_bRenderDefault, m_strToolTip, IDC_LS_TIPTEXT, [this](LPCSTR t) { m_strip.SetToolTipText(t); });
 }
 
 void CPpgLoadStrip::OnChangeTotal() {
@@ -190,15 +186,11 @@ CString CPpgTankLevel::GetDefaultToolTipText() {
 }
 
 void CPpgTankLevel::ApplyToolTipText() {
-  if (!UpdateData(TRUE)) return;
-  m_tank.SetToolTipText(UnescapeToolTipText(m_strToolTip));
+  ApplyToolTipTextTo(m_strToolTip, [this](LPCSTR t) { m_tank.SetToolTipText(t); });
 }
 
 void CPpgTankLevel::RenderDefaultToolTip() {
-  if (!m_bRenderDefault) return;
-  m_strToolTip = GetDefaultToolTipText();
-  LoadBoxText(IDC_TL_TIPTEXT, m_strToolTip);
-  ApplyToolTipText();
+  RenderDefaultToolTipTo(m_bRenderDefault, m_strToolTip, IDC_TL_TIPTEXT, [this](LPCSTR t) { m_tank.SetToolTipText(t); });
 }
 
 void CPpgTankLevel::OnChangeMax() {
@@ -316,15 +308,11 @@ CString CPpgEyeball::GetDefaultToolTipText() {
 }
 
 void CPpgEyeball::ApplyToolTipText() {
-  if (!UpdateData(TRUE)) return;
-  m_eye.SetToolTipText(UnescapeToolTipText(m_strToolTip));
+  ApplyToolTipTextTo(m_strToolTip, [this](LPCSTR t) { m_eye.SetToolTipText(t); });
 }
 
 void CPpgEyeball::RenderDefaultToolTip() {
-  if (!m_bRenderDefault) return;
-  m_strToolTip = GetDefaultToolTipText();
-  LoadBoxText(IDC_EB_TIPTEXT, m_strToolTip);
-  ApplyToolTipText();
+  RenderDefaultToolTipTo(m_bRenderDefault, m_strToolTip, IDC_EB_TIPTEXT, [this](LPCSTR t) { m_eye.SetToolTipText(t); });
 }
 
 void CPpgEyeball::OnChangeValues() {
