@@ -1356,6 +1356,13 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case WM_CLOSE: DestroyWindow(h); return 0;
+    case WM_SYSCOMMAND:
+      switch (wp & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(h, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+        default: return 0;
+      }
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(h, &ps);

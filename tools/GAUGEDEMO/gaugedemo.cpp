@@ -1,0 +1,4 @@
+// GAUGEDEMO: the program.
+#include "gaugedemo.h"
+
+CGaugeDemoApp theApp;
