@@ -392,7 +392,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     owner = p->h;
     parent = nullptr;
   }
-  ensureApp();
+  // A message-only window has no widget: the toolkit waits for the first window that has one.
+  if (!messageOnly) ensureApp();
   bool child = (style & WS_CHILD) != 0;
   if (x == CW_USEDEFAULT) x = y = child ? 0 : 100;
   if (cx == CW_USEDEFAULT) cx = child ? 0 : 640, cy = child ? 0 : 480;
