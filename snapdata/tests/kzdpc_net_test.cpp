@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "kzdpc.h"
+#include "zdmsg.h"
+#include "zdmsgpc.h"
 #include "zdnode.h"
 
 #include "../../testsupport/netns_child.h"
@@ -29,7 +31,7 @@ namespace {
 
 using netns::env;
 
-const int kAgents = 2, kConsole = 3, kPcs = 3;
+const int kAgents = 2, kConsole = 3, kPeer = 4, kPcs = 4;
 
 std::string g_exe, g_origin;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
@@ -154,6 +156,53 @@ int runConsole() {
   }
   out.close();
   node.shutdown();
+  return 0;
+}
+
+// ------------------------------------------------------------ a test peer
+
+// Answers a file view with a chunk of data, then a chunk carrying 7.
+class BrokenView : public CZdMsgSendBase {
+ public:
+  BrokenView(CZdComms *comms, void *conn, const tagZDNODEID *dest)
+      : CZdMsgSendBase(comms, conn, dest, ZD_MSG_VARSIZE, ZD_DT_FILEVIEW, nullptr) {}
+  short process() override {
+    std::string piece(1000, 'p');
+    for (int i = 0; i < 2; ++i) {
+      short rc = add(piece.data(), ULONG(piece.size()));
+      if (rc) return rc;
+    }
+    if (msgs()->count() != 2) return ZD_ERR_UNKNOWN;
+    (*msgs())[1]->msgHdr()->result = ZD_RC_FILE_ACCESS;
+    return CZdMsgSendBase::process();
+  }
+};
+
+class BrokenViewIO : public CZdMsgIO {
+ public:
+  short notify(CZdComms *comms, void *&conn, CZdCommsMsgs *msgs) override {
+    PZDMSGHDR h = (*msgs)[0]->msgHdr();
+    if (h->msgType != ZD_MSG_REQUEST || h->dataType != ZD_DT_FILEVIEW) return 0;
+    BrokenView r(comms, conn, &h->sender);
+    r.setMsgID(h->msgId);
+    r.run();
+    return r.startedConn() ? 1 : ZD_ERR_PROCESSED;
+  }
+};
+
+// Writes its port to K_KZD_OUT/port and answers until K_KZD_OUT/stop.
+int runPeer() {
+  std::string dir = env("K_KZD_OUT");
+  QuietSink sink;
+  CZdComms ep(&sink);
+  if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
+  BrokenViewIO io;
+  ep.add(&io);
+  std::ofstream(dir + "/port.tmp") << ep.nodeInfo().port() << "\n";
+  rename((dir + "/port.tmp").c_str(), (dir + "/port").c_str());
+  for (int i = 0; i < 1200 && access((dir + "/stop").c_str(), F_OK) != 0; ++i) Sleep(100);
+  ep.remove(&io);
+  ep.shutdown();
   return 0;
 }
 
@@ -346,7 +395,9 @@ TEST_F(PcKinds, ProcessesModulesDrivesReboots) {
   }
   ASSERT_FALSE(before.empty());
   for (ULONG pid : before)
-    if (after.count(pid)) EXPECT_TRUE(names.count(pid)) << pid;
+    if (after.count(pid)) {
+      EXPECT_TRUE(names.count(pid)) << pid;
+    }
 
   // The agent's modules (pid 1 in its namespace) against its maps.
   EXPECT_EQ(one(r, "mod.rc"), "0");
@@ -518,8 +569,34 @@ TEST_F(PcKinds, IdentityWithoutAgent) {
   EXPECT_EQ(all(r, "file0.n")[0], "0");
 }
 
+TEST_F(PcKinds, FileRetrievalFailingInItsSecondChunk) {
+  std::string dir = work() + "/peer";
+  mkdir(dir.c_str(), 0777);
+  pid_t peer = netns::startOnPc(kPeer, g_exe, [&] {
+    setenv("K_KZD_ROLE", "peer", 1);
+    setenv("K_KZD_OUT", dir.c_str(), 1);
+  });
+  int port = 0;
+  for (int i = 0; i < 300 && !(std::ifstream(dir + "/port") >> port); ++i) usleep(50000);
+  ASSERT_NE(port, 0);
+  std::string out;
+  Result r = ask(pcAddress(kPeer), USHORT(port), "file", {{"K_KZD_FILES", "C:\\x"}}, &out);
+  std::ofstream(dir + "/stop") << "\n";
+  EXPECT_EQ(netns::waitChild(peer, 20), 0);
+  auto rcs = all(r, "file0.rc");
+  ASSERT_EQ(rcs.size(), 2u);
+  EXPECT_EQ(rcs[0], "7");
+  EXPECT_EQ(all(r, "file0.n")[0], "0");
+  EXPECT_TRUE(filesIn(out + "/tmp0").empty());
+}
+
 const int g_mode = [] {
   g_exe = netns::selfExe();
+  if (env("K_KZD_ROLE") == "peer") {
+    int rc = runPeer();
+    fflush(stdout);
+    _exit(rc);
+  }
   if (env("K_KZD_ROLE") == "console") {
     int rc = runConsole();
     fflush(stdout);

@@ -11,6 +11,7 @@
 
 #include "kzdpc.h"
 #include "zdmsgpc.h"
+#include "zdnode.h"
 
 namespace {
 
@@ -421,15 +422,31 @@ TEST(PcContainers, NoStartedEndpointGivesUninitialized) {
   EXPECT_EQ(file.get(&id, "C:\\x"), ZD_ERR_UNINITIALIZED);
   EXPECT_EQ(file.data().GetSize(), 0);
   file.detach();
+
+  // A node whose endpoint exists but is not started.
+  struct Sink : CZdIO {
+    short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
+  } sink;
+  CZdNodeConsole node("c:\\tmp");
+  ASSERT_EQ(node.init(&sink, ""), 0);
+  ASSERT_NE(node.comms(), nullptr);
+  ASSERT_EQ(node.comms()->isInit(), 0);
+  CKZdContext idle(&node);
+  CKZdContextDataProcess procs;
+  EXPECT_EQ(procs.Get(&idle, &id), ZD_ERR_UNINITIALIZED);
+  EXPECT_EQ(procs.data().GetSize(), 0);
+  EXPECT_EQ(reboots.Get(&idle, &id), ZD_ERR_UNINITIALIZED);
+  EXPECT_EQ(reboots.data().GetSize(), 1);
+  node.shutdown();
 }
 
 TEST(PcContainers, ClassesAndDefaults) {
   EXPECT_EQ(RUNTIME_CLASS(CKZdContextDataProcess)->m_pfnCreateObject, nullptr);
-  const CRuntimeClass *creatable[] = {RUNTIME_CLASS(CKZdContextDataHost),      RUNTIME_CLASS(CKZdContextDataModuleList),
+  CRuntimeClass *creatable[] = {RUNTIME_CLASS(CKZdContextDataHost),      RUNTIME_CLASS(CKZdContextDataModuleList),
                                       RUNTIME_CLASS(CKZdContextDataPcDisks),   RUNTIME_CLASS(CKZdContextDataPcReboots),
                                       RUNTIME_CLASS(CKZdContextDataPcStatus),  RUNTIME_CLASS(CKZdContextDataPcSegment),
                                       RUNTIME_CLASS(CKZdContextDataFileRetrieve)};
-  for (const CRuntimeClass *c : creatable) {
+  for (CRuntimeClass *c : creatable) {
     CObject *o = c->CreateObject();
     ASSERT_NE(o, nullptr) << c->m_lpszClassName;
     EXPECT_TRUE(o->IsKindOf(RUNTIME_CLASS(CKZdContextData)));
