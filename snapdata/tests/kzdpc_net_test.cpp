@@ -167,7 +167,7 @@ class BrokenView : public CZdMsgSendBase {
   BrokenView(CZdComms *comms, void *conn, const tagZDNODEID *dest)
       : CZdMsgSendBase(comms, conn, dest, ZD_MSG_VARSIZE, ZD_DT_FILEVIEW, nullptr) {}
   short process() override {
-    std::string piece(1000, 'p');
+    std::string piece(ZD_FILEVIEW_PIECE, 'p');
     for (int i = 0; i < 2; ++i) {
       short rc = add(piece.data(), ULONG(piece.size()));
       if (rc) return rc;
@@ -406,12 +406,21 @@ TEST_F(PcKinds, ProcessesModulesDrivesReboots) {
     std::stringstream maps(inProcess(agents[pc], "cat /proc/1/maps"));
     for (std::string line; std::getline(maps, line);) {
       size_t slash = line.rfind('/');
-      if (slash != std::string::npos) mapped.insert(line.substr(slash + 1));
+      if (slash == std::string::npos) continue;
+      // A module is named by its file name, or by its file's description
+      // (the name without its extension) when it has one.
+      std::string base = line.substr(slash + 1);
+      for (char &ch : base) ch = char(toupper((unsigned char)ch));
+      mapped.insert(base);
+      mapped.insert(base.substr(0, base.find('.')));
     }
   }
   auto mods = all(r, "mod");
   ASSERT_FALSE(mods.empty());
-  for (auto &m : mods) EXPECT_TRUE(mapped.count(m)) << m;
+  for (auto m : mods) {
+    for (char &ch : m) ch = char(toupper((unsigned char)ch));
+    EXPECT_TRUE(mapped.count(m)) << m;
+  }
   // An ended process: 0 and nothing.
   EXPECT_EQ(one(r, "modend.rc"), "0");
   EXPECT_EQ(one(r, "modend.n"), "0");
