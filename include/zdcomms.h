@@ -245,7 +245,18 @@ class CZdListener : public CZdComms {
   short acceptAll(SOCKET listenSocket);
 
  private:
+  // Accepts one connection: 1 (out set), 0 none waiting, -1 failure.
+  static int acceptOne(CZdComms *on, SOCKET listenSocket, PZDCONN *out);
+  // The work item of an accepted connection (on copy, or a new copy when
+  // null), or null when its peer has too many being read (the connection
+  // is closed).  on writes the traces.
+  static void *admit(CZdComms *on, PZDCONN conn, CZdComms *copy);
+  static CZdComms *newCopy();
   short startReader(PZDCONN conn);
+  // An idle worker waiting on the listen socket: the work item of the
+  // connection it took, or null when the listener ended.
+  static void *acceptOnWorker(SOCKET listenSocket);
+  static void startAcceptor();
   static DWORD threadMain(LPVOID param);
   static DWORD workerMain(LPVOID param);
   // Hands a work item to a waiting worker thread or a new one; false when

@@ -102,19 +102,32 @@ Readers &readers() {
 
 // Worker threads: each message is handled on a thread of its own; a thread
 // that has finished waits a while for the next message before it ends.
+// One idle worker (the acceptor) waits on the listen socket itself: it reads
+// and handles the message of the connection it accepts, and hands the
+// waiting on to another idle worker (or a new one) first.
 struct Pool {
   std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable roleFree;  // the acceptor gave up its role
   std::deque<void *> items;
   int idle = 0;
   int threads = 0;
   bool stopping = false;
+  CZdListener *accepting = nullptr;  // whose listen socket workers wait on
+  SOCKET listen = INVALID_SOCKET;
+  bool acceptor = false;
 };
 Pool &pool() {
   static Pool p;
   return p;
 }
 const auto kIdleWorkerLife = std::chrono::seconds(5);
+
+bool workerAccepts(CZdComms *listener) {
+  Pool &p = pool();
+  std::lock_guard<std::mutex> g(p.mutex);
+  return p.accepting == listener && p.acceptor;
+}
 
 void forgetReader(SOCKET s, ULONG peer) {
   Readers &r = readers();
@@ -229,13 +242,18 @@ short CZdComms::pollInternal(LONG microseconds) {
   } else {
     fd_set r;
     FD_ZERO(&r);
-    FD_SET(m_sListen, &r);
+    bool stream = !workerAccepts(this);
+    if (stream) FD_SET(m_sListen, &r);
     bool udp = m_sUdp != INVALID_SOCKET && !inUdp;
     if (udp) FD_SET(m_sUdp, &r);
     timeval tv;
     tv.tv_sec = microseconds > 0 ? microseconds / 1000000 : 0;
     tv.tv_usec = microseconds > 0 ? microseconds % 1000000 : 0;
-    int n = select(0, &r, nullptr, nullptr, microseconds < 0 ? nullptr : &tv);
+    int n = 0;
+    if (stream || udp)
+      n = select(0, &r, nullptr, nullptr, microseconds < 0 ? nullptr : &tv);
+    else
+      Sleep(DWORD(microseconds > 0 ? microseconds / 1000 : 0));
     if (n == SOCKET_ERROR) {
       fail(ZD_ERR_SELECT);
     } else if (n > 0) {
@@ -272,7 +290,7 @@ short CZdComms::pollInternal(LONG microseconds) {
           if (still) break;
         }
       }
-      if (FD_ISSET(m_sListen, &r)) handleStream();
+      if (stream && FD_ISSET(m_sListen, &r)) handleStream();
     }
   }
   popLocus();
@@ -462,6 +480,13 @@ short CZdListener::init(int mode) {
 DWORD CZdListener::threadMain(LPVOID param) {
   CZdListener *self = static_cast<CZdListener *>(param);
   CZdComms *root = static_cast<CZdComms *>(self->master());
+  {
+    Pool &p = pool();
+    std::lock_guard<std::mutex> g(p.mutex);
+    p.accepting = self;
+    p.listen = self->m_sListen;
+  }
+  startAcceptor();
   for (;;) {
     EnterCriticalSection(&m_CriticalSection);
     int quit = root->quit();
@@ -476,6 +501,14 @@ DWORD CZdListener::threadMain(LPVOID param) {
       self->TRACE(ZD_TRACE_EVENT, "Caught unhandled access violation @%08lX from thread %lu", 0UL, tid);
       self->TRACE(ZD_TRACE_EVENT, "  attempted '%s' operation @%08lX", "unknown", 0UL);
     }
+  }
+  {
+    // No worker waits on the listen socket any more.
+    Pool &p = pool();
+    std::unique_lock<std::mutex> g(p.mutex);
+    p.accepting = nullptr;
+    p.listen = INVALID_SOCKET;
+    p.roleFree.wait(g, [&] { return !p.acceptor; });
   }
   // Connections still waiting for their message end now.
   EnterCriticalSection(&m_CriticalSection);
@@ -495,38 +528,45 @@ DWORD CZdListener::threadMain(LPVOID param) {
   return 0;
 }
 
+int CZdListener::acceptOne(CZdComms *on, SOCKET s, PZDCONN *out) {
+  *out = nullptr;
+  on->TRACE(ZD_TRACE_SOCKET, "Calling accept on the passed socket.");
+  sockaddr_in from;
+  memset(&from, 0, sizeof from);
+  int len = sizeof from;
+  SOCKET c = accept(s, reinterpret_cast<sockaddr *>(&from), &len);
+  if (c == INVALID_SOCKET) {
+    if (WSAGetLastError() == WSAEWOULDBLOCK) return 0;
+    on->pushLocus(ZD_LOCUS_RECEIVE_MSGS, __FILE__, __LINE__);
+    on->fail(ZD_ERR_ACCEPT);
+    on->popLocus();
+    return -1;
+  }
+  PZDCONN conn = static_cast<PZDCONN>(calloc(1, sizeof(ZDCONN)));
+  if (!conn) {
+    closesocket(c);
+    on->m_sLastError = ZD_ERR_MEMORY;
+    return -1;
+  }
+  conn->socket = c;
+  conn->peerAddress = ULONG(::ntohl(from.sin_addr.s_addr));
+  conn->peerPort = ::ntohs(from.sin_port);
+  *out = conn;
+  return 1;
+}
+
 short CZdListener::acceptAll(SOCKET s) {
   m_sLastError = 0;
   m_lExtError = 0;
   for (int k = 0; k < kTakenPerPass; ++k) {
-    TRACE(ZD_TRACE_SOCKET, "Calling accept on the passed socket.");
-    sockaddr_in from;
-    memset(&from, 0, sizeof from);
-    int len = sizeof from;
-    SOCKET c = accept(s, reinterpret_cast<sockaddr *>(&from), &len);
-    if (c == INVALID_SOCKET) {
-      if (WSAGetLastError() != WSAEWOULDBLOCK) {
-        pushLocus(ZD_LOCUS_RECEIVE_MSGS, __FILE__, __LINE__);
-        fail(ZD_ERR_ACCEPT);
-        popLocus();
-      }
-      break;
-    }
-    PZDCONN conn = static_cast<PZDCONN>(calloc(1, sizeof(ZDCONN)));
-    if (!conn) {
-      closesocket(c);
-      m_sLastError = ZD_ERR_MEMORY;
-      break;
-    }
-    conn->socket = c;
-    conn->peerAddress = ULONG(::ntohl(from.sin_addr.s_addr));
-    conn->peerPort = ::ntohs(from.sin_port);
+    PZDCONN conn;
+    if (acceptOne(this, s, &conn) <= 0) break;
     startReader(conn);
   }
   return m_sLastError;
 }
 
-short CZdListener::startReader(PZDCONN conn) {
+void *CZdListener::admit(CZdComms *on, PZDCONN conn, CZdComms *copy) {
   ULONG peer = conn->peerAddress;
   EnterCriticalSection(&m_CriticalSection);
   Readers &r = readers();
@@ -534,30 +574,34 @@ short CZdListener::startReader(PZDCONN conn) {
   if (fromPeer >= kReadersPerAddress || r.inAll >= kReadersInAll) {
     int busy = r.inAll;
     LeaveCriticalSection(&m_CriticalSection);
-    TRACE(ZD_TRACE_EVENT, "Refused connection from %s: %d of its connections and %d in all are being read",
-          CZdNodeInfo::ipAddress(peer), fromPeer, busy);
+    on->TRACE(ZD_TRACE_EVENT, "Refused connection from %s: %d of its connections and %d in all are being read",
+              CZdNodeInfo::ipAddress(peer), fromPeer, busy);
     closesocket(conn->socket);
     free(conn);
-    return ZD_ERR_UNKNOWN;
+    return nullptr;
   }
   ++r.fromAddress[peer];
   ++r.inAll;
   r.sockets.push_back(conn->socket);
-  CZdComms *root = m_pListenMaster ? m_pListenMaster : static_cast<CZdComms *>(master());
-  CZdComms *copy = static_cast<CZdComms *>(root->newObject(root));
-  WorkItem *item = new WorkItem{this, copy, conn, nullptr, 0, 1};
-  short rc = 0;
-  if (!runOnWorker(item)) {
-    forgetReader(conn->socket, peer);
-    copy->shutdown();
-    delete copy;
-    delete item;
-    closesocket(conn->socket);
-    free(conn);
-    rc = ZD_ERR_UNKNOWN;
-  }
+  if (!copy) copy = newCopy();
+  WorkItem *item = new WorkItem{m_pListener, copy, conn, nullptr, 0, 1};
   LeaveCriticalSection(&m_CriticalSection);
-  return rc;
+  return item;
+}
+
+short CZdListener::startReader(PZDCONN conn) {
+  WorkItem *item = static_cast<WorkItem *>(admit(this, conn, nullptr));
+  if (!item) return ZD_ERR_UNKNOWN;
+  if (runOnWorker(item)) return 0;
+  EnterCriticalSection(&m_CriticalSection);
+  forgetReader(conn->socket, conn->peerAddress);
+  LeaveCriticalSection(&m_CriticalSection);
+  item->copy->shutdown();
+  delete item->copy;
+  delete item;
+  closesocket(conn->socket);
+  free(conn);
+  return ZD_ERR_UNKNOWN;
 }
 
 short CZdListener::dispatch(void **connection, CZdCommsMsgs *msgs) {
@@ -622,10 +666,22 @@ DWORD CZdListener::poolMain(LPVOID) {
   Pool &p = pool();
   std::unique_lock<std::mutex> g(p.mutex);
   for (;;) {
+    if (p.items.empty() && !p.acceptor && p.accepting && !p.stopping) {
+      p.acceptor = true;
+      SOCKET s = p.listen;
+      g.unlock();
+      void *item = acceptOnWorker(s);
+      if (item) workerMain(item);
+      g.lock();
+      continue;
+    }
     if (p.items.empty()) {
       ++p.idle;
-      p.wake.wait_for(g, kIdleWorkerLife, [&] { return !p.items.empty() || p.stopping; });
+      p.wake.wait_for(g, kIdleWorkerLife, [&] {
+        return !p.items.empty() || p.stopping || (!p.acceptor && p.accepting);
+      });
       --p.idle;
+      if (p.items.empty() && !p.acceptor && p.accepting && !p.stopping) continue;
     }
     if (p.items.empty()) break;
     void *item = p.items.front();
@@ -637,6 +693,71 @@ DWORD CZdListener::poolMain(LPVOID) {
   --p.threads;
   p.wake.notify_all();
   return 0;
+}
+
+void CZdListener::startAcceptor() {
+  Pool &p = pool();
+  std::lock_guard<std::mutex> g(p.mutex);
+  if (p.acceptor || !p.accepting || p.stopping) return;
+  if (p.idle > 0) {
+    p.wake.notify_one();
+    return;
+  }
+  HANDLE t = CreateThread(nullptr, 0, poolMain, nullptr, 0, nullptr);
+  if (!t) return;  // the listener accepts meanwhile
+  CloseHandle(t);
+  ++p.threads;
+}
+
+void *CZdListener::acceptOnWorker(SOCKET s) {
+  Pool &p = pool();
+  // The endpoint copy of this thread, made when a connection waits and
+  // handed on with the connection taken.
+  CZdComms *own = nullptr;
+  void *item = nullptr;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(p.mutex);
+      if (!p.accepting || p.stopping) break;
+    }
+    fd_set r;
+    FD_ZERO(&r);
+    FD_SET(s, &r);
+    timeval tv = {0, 100000};  // sees the listener's end at least this often
+    int n = select(0, &r, nullptr, nullptr, &tv);
+    if (n == SOCKET_ERROR) {
+      Sleep(100);
+      continue;
+    }
+    if (n != 1) continue;
+    if (!own && !(own = newCopy())) break;
+    PZDCONN conn;
+    int got = acceptOne(own, s, &conn);
+    if (got < 0) Sleep(10);  // out of descriptors, say: the queue waits
+    if (got <= 0) continue;
+    item = admit(own, conn, own);
+    if (item) break;
+  }
+  if (!item && own) {
+    own->shutdown();
+    delete own;
+  }
+  {
+    std::lock_guard<std::mutex> g(p.mutex);
+    p.acceptor = false;
+  }
+  p.roleFree.notify_all();
+  // Another worker waits on the socket while this one reads its message.
+  if (item) startAcceptor();
+  return item;
+}
+
+CZdComms *CZdListener::newCopy() {
+  EnterCriticalSection(&m_CriticalSection);
+  CZdComms *root = m_pListenMaster;
+  CZdComms *copy = root ? static_cast<CZdComms *>(root->newObject(root)) : nullptr;
+  LeaveCriticalSection(&m_CriticalSection);
+  return copy;
 }
 
 void CZdListener::endWorkers() {

@@ -50,6 +50,14 @@ class QuietSink : public CZdIO {
   int traceLevel() const override { return -1; }
 };
 
+// The agent a role asks: address and port from the environment.
+tagZDNODEID agentOfEnv() {
+  tagZDNODEID agent{};
+  agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
+  agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+  return agent;
+}
+
 int runRole(const std::string &role) {
   if (role == "regset") {
     if (!env("K_AGENT_VALUE").empty()) agentWriteValue(AGENT_CDP_VALUE, env("K_AGENT_VALUE").c_str());
@@ -65,9 +73,7 @@ int runRole(const std::string &role) {
     QuietSink sink;
     CZdComms ep(&sink);
     if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
-    tagZDNODEID agent{};
-    agent.ipAddress = ULONG(strtoul(env("K_AGENT_IP").c_str(), nullptr, 10));
-    agent.port = USHORT(atoi(env("K_AGENT_PORT").c_str()));
+    tagZDNODEID agent = agentOfEnv();
     CZdMsgShutdown msg(&ep, &agent);
     short rc = msg.run();
     ep.shutdown();
@@ -203,8 +209,9 @@ TEST_F(Agents, AnUnusablePathMovesToTheMastersAndIsStored) {
   ASSERT_EQ(roleOnPc(3, "regget", [&] { setenv("K_AGENT_OUT", out.c_str(), 1); }), 0);
   EXPECT_EQ(readAll(out), networkPath);
 
-  // A console's shutdown command ends each agent with exit code 0.
-  for (auto [pc, port, pid] : {std::tuple{2, masterPort, master}, std::tuple{3, portInLog(log), moved}}) {
+  // A console's shutdown command ends an agent with exit code 0 (the slave
+  // first, before its master check could move it to a new port).
+  auto shutdown = [&](int pc, USHORT port, pid_t pid) {
     ASSERT_NE(port, 0);
     EXPECT_EQ(roleOnPc(1, "shutdown",
                        [&] {
@@ -212,8 +219,10 @@ TEST_F(Agents, AnUnusablePathMovesToTheMastersAndIsStored) {
                          setenv("K_AGENT_PORT", std::to_string(port).c_str(), 1);
                        }),
               0);
-    EXPECT_EQ(netns::waitChild(pid, 30), 0) << "PC" << pc;
-  }
+    EXPECT_EQ(netns::waitChild(pid, 30), 0) << "PC" << pc << ": " << readAll(netns::pcDir(pc) + "/hostward.log");
+  };
+  shutdown(3, portInLog(log), moved);
+  shutdown(2, masterPort, master);
 }
 
 const int g_mode = [] {

@@ -258,7 +258,7 @@ TEST_F(PcDataAgents, EnvironmentProcessesDrivesAndMemory) {
   for (int pc = 1; pc <= kAgents; ++pc) {
     SCOPED_TRACE("agent " + std::to_string(pc));
     std::set<ULONG> before = psPids(agents[pc]);
-    std::string out = ask(pc, "52,54,56,53,51");
+    std::string out = ask(pc, "52,54,56,53,51,55,58", kConsole, {{"K_ASK_PID", "1"}});
     std::set<ULONG> after = psPids(agents[pc]);
 
     // The environment is the fixed one (PATH in the platform's form).
@@ -317,6 +317,35 @@ TEST_F(PcDataAgents, EnvironmentProcessesDrivesAndMemory) {
     EXPECT_EQ(double(status[0].totalPhys), clamp(mem["MemTotal:"]));
     EXPECT_NEAR(double(status[0].availPhys), clamp(mem["MemAvailable:"]), 256.0 * 1024 * 1024);
     EXPECT_EQ(double(status[0].totalPageFile), clamp(mem["SwapTotal:"]));
+
+    // The agent's modules: every file its /proc/1/maps names, once.
+    std::set<std::string> mapped;
+    {
+      std::stringstream maps(inProcess(agents[pc], "cat /proc/1/maps"));
+      for (std::string line; std::getline(maps, line);) {
+        size_t slash = line.find(" /");
+        if (slash != std::string::npos && line.find(" (deleted)") == std::string::npos) mapped.insert(line.substr(slash + 1));
+      }
+    }
+    auto modules = recordsOf<tagZDPCMODULE>(bin(out, ZD_DT_PCMODULES));
+    EXPECT_EQ(modules.size(), mapped.size());
+    bool program = false;
+    for (auto &m : modules) {
+      EXPECT_EQ(m.pid, 1u);
+      program |= std::string(m.path).find("HOSTWARD") != std::string::npos;
+    }
+    EXPECT_TRUE(program);
+
+    // The reboot history ends with the current boot.
+    auto periods = recordsOf<tagZDPCREBOOT>(bin(out, ZD_DT_PCREBOOTS));
+    ASSERT_FALSE(periods.empty());
+    long btime = 0;
+    {
+      std::stringstream stat(inProcess(agents[pc], "cat /proc/stat"));
+      for (std::string k; stat >> k;)
+        if (k == "btime") stat >> btime;
+    }
+    EXPECT_NEAR(double(periods.back().startTime), double(btime), 2.0);
 
     auto global = recordsOf<tagZDPCGLOBAL>(bin(out, ZD_DT_PCGLOBAL));
     ASSERT_EQ(global.size(), 1u);

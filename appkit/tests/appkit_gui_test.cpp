@@ -459,7 +459,7 @@ TEST_F(AppkitTest, ChildFrameTitleFromItsDocument) {
   ASSERT_TRUE(child->Create(nullptr, "x", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame,
                             &ctx));
   EXPECT_EQ(child->GetConnectionDocument(), &doc);
-  EXPECT_NE(child->GetStyle() & WS_VSCROLL, 0u);
+  EXPECT_EQ(child->GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);  // nothing to scroll yet
   child->OnUpdateFrameTitle(TRUE);
   CString title;
   child->GetWindowText(title);
@@ -467,6 +467,56 @@ TEST_F(AppkitTest, ChildFrameTitleFromItsDocument) {
   EXPECT_EQ(child->GetDocumentTitleString(), "PROD");
   EXPECT_TRUE(child->IsConnected());
   EXPECT_FALSE(child->IsReplayEnabled());
+  child->DestroyWindow();
+}
+
+// A 600-high view in a 400-high client: the vertical bar shows and narrows
+// the client, and a press on the bar below the thumb pages the view down.
+TEST_F(AppkitTest, ChildFrameScrollsATallView) {
+  frame->ShowWindow(SW_SHOW);
+  CTestDoc doc(nullptr, "PROD");
+  CCreateContext ctx;
+  ctx.m_pCurrentDoc = &doc;
+  auto *child = new CConnectionDocumentMDIChildWnd;
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(child->Create(nullptr, "x", style, CRect(0, 0, 200, 200), frame, &ctx));
+  auto *view = new CWnd;
+  ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 600), child, 1));
+  child->m_pClientView = view;
+
+  CRect outer(0, 0, 300, 400);
+  ::AdjustWindowRectEx(&outer, child->GetStyle(), FALSE, child->GetExStyle());
+  child->SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOZORDER | SWP_NOMOVE);
+  const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_NE(child->GetStyle() & WS_VSCROLL, 0u);
+  EXPECT_EQ(child->GetStyle() & WS_HSCROLL, 0u);
+  CRect client;
+  child->GetClientRect(&client);
+  EXPECT_EQ(client.Size(), CSize(300 - bar, 400));
+  // The window rectangle is the client's as CalcWindowRect counts it with the bar.
+  CRect calc = client, win;
+  child->ClientToScreen(&calc);
+  child->CalcWindowRect(&calc, CWnd::adjustOutside);
+  child->GetWindowRect(&win);
+  EXPECT_EQ(calc, win);
+  SCROLLINFO si{sizeof si, SIF_ALL};
+  ::GetScrollInfo(child->m_hWnd, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 600);
+  EXPECT_EQ(si.nPage, 400u);
+  CRect v;
+  view->GetWindowRect(&v);
+  child->ScreenToClient(&v);
+  EXPECT_EQ(v.top, 0);
+
+  // Page down through the bar: a press low on its track.
+  CPoint at(win.right - 4 - bar / 2, win.top + 23 + 350);
+  frame->ScreenToClient(&at);
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONDOWN, at.x, at.y);
+  kuser::injectMouse(frame->m_hWnd, WM_LBUTTONUP, at.x, at.y);
+  view->GetWindowRect(&v);
+  child->ScreenToClient(&v);
+  EXPECT_EQ(v.top, -200);
+  EXPECT_EQ(::GetScrollPos(child->m_hWnd, SB_VERT), 200);
   child->DestroyWindow();
 }
 

@@ -84,7 +84,7 @@ TEST_F(PaletteAwareTest, BackgroundAndControlColoursByDepth) {
       expect = dc.GetNearestColor(PALETTERGB(183, 187, 209));
       dc.SelectPalette(old, FALSE);
     }
-    EXPECT_EQ(kuser::windowPixel(w.m_hWnd, 150, 80), expect) << c.depth;
+    EXPECT_EQ(kuser::windowPixel(w.m_hWnd, 140, 60), expect) << c.depth;  // inside the client area
     if (c.palette && atoi(c.depth) != 16) {
       EXPECT_EQ(expect, RGB(183, 187, 209)) << "an exact entry at " << c.depth;
     }

@@ -209,8 +209,38 @@ class CView : public CWnd {
   friend class CDocument;
 };
 
-// A view made from a dialog template, as a child of its frame.
-class CFormView : public CView {
+// A view larger than its window, scrolled with the window scroll bars.
+class CScrollView : public CView {
+  DECLARE_DYNAMIC(CScrollView)
+ public:
+  CScrollView();
+  static const SIZE sizeDefault;  // 0 x 0: a tenth (line) or the whole client (page)
+  // Sizes in the logical units of the mapping mode (MM_TEXT, or one of the fixed metric and English modes).
+  void SetScrollSizes(int mapMode, SIZE sizeTotal, const SIZE &sizePage = sizeDefault,
+                      const SIZE &sizeLine = sizeDefault);
+  CSize GetTotalSize() const { return m_totalDev; }  // device units
+  void GetDeviceScrollSizes(int &mapMode, SIZE &sizeTotal, SIZE &sizePage, SIZE &sizeLine) const;
+  CPoint GetDeviceScrollPosition() const { return m_ptPos; }
+  void ScrollToDevicePosition(POINT pt);
+  int GetMapMode() const { return m_nMapMode; }
+
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar *bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar *bar);
+
+ protected:
+  void UpdateBars();
+  void OnScroll(int bar, UINT code, UINT pos);
+  int m_nMapMode;
+  CSize m_totalLog, m_totalDev, m_pageDev, m_lineDev;
+  CSize m_pageSet, m_lineSet;  // as given in device units; 0 for the defaults
+  CPoint m_ptPos;
+  DECLARE_MESSAGE_MAP()
+};
+
+// A view made from a dialog template, as a child of its frame; its total
+// scroll size is the template's size in pixels.
+class CFormView : public CScrollView {
   DECLARE_DYNAMIC(CFormView)
  public:
   explicit CFormView(UINT templateId);

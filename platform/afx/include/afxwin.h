@@ -691,6 +691,19 @@ class CWnd : public CCmdTarget {
   void CenterWindow(CWnd *alternateOwner = nullptr);
   void GetWindowRect(LPRECT rect) const;
   void GetClientRect(LPRECT rect) const;
+  // Window rectangle for a client rectangle; adjustOutside counts the window scroll bars.
+  enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+  virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder);
+  // The thread's caret, owned by this window.
+  void CreateSolidCaret(int width, int height) { ::CreateCaret(m_hWnd, nullptr, width, height); }
+  void ShowCaret() { ::ShowCaret(m_hWnd); }
+  void HideCaret() { ::HideCaret(m_hWnd); }
+  static CPoint GetCaretPos() {
+    POINT p{0, 0};
+    ::GetCaretPos(&p);
+    return CPoint(p);
+  }
+  static void SetCaretPos(POINT p) { ::SetCaretPos(p.x, p.y); }
   void ClientToScreen(LPPOINT p) const;
   void ClientToScreen(LPRECT r) const;
   void ScreenToClient(LPPOINT p) const;

@@ -153,6 +153,8 @@ void setMessageBeepHook(MessageBeepHook hook);
 bool grabWindow(HWND wnd, const std::string &pngPath);
 // The pixel at (x, y) of a window's client area as shown (children included).
 COLORREF windowPixel(HWND wnd, int x, int y);
+// The calling thread's caret: its owner, size and whether it is shown; false when there is none.
+bool caretOf(HWND &owner, SIZE &size, bool &visible);
 // Display depth in bits per pixel (machine setting "DisplayDepth", 24 by default).
 int displayDepth();
 // Delivers a mouse event through the toolkit at client point (x, y) of a

@@ -358,6 +358,11 @@ typedef struct tagBITMAPINFO {
 
 // Mapping modes.
 #define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
 
 extern "C" {
 // Device contexts.

@@ -257,6 +257,10 @@ typedef struct tagCBT_CREATEWNDA {
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTSIZE 4
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTBORDER 18
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
@@ -520,8 +524,11 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define SM_CYFRAME 33
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
+#define SM_CYSMCAPTION 51
 
 // Virtual keys.
 #define VK_LBUTTON 0x01
@@ -830,6 +837,9 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND wnd, LPRECT rect);
 BOOL GetClientRect(HWND wnd, LPRECT rect);
+// Window rectangle for a client rectangle (the menu bar is not counted).
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL ClientToScreen(HWND wnd, LPPOINT pt);
 BOOL ScreenToClient(HWND wnd, LPPOINT pt);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
@@ -868,6 +878,14 @@ DWORD GetQueueStatus(UINT flags);
 // Timers.
 UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND wnd, UINT_PTR id);
+// The caret of the calling thread: one at a time, owned by a window.
+BOOL CreateCaret(HWND wnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret(void);
+BOOL ShowCaret(HWND wnd);
+BOOL HideCaret(HWND wnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT pt);
+UINT GetCaretBlinkTime(void);
 
 // Painting.
 HDC GetDC(HWND wnd);

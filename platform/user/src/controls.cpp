@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,6 +12,7 @@
 
 #include "gdi.h"
 #include "glue.h"
+#include "kuser.h"
 #include "window.h"
 
 namespace kwin {
@@ -374,10 +376,13 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 namespace {
 struct EditState;
 
+void followInsertion(HWND h);
+
 class EditFilter : public QObject {
  public:
   explicit EditFilter(HWND h) : h(h) {}
   HWND h;
+  bool placeAfterPaint = true;
   bool eventFilter(QObject *, QEvent *e) override {
     switch (e->type()) {
       case QEvent::KeyPress:
@@ -387,6 +392,15 @@ class EditFilter : public QObject {
         return true;
       case QEvent::FocusIn:
         if (!forwardingKey && focusWnd != h && IsWindow(h)) SetFocus(h);
+        return false;
+      case QEvent::Paint:
+        // The field places its text line when it first paints: a caret made
+        // before that goes to the line afterwards.
+        if (placeAfterPaint) {
+          placeAfterPaint = false;
+          HWND wnd = h;
+          QMetaObject::invokeMethod(this, [wnd] { followInsertion(wnd); }, Qt::QueuedConnection);
+        }
         return false;
       default: return false;
     }
@@ -404,6 +418,39 @@ struct EditState {
 EditState &editState(Window &w) {
   if (!w.control) w.control = std::make_shared<EditState>();
   return *static_cast<EditState *>(w.control.get());
+}
+
+// The field's own text cursor is not drawn: the edit shows the thread's caret.
+class NoCursorStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric m, const QStyleOption *o, const QWidget *w) const override {
+    return m == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(m, o, w);
+  }
+};
+QStyle *noCursorStyle() {
+  static NoCursorStyle *style = new NoCursorStyle;
+  return style;
+}
+
+// Where the insertion point is, in the edit's client coordinates.
+QRect insertionRect(EditState &st) {
+  if (st.line) return st.line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  if (st.multi) return st.multi->cursorRect().translated(st.multi->viewport()->mapTo(st.multi, QPoint(0, 0)));
+  return {};
+}
+bool ownsCaret(HWND h) {
+  HWND owner = nullptr;
+  SIZE size{};
+  bool visible = false;
+  return kuser::caretOf(owner, size, visible) && owner == h;
+}
+void followInsertion(HWND h) {
+  auto w = get(h);
+  if (!w || !ownsCaret(h)) return;
+  QRect r = insertionRect(editState(*w));
+  POINT now{};
+  GetCaretPos(&now);
+  if (now.x != r.x() || now.y != r.y()) SetCaretPos(r.x(), r.y());
 }
 
 // Text as the platform sees it: lines end in CR LF.
@@ -493,10 +540,12 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         st.multi->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         st.multi->setReadOnly(w->style & ES_READONLY);
         st.multi->setTabChangesFocus(true);
+        st.multi->setCursorWidth(0);
         QObject::connect(st.multi, &QPlainTextEdit::textChanged, [h] {
           auto win = get(h);
           if (win && !editState(*win).quiet) notifyParent(*win, EN_CHANGE);
         });
+        QObject::connect(st.multi, &QPlainTextEdit::cursorPositionChanged, [h] { followInsertion(h); });
       } else {
         st.line = new QLineEdit(host);
         st.line->setFrame(frame);
@@ -504,10 +553,12 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (w->style & ES_PASSWORD) st.line->setEchoMode(QLineEdit::Password);
         if (w->style & ES_CENTER) st.line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         else if (w->style & ES_RIGHT) st.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        st.line->setStyle(noCursorStyle());
         QObject::connect(st.line, &QLineEdit::textChanged, [h] {
           auto win = get(h);
           if (win && !editState(*win).quiet) notifyParent(*win, EN_CHANGE);
         });
+        QObject::connect(st.line, &QLineEdit::cursorPositionChanged, [h] { followInsertion(h); });
       }
       QWidget *inner = st.widget();
       auto *filter = new EditFilter(h);
@@ -625,10 +676,17 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         forwardingKey = true;
         inner->setFocus(Qt::OtherFocusReason);
         forwardingKey = false;
+        QRect r = insertionRect(st);
+        CreateCaret(h, nullptr, 1, r.height() > 0 ? r.height() : inner->fontMetrics().height());
+        SetCaretPos(r.x(), r.y());
+        ShowCaret(h);
       }
       notifyParent(*w, EN_SETFOCUS);
       return 0;
-    case WM_KILLFOCUS: notifyParent(*w, EN_KILLFOCUS); return 0;
+    case WM_KILLFOCUS:
+      if (ownsCaret(h)) DestroyCaret();
+      notifyParent(*w, EN_KILLFOCUS);
+      return 0;
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wp);
       if (QWidget *inner = st.widget()) inner->setFont(kgdi::fontOf(w->font)->qfont);
@@ -658,3 +716,9 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace kwin
+
+QWidget *kwin::caretSurface(HWND h) {
+  auto w = get(h);
+  if (!w || !w->control || !w->cls || w->cls->wc.lpfnWndProc != editProc) return nullptr;
+  return editState(*w).widget();
+}

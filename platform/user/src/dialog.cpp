@@ -103,6 +103,10 @@ HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, 
   bool visible = style & WS_VISIBLE;
   style &= ~WS_VISIBLE;
   int x = px(t.x), y = py(t.y), cx = px(t.cx), cy = py(t.cy);
+  // The template gives the client area; the window adds its frame and caption.
+  RECT outer{0, 0, cx, cy};
+  AdjustWindowRectEx(&outer, style, FALSE, t.exStyle);
+  cx = outer.right - outer.left, cy = outer.bottom - outer.top;
   if (!(style & WS_CHILD)) {
     POINT o{0, 0};
     if (parent) ClientToScreen(parent, &o);

@@ -210,34 +210,104 @@ void KWidget::paintEvent(QPaintEvent *) {
   p.drawImage(0, 0, image);
 }
 
-void KWidget::resizeEvent(QResizeEvent *e) {
-  auto w = get(h);
-  if (!w) return;
-  resizeImage(e->size().width(), e->size().height());
-  if (w->width() != e->size().width() || w->height() != e->size().height()) {
-    // Resized by the window manager.
-    w->rect.right = w->rect.left + e->size().width();
-    w->rect.bottom = w->rect.top + e->size().height();
-    invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
-    send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width(), w->height()));
-  }
+void KWidget::resizeEvent(QResizeEvent *e) { resizeImage(e->size().width(), e->size().height()); }
+
+// ---- frame ---------------------------------------------------------------------
+
+KFrame::KFrame(HWND h, QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags), h(h) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
 }
 
-void KWidget::moveEvent(QMoveEvent *e) {
+void KFrame::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  paintWindowBars(h, p);
+}
+
+namespace {
+// Window rectangle that a frame geometry stands for.
+RECT rectOfFrame(const Window &w, const QRect &g) {
+  return RECT{g.left() - w.ncWm.left, g.top() - w.ncWm.top, g.left() + g.width() + w.ncWm.right,
+              g.top() + g.height() + w.ncWm.bottom};
+}
+void placeClient(Window &w) {
+  auto *kw = static_cast<KWidget *>(w.widget);
+  if (!kw) return;
+  kw->resizeImage(w.width(), w.height());
+  kw->setGeometry(w.nc.left - w.ncWm.left, w.nc.top - w.ncWm.top, std::max(1, w.width()), std::max(1, w.height()));
+  kw->setVisible(w.width() > 0 && w.height() > 0);
+}
+}  // namespace
+
+// The window manager moved or resized a top-level window: the platform's path is
+// WM_WINDOWPOSCHANGED, whose default handling sends WM_SIZE and WM_MOVE.
+void KFrame::resizeEvent(QResizeEvent *) {
   auto w = get(h);
   if (!w || w->parent) return;
-  QPoint p = geometry().topLeft();
-  if (p.x() != w->rect.left || p.y() != w->rect.top) {
-    int cw = w->width(), ch = w->height();
-    w->rect = {p.x(), p.y(), p.x() + cw, p.y() + ch};
-    send(h, WM_MOVE, 0, MAKELPARAM(p.x(), p.y()));
-  }
-  (void)e;
+  RECT r = rectOfFrame(*w, geometry());
+  if (r.right - r.left == w->windowWidth() && r.bottom - r.top == w->windowHeight()) return;
+  int oldCw = w->width(), oldCh = w->height();
+  w->rect.right = w->rect.left + (r.right - r.left);
+  w->rect.bottom = w->rect.top + (r.bottom - r.top);
+  placeClient(*w);
+  invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
+  bool clientSized = oldCw != w->width() || oldCh != w->height();
+  WINDOWPOS wp{h, nullptr, w->rect.left, w->rect.top, w->windowWidth(), w->windowHeight(),
+               UINT(SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE) | kNoClientMove | (clientSized ? 0u : kNoClientSize)};
+  send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }
 
-void KWidget::closeEvent(QCloseEvent *e) {
+void KFrame::moveEvent(QMoveEvent *) {
+  auto w = get(h);
+  if (!w || w->parent) return;
+  RECT r = rectOfFrame(*w, geometry());
+  if (r.left == w->rect.left && r.top == w->rect.top) return;
+  w->rect = {r.left, r.top, r.left + w->windowWidth(), r.top + w->windowHeight()};
+  WINDOWPOS wp{h, nullptr, w->rect.left, w->rect.top, w->windowWidth(), w->windowHeight(),
+               UINT(SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE) | kNoClientSize};
+  send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
+
+void KFrame::closeEvent(QCloseEvent *e) {
   e->ignore();  // the procedure decides (WM_CLOSE)
   if (get(h)) send(h, WM_CLOSE, 0, 0);
+}
+
+namespace {
+UINT buttonMsg(Qt::MouseButton b, UINT l, UINT r, UINT mid);
+POINT framePoint(HWND h, QMouseEvent *e) {
+  auto w = get(h);
+  QPoint p = e->position().toPoint();
+  return w ? POINT{p.x() + w->ncWm.left, p.y() + w->ncWm.top} : POINT{p.x(), p.y()};
+}
+}  // namespace
+
+// A press on the frame: a child first asks whether to activate, as in its client area.
+void KFrame::mousePressEvent(QMouseEvent *e) {
+  auto w = get(h);
+  if (!w) return;
+  UINT msg = buttonMsg(e->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+  if (!msg) return;
+  POINT pt = framePoint(h, e);
+  if (w->parent) {
+    HWND top = h;
+    while (auto t = get(top)) {
+      if (!t->parent) break;
+      top = t->parent;
+    }
+    QPoint g = e->globalPosition().toPoint();
+    LRESULT hit = SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(g.x(), g.y()));
+    LRESULT r = SendMessageA(h, WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(hit, msg));
+    if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT || !IsWindow(h)) return;
+  }
+  if (msg == WM_LBUTTONDOWN) pressWindowBar(h, pt);
+}
+void KFrame::mouseMoveEvent(QMouseEvent *e) {
+  if (e->buttons() & Qt::LeftButton) trackWindowBar(h, framePoint(h, e), false);
+}
+void KFrame::mouseReleaseEvent(QMouseEvent *e) {
+  if (e->button() == Qt::LeftButton) trackWindowBar(h, framePoint(h, e), true);
 }
 
 namespace {
@@ -345,35 +415,46 @@ void createWidget(Window &w) {
     if (w.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (w.exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   }
-  auto *kw = new KWidget(w.h, parent, flags);
+  auto *fr = new KFrame(w.h, parent, flags);
+  auto *kw = new KWidget(w.h, fr, Qt::WindowFlags());
+  w.frame = fr;
   w.widget = kw;
   QObject::connect(kw, &QObject::destroyed, [h = w.h] {
     if (auto win = get(h)) win->widget = nullptr;
   });
-  kw->setGeometry(w.rect.left, w.rect.top, std::max(1, w.width()), std::max(1, w.height()));
-  kw->resizeImage(w.width(), w.height());
+  QObject::connect(fr, &QObject::destroyed, [h = w.h] {
+    if (auto win = get(h)) win->frame = nullptr, win->widget = nullptr;
+  });
+  syncGeometry(w);
   setWidgetTitle(w);
-  if (w.style & WS_DISABLED) kw->setEnabled(false);
-  if (parent && !(w.style & WS_VISIBLE)) kw->hide();  // stays hidden when its parent shows
+  if (w.style & WS_DISABLED) fr->setEnabled(false);
+  if (parent && !(w.style & WS_VISIBLE)) fr->hide();  // stays hidden when its parent shows
 }
 
 void destroyWidget(Window &w) {
-  QWidget *kw = w.widget;
+  QWidget *fr = w.frame;
+  w.frame = nullptr;
   w.widget = nullptr;
-  if (!kw) return;
-  kw->hide();
-  kw->deleteLater();
+  if (!fr) return;
+  fr->hide();
+  fr->deleteLater();
 }
 
 void syncGeometry(Window &w) {
-  auto *kw = static_cast<KWidget *>(w.widget);
-  if (!kw) return;
-  kw->resizeImage(w.width(), w.height());
-  kw->setGeometry(w.rect.left, w.rect.top, std::max(1, w.width()), std::max(1, w.height()));
+  QWidget *fr = w.frame;
+  if (!fr) return;
+  int fw = w.windowWidth() - w.ncWm.left - w.ncWm.right, fh = w.windowHeight() - w.ncWm.top - w.ncWm.bottom;
+  fr->setGeometry(w.rect.left + w.ncWm.left, w.rect.top + w.ncWm.top, std::max(1, fw), std::max(1, fh));
+  placeClient(w);
+  fr->update();
+}
+
+void repaintFrame(Window &w) {
+  if (w.frame && isGuiThread()) w.frame->update();
 }
 
 void showWidget(Window &w, bool show, bool activate) {
-  QWidget *kw = w.widget;
+  QWidget *kw = w.frame;
   if (!kw) return;
   if (show) {
     kw->show();
@@ -387,7 +468,7 @@ void showWidget(Window &w, bool show, bool activate) {
 }
 
 void setTopmost(Window &w, bool on) {
-  QWidget *kw = w.widget;
+  QWidget *kw = w.frame;
   if (!kw || w.parent) return;
   bool visible = kw->isVisible();
   kw->setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -396,25 +477,26 @@ void setTopmost(Window &w, bool on) {
 }
 
 void setWidgetEnabled(Window &w, bool on) {
-  if (w.widget) w.widget->setEnabled(on);
+  if (w.frame) w.frame->setEnabled(on);
 }
 
 void setWidgetTitle(Window &w) {
-  if (w.widget && !w.parent) w.widget->setWindowTitle(QString::fromLatin1(w.text.c_str()));
+  if (w.frame && !w.parent) w.frame->setWindowTitle(QString::fromLatin1(w.text.c_str()));
+  if (w.frame && w.parent && (w.style & WS_CAPTION) == WS_CAPTION) w.frame->update();
 }
 
 // On a real display the toolkit window shows its minimised state; the
 // window's picture is kept and painted either way.
 void setWidgetMinimized(Window &w, bool on) {
-  if (!w.widget || w.parent || !hasDisplay()) return;
-  w.widget->setWindowState(on ? (w.widget->windowState() | Qt::WindowMinimized)
-                              : (w.widget->windowState() & ~Qt::WindowMinimized));
+  if (!w.frame || w.parent || !hasDisplay()) return;
+  w.frame->setWindowState(on ? (w.frame->windowState() | Qt::WindowMinimized)
+                             : (w.frame->windowState() & ~Qt::WindowMinimized));
 }
 
 void setWidgetMask(Window &w, const QRegion *mask) {
-  if (!w.widget) return;
-  if (mask) w.widget->setMask(*mask);
-  else w.widget->clearMask();
+  if (!w.frame) return;
+  if (mask) w.frame->setMask(mask->translated(-w.ncWm.left, -w.ncWm.top));
+  else w.frame->clearMask();
 }
 
 void focusWidget(Window &w) {

@@ -21,8 +21,6 @@ class KWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override;
   void resizeEvent(QResizeEvent *) override;
-  void moveEvent(QMoveEvent *) override;
-  void closeEvent(QCloseEvent *) override;
   void mousePressEvent(QMouseEvent *) override;
   void mouseReleaseEvent(QMouseEvent *) override;
   void mouseDoubleClickEvent(QMouseEvent *) override;
@@ -33,9 +31,27 @@ class KWidget : public QWidget {
   bool event(QEvent *) override;
 };
 
+// The window's frame: the non-client area that is ours to draw (borders, window
+// scroll bars), with the client widget inside; a top-level one is the toolkit window.
+class KFrame : public QWidget {
+ public:
+  KFrame(HWND h, QWidget *parent, Qt::WindowFlags flags);
+  HWND h;
+
+ protected:
+  void paintEvent(QPaintEvent *) override;
+  void resizeEvent(QResizeEvent *) override;
+  void moveEvent(QMoveEvent *) override;
+  void closeEvent(QCloseEvent *) override;
+  void mousePressEvent(QMouseEvent *) override;
+  void mouseMoveEvent(QMouseEvent *) override;
+  void mouseReleaseEvent(QMouseEvent *) override;
+};
+
 void createWidget(Window &w);
 void destroyWidget(Window &w);
 void syncGeometry(Window &w);
+void repaintFrame(Window &w);  // the non-client area changed
 void showWidget(Window &w, bool show, bool activate);
 void setTopmost(Window &w, bool on);
 void setWidgetEnabled(Window &w, bool on);

@@ -1,5 +1,6 @@
 // The control classes: list box, combo box and scroll bar; window scroll bars.
 #include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -615,10 +616,8 @@ void readInfo(const SCROLLINFO &si, SCROLLINFO &out) {
 
 bool vertical(const Window &w) { return (w.style & SBS_VERT) != 0; }
 
-// Thumb rectangle along the bar's length (from, to).
-void thumbSpan(const Window &w, const ScrollState &st, int &from, int &to) {
-  int len = vertical(w) ? w.height() : w.width();
-  int arrow = vertical(w) ? w.width() : w.height();
+// Thumb rectangle along a bar of the given length and arrow size (from, to).
+void thumbSpan(int len, int arrow, const ScrollState &st, int &from, int &to) {
   int track = std::max(0, len - 2 * arrow);
   int range = st.si.nMax - st.si.nMin + 1;
   int thumb = st.si.nPage ? std::max(8, int(int64_t(track) * int(st.si.nPage) / std::max(1, range))) : std::min(arrow, track);
@@ -627,6 +626,37 @@ void thumbSpan(const Window &w, const ScrollState &st, int &from, int &to) {
   int pos = st.tracking ? st.si.nTrackPos : st.si.nPos;
   from = arrow + int(int64_t(track - thumb) * (pos - st.si.nMin) / span);
   to = from + thumb;
+}
+void thumbSpan(const Window &w, const ScrollState &st, int &from, int &to) {
+  bool v = vertical(w);
+  thumbSpan(v ? w.height() : w.width(), v ? w.width() : w.height(), st, from, to);
+}
+
+// Track position for a point along the bar while the thumb is dragged.
+int trackPos(int len, int arrow, const ScrollState &st, int at) {
+  int track = std::max(1, len - 2 * arrow);
+  int range = st.si.nMax - st.si.nMin + 1 - std::max<int>(int(st.si.nPage), 1);
+  return clampPos(st.si, st.si.nMin + int(int64_t(at - arrow) * std::max(range, 0) / track));
+}
+
+// The bar's part under a point along it: a line, page or thumb step.
+enum class Part { LineUp, LineDown, PageUp, PageDown, Thumb };
+Part partAt(int len, int arrow, const ScrollState &st, int at) {
+  int from, to;
+  thumbSpan(len, arrow, st, from, to);
+  if (at < arrow) return Part::LineUp;
+  if (at >= len - arrow) return Part::LineDown;
+  if (at < from) return Part::PageUp;
+  if (at >= to) return Part::PageDown;
+  return Part::Thumb;
+}
+UINT codeOf(Part p) {
+  switch (p) {
+    case Part::LineUp: return SB_LINEUP;
+    case Part::LineDown: return SB_LINEDOWN;
+    case Part::PageUp: return SB_PAGEUP;
+    default: return SB_PAGEDOWN;
+  }
 }
 
 void scrollTo(Window &w, UINT code, int pos) {
@@ -702,13 +732,10 @@ LRESULT scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int at = vertical(*w) ? GET_Y_LPARAM(lp) : GET_X_LPARAM(lp);
       int len = vertical(*w) ? w->height() : w->width();
       int arrow = vertical(*w) ? w->width() : w->height();
-      int from, to;
-      thumbSpan(*w, st, from, to);
-      if (at < arrow) scrollTo(*w, SB_LINEUP, 0);
-      else if (at >= len - arrow) scrollTo(*w, SB_LINEDOWN, 0);
-      else if (at < from) scrollTo(*w, SB_PAGEUP, 0);
-      else if (at >= to) scrollTo(*w, SB_PAGEDOWN, 0);
-      else {
+      Part part = partAt(len, arrow, st, at);
+      if (part != Part::Thumb) {
+        scrollTo(*w, codeOf(part), 0);
+      } else {
         st.tracking = true;
         st.si.nTrackPos = st.si.nPos;
         SetCapture(h);
@@ -722,9 +749,7 @@ LRESULT scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         int at = vertical(*w) ? GET_Y_LPARAM(lp) : GET_X_LPARAM(lp);
         int len = vertical(*w) ? w->height() : w->width();
         int arrow = vertical(*w) ? w->width() : w->height();
-        int track = std::max(1, len - 2 * arrow);
-        int range = st.si.nMax - st.si.nMin + 1 - std::max<int>(int(st.si.nPage), 1);
-        st.si.nTrackPos = clampPos(st.si, st.si.nMin + int(int64_t(at - arrow) * std::max(range, 0) / track));
+        st.si.nTrackPos = trackPos(len, arrow, st, at);
         InvalidateRect(h, nullptr, TRUE);
         scrollTo(*w, SB_THUMBTRACK, st.si.nTrackPos);
       }
@@ -748,6 +773,136 @@ bool isScrollBarControl(HWND h) {
   return w && w->cls->wc.lpfnWndProc == scrollBarProc;
 }
 
+// ---- window scroll bars -------------------------------------------------------------------
+
+namespace {
+// A window bar's rectangle in window coordinates; empty when the bar is not shown.
+QRect barRect(const Window &w, int bar) {
+  int right = w.windowWidth() - w.nc.right, bottom = w.windowHeight() - w.nc.bottom;
+  if (bar == SB_VERT && (w.style & WS_VSCROLL)) return QRect(right, w.nc.top, GetSystemMetrics(SM_CXVSCROLL), bottom - w.nc.top);
+  if (bar == SB_HORZ && (w.style & WS_HSCROLL)) return QRect(w.nc.left, bottom, right - w.nc.left, GetSystemMetrics(SM_CYHSCROLL));
+  return QRect();
+}
+bool showsBar(const SCROLLINFO &si) {
+  return si.nMax > si.nMin && (si.nPage == 0 || si.nMax - si.nMin + 1 > int(si.nPage));
+}
+QColor sys(int index) {
+  COLORREF c = GetSysColor(index);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+struct WindowTrack {
+  HWND wnd = nullptr;
+  int bar = 0;
+};
+WindowTrack g_track;
+}  // namespace
+
+void paintWindowBars(HWND h, QPainter &p) {
+  auto w = get(h);
+  if (!w) return;
+  p.translate(-w->ncWm.left, -w->ncWm.top);
+  QRect all(0, 0, w->windowWidth(), w->windowHeight());
+  QRect client(w->nc.left, w->nc.top, w->width(), w->height());
+  // Borders and edges: the face colour with a shadow line outside.
+  QRegion rest = QRegion(all) - QRegion(client);
+  for (const QRect &r : rest) p.fillRect(r, sys(COLOR_BTNFACE));
+  RECT edge = styleInsets(w->style, w->exStyle);
+  if (edge.left > 0 && (w->ncWm.left == 0)) {
+    p.setPen(sys(COLOR_WINDOWFRAME));
+    p.drawRect(all.adjusted(0, 0, -1, -1));
+  }
+  if ((w->style & WS_CAPTION) == WS_CAPTION && w->ncWm.top == 0) {
+    int cy = GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    QRect cap(edge.left, edge.top - cy, w->windowWidth() - edge.left - edge.right, cy);
+    HWND root = h;
+    while (auto r = get(root)) {
+      if (!r->parent) break;
+      root = r->parent;
+    }
+    bool active = GetActiveWindow() == root;
+    p.fillRect(cap, sys(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    p.setPen(sys(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    p.drawText(cap.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(w->text.c_str()));
+  }
+  std::lock_guard<std::mutex> lock(g_scrollMutex);
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    QRect r = barRect(*w, bar);
+    if (r.isEmpty()) continue;
+    const ScrollState &st = windowBars()[{h, bar}];
+    bool v = bar == SB_VERT;
+    int len = v ? r.height() : r.width(), arrow = v ? r.width() : r.height();
+    p.fillRect(r, sys(COLOR_SCROLLBAR));
+    QRect a1 = v ? QRect(r.left(), r.top(), r.width(), arrow) : QRect(r.left(), r.top(), arrow, r.height());
+    QRect a2 = v ? QRect(r.left(), r.bottom() + 1 - arrow, r.width(), arrow) : QRect(r.right() + 1 - arrow, r.top(), arrow, r.height());
+    for (const QRect &a : {a1, a2}) {
+      p.fillRect(a, sys(COLOR_BTNFACE));
+      p.setPen(sys(COLOR_BTNSHADOW));
+      p.drawRect(a.adjusted(0, 0, -1, -1));
+    }
+    if (st.disabled) continue;
+    int from, to;
+    thumbSpan(len, arrow, st, from, to);
+    QRect th = v ? QRect(r.left(), r.top() + from, r.width(), to - from) : QRect(r.left() + from, r.top(), to - from, r.height());
+    p.fillRect(th, sys(COLOR_BTNFACE));
+    p.setPen(sys(COLOR_BTNSHADOW));
+    p.drawRect(th.adjusted(0, 0, -1, -1));
+  }
+}
+
+bool pressWindowBar(HWND h, POINT pt) {
+  auto w = get(h);
+  if (!w) return false;
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    QRect r = barRect(*w, bar);
+    if (!r.contains(QPoint(pt.x, pt.y))) continue;
+    bool v = bar == SB_VERT;
+    int len = v ? r.height() : r.width(), arrow = v ? r.width() : r.height();
+    int at = v ? pt.y - r.top() : pt.x - r.left();
+    Part part;
+    {
+      std::lock_guard<std::mutex> lock(g_scrollMutex);
+      ScrollState &st = windowBars()[{h, bar}];
+      if (st.disabled) return true;
+      part = partAt(len, arrow, st, at);
+      if (part == Part::Thumb) {
+        st.tracking = true;
+        st.si.nTrackPos = st.si.nPos;
+        g_track = {h, bar};
+        return true;
+      }
+    }
+    UINT msg = v ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageA(h, msg, MAKEWPARAM(codeOf(part), 0), 0);
+    if (IsWindow(h)) SendMessageA(h, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    return true;
+  }
+  return false;
+}
+
+void trackWindowBar(HWND h, POINT pt, bool release) {
+  if (g_track.wnd != h) return;
+  auto w = get(h);
+  if (!w) {
+    g_track = {};
+    return;
+  }
+  int bar = g_track.bar;
+  QRect r = barRect(*w, bar);
+  bool v = bar == SB_VERT;
+  int pos;
+  {
+    std::lock_guard<std::mutex> lock(g_scrollMutex);
+    ScrollState &st = windowBars()[{h, bar}];
+    if (!r.isEmpty()) st.si.nTrackPos = trackPos(v ? r.height() : r.width(), v ? r.width() : r.height(), st, v ? pt.y - r.top() : pt.x - r.left());
+    pos = st.si.nTrackPos;
+    if (release) st.tracking = false, g_track = {};
+  }
+  repaintFrame(*w);
+  UINT msg = v ? WM_VSCROLL : WM_HSCROLL;
+  SendMessageA(h, msg, MAKEWPARAM(release ? SB_THUMBPOSITION : SB_THUMBTRACK, pos), 0);
+  if (release && IsWindow(h)) SendMessageA(h, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
 void dropScrollBars(HWND h) {
   std::lock_guard<std::mutex> lock(g_scrollMutex);
   auto &m = windowBars();
@@ -759,16 +914,40 @@ void dropScrollBars(HWND h) {
 
 using namespace kwin;
 
+namespace {
+// Shows or hides a window's own scroll bar: the style bit follows, and the frame is re-laid.
+void setWindowBar(HWND h, int bar, bool show, bool redraw) {
+  auto w = get(h);
+  if (!w || !hasNonClient(*w)) return;
+  DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  if (((w->style & bit) != 0) == show) {
+    if (redraw) repaintFrame(*w);
+    return;
+  }
+  if (show) w->style |= bit;
+  else w->style &= ~bit;
+  frameChanged(h);
+}
+}  // namespace
+
 extern "C" {
 
 int SetScrollInfo(HWND h, int bar, LPCSCROLLINFO info, BOOL redraw) {
   if (!info || !IsWindow(h)) return 0;
   if (bar == SB_CTL) return int(SendMessageA(h, SBM_SETSCROLLINFO, redraw, LPARAM(info)));
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
-  std::lock_guard<std::mutex> lock(g_scrollMutex);
-  ScrollState &st = windowBars()[{h, bar}];
-  applyInfo(st.si, *info);
-  return st.si.nPos;
+  int pos;
+  bool show;
+  {
+    std::lock_guard<std::mutex> lock(g_scrollMutex);
+    ScrollState &st = windowBars()[{h, bar}];
+    applyInfo(st.si, *info);
+    pos = st.si.nPos;
+    show = st.visible = showsBar(st.si);
+  }
+  // As on the platform, a window bar shows while its range exceeds its page.
+  setWindowBar(h, bar, show, redraw != FALSE);
+  return pos;
 }
 
 BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO info) {
@@ -811,18 +990,26 @@ BOOL GetScrollRange(HWND h, int bar, int *minPos, int *maxPos) {
 BOOL ShowScrollBar(HWND h, int bar, BOOL show) {
   if (!IsWindow(h)) return FALSE;
   if (bar == SB_CTL) return ShowWindow(h, show ? SW_SHOW : SW_HIDE), TRUE;
-  std::lock_guard<std::mutex> lock(g_scrollMutex);
   for (int b : {SB_HORZ, SB_VERT})
-    if (bar == b || bar == SB_BOTH) windowBars()[{h, b}].visible = show != 0;
+    if (bar == b || bar == SB_BOTH) {
+      {
+        std::lock_guard<std::mutex> lock(g_scrollMutex);
+        windowBars()[{h, b}].visible = show != 0;
+      }
+      setWindowBar(h, b, show != 0, true);
+    }
   return TRUE;
 }
 
 BOOL EnableScrollBar(HWND h, UINT bar, UINT arrows) {
   if (!IsWindow(h)) return FALSE;
   if (bar == SB_CTL) return EnableWindow(h, arrows != ESB_DISABLE_BOTH), TRUE;
-  std::lock_guard<std::mutex> lock(g_scrollMutex);
-  for (int b : {SB_HORZ, SB_VERT})
-    if (int(bar) == b || bar == SB_BOTH) windowBars()[{h, b}].disabled = arrows == ESB_DISABLE_BOTH;
+  {
+    std::lock_guard<std::mutex> lock(g_scrollMutex);
+    for (int b : {SB_HORZ, SB_VERT})
+      if (int(bar) == b || bar == SB_BOTH) windowBars()[{h, b}].disabled = arrows == ESB_DISABLE_BOTH;
+  }
+  if (auto w = get(h)) repaintFrame(*w);
   return TRUE;
 }
 

@@ -43,7 +43,9 @@ bool alive(HWND h) {
 void fillClient(HWND client, HWND child) {
   RECT rc;
   GetClientRect(client, &rc);
-  SetWindowPos(child, HWND_TOP, 0, 0, rc.right, rc.bottom, SWP_NOACTIVATE);
+  // The child's frame lies outside the client area: its client fills it.
+  if (auto w = get(child)) AdjustWindowRectEx(&rc, w->style, FALSE, w->exStyle);
+  SetWindowPos(child, HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void maximize(HWND client, MdiState &st, HWND child) {
@@ -66,7 +68,8 @@ void restore(MdiState &st, HWND child) {
   if (it != st.normal.end()) {
     RECT r = it->second;
     st.normal.erase(it);
-    SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
 }
 

@@ -426,9 +426,9 @@ void pumpMessages(int ms, const std::function<bool()> &until) {
 namespace kwin {
 
 void setWidgetIcon(Window &w, HICON icon) {
-  if (!w.widget || w.parent) return;
+  if (!w.frame || w.parent) return;
   const Image *img = imageOf(icon);
-  w.widget->setWindowIcon(img && !img->image.isNull() ? QIcon(QPixmap::fromImage(img->image)) : QIcon());
+  w.frame->setWindowIcon(img && !img->image.isNull() ? QIcon(QPixmap::fromImage(img->image)) : QIcon());
 }
 
 }  // namespace kwin

@@ -138,7 +138,7 @@ void invalidate(Window &w, const QRegion &r, bool erase) {
   w.queue->needPaint(w.h, true);
 }
 
-POINT clientOrigin(const Window &w) {
+POINT windowOrigin(const Window &w) {
   POINT p{w.rect.left, w.rect.top};
   if (w.parent)
     if (auto par = get(w.parent)) {
@@ -146,6 +146,61 @@ POINT clientOrigin(const Window &w) {
       p.x += o.x, p.y += o.y;
     }
   return p;
+}
+
+POINT clientOrigin(const Window &w) {
+  POINT p = windowOrigin(w);
+  return {p.x + w.nc.left, p.y + w.nc.top};
+}
+
+POINT clientPos(const Window &w) { return {w.rect.left + w.nc.left, w.rect.top + w.nc.top}; }
+
+RECT styleInsets(DWORD style, DWORD exStyle) {
+  int bx = 0, by = 0;
+  if (style & WS_THICKFRAME) {
+    bx = GetSystemMetrics(SM_CXFRAME), by = GetSystemMetrics(SM_CYFRAME);
+  } else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
+    bx = GetSystemMetrics(SM_CXDLGFRAME), by = GetSystemMetrics(SM_CYDLGFRAME);
+  } else if (style & WS_BORDER) {
+    bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+  }
+  if (exStyle & WS_EX_CLIENTEDGE) bx += GetSystemMetrics(SM_CXEDGE), by += GetSystemMetrics(SM_CYEDGE);
+  if (exStyle & WS_EX_STATICEDGE) bx += GetSystemMetrics(SM_CXBORDER), by += GetSystemMetrics(SM_CYBORDER);
+  RECT r{bx, by, bx, by};
+  if ((style & WS_CAPTION) == WS_CAPTION)
+    r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  return r;
+}
+
+bool hasNonClient(const Window &w) { return !w.cls->system || w.dialog; }
+
+void computeNonClient(Window &w) {
+  if (!hasNonClient(w)) {
+    w.nc = w.ncWm = RECT{};
+    return;
+  }
+  w.nc = styleInsets(w.style, w.exStyle);
+  // A top-level window with a caption gets its caption and frame from the window manager.
+  w.ncWm = (!w.parent && (w.style & WS_CAPTION) == WS_CAPTION) ? styleInsets(w.style, w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
+                                                                 : RECT{};
+  if (w.style & WS_VSCROLL) w.nc.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w.style & WS_HSCROLL) w.nc.bottom += GetSystemMetrics(SM_CYHSCROLL);
+}
+
+void frameChanged(HWND h) {
+  auto w = get(h);
+  if (!w) return;
+  RECT old = w->nc;
+  computeNonClient(*w);
+  if (std::memcmp(&old, &w->nc, sizeof old) == 0) return;
+  syncGeometry(*w);
+  invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
+  bool sized = (old.left + old.right != w->nc.left + w->nc.right) || (old.top + old.bottom != w->nc.top + w->nc.bottom);
+  bool moved = old.left != w->nc.left || old.top != w->nc.top;
+  WINDOWPOS wp{h, nullptr, w->rect.left, w->rect.top, w->windowWidth(), w->windowHeight(),
+               UINT(SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED) |
+                   (sized ? 0u : kNoClientSize) | (moved ? 0u : kNoClientMove)};
+  send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }
 
 namespace {
@@ -418,6 +473,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->thread = GetCurrentThreadId();
   w->queue = &currentQueue();
   w->dialog = cls->wc.lpfnWndProc == DefDlgProcA;
+  computeNonClient(*w);
   if (w->dialog && pendingDlgProc && w->extra.size() >= DWLP_DLGPROC + sizeof(LONG_PTR)) {
     std::memcpy(w->extra.data() + DWLP_DLGPROC, &pendingDlgProc, sizeof pendingDlgProc);
     pendingDlgProc = nullptr;
@@ -453,7 +509,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (!IsWindow(h)) return nullptr;
   send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width(), w->height()));
-  send(h, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+  send(h, WM_MOVE, 0, MAKELPARAM(clientPos(*w).x, clientPos(*w).y));
   if (child && !(exStyle & WS_EX_NOPARENTNOTIFY) && IsWindow(parent))
     send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(h));
   if (!IsWindow(h)) return nullptr;
@@ -484,6 +540,7 @@ void finalDestroy(HWND h) {
   if (cursorWnd == h) cursorWnd = nullptr;
   dropScrollBars(h);
   dropMenus(h);
+  dropCaret(h);
   destroyWidget(*w);
   std::lock_guard<std::recursive_mutex> lock(tableMutex());
   if (w->parent)
@@ -685,10 +742,10 @@ HWND SetParent(HWND h, HWND parent) {
     get(parent)->children.push_back(h);
     w->parent = parent;
   }
-  if (w->widget) {
-    w->widget->setParent(widgetOf(parent));
+  if (QWidget *outer = w->frame ? w->frame : w->widget) {
+    outer->setParent(widgetOf(parent));
     syncGeometry(*w);
-    if (w->style & WS_VISIBLE) w->widget->show();
+    if (w->style & WS_VISIBLE) outer->show();
   }
   return old;
 }
@@ -743,8 +800,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
 }
 
 namespace {
-bool containsClient(const Window &w, POINT pt) {  // pt in the window's client coordinates
-  if (pt.x < 0 || pt.y < 0 || pt.x >= w.width() || pt.y >= w.height()) return false;
+bool containsWindow(const Window &w, POINT pt) {  // pt in the window's own coordinates
+  if (pt.x < 0 || pt.y < 0 || pt.x >= w.windowWidth() || pt.y >= w.windowHeight()) return false;
   if (w.rgn)
     if (QRegion *r = kgdi::regionOf(w.rgn)) return r->contains(QPoint(pt.x, pt.y));
   return true;
@@ -755,8 +812,8 @@ HWND deepest(HWND h, POINT screen) {
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     auto c = get(*it);
     if (!c || !(c->style & WS_VISIBLE)) continue;
-    POINT o = clientOrigin(*c);
-    if (containsClient(*c, {screen.x - o.x, screen.y - o.y})) return deepest(*it, screen);
+    POINT o = windowOrigin(*c);
+    if (containsWindow(*c, {screen.x - o.x, screen.y - o.y})) return deepest(*it, screen);
   }
   return h;
 }
@@ -767,17 +824,17 @@ HWND WindowFromPoint(POINT pt) {
   for (auto it = v.rbegin(); it != v.rend(); ++it) {
     auto &w = *it;
     if (w->parent || !(w->style & WS_VISIBLE) || w->destroying) continue;
-    if (containsClient(*w, {pt.x - w->rect.left, pt.y - w->rect.top})) return deepest(w->h, pt);
+    if (containsWindow(*w, {pt.x - w->rect.left, pt.y - w->rect.top})) return deepest(w->h, pt);
   }
   return nullptr;
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   auto w = get(parent);
-  if (!w || !containsClient(*w, pt)) return nullptr;
+  if (!w || pt.x < 0 || pt.y < 0 || pt.x >= w->width() || pt.y >= w->height()) return nullptr;
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
     auto c = get(*it);
-    if (c && containsClient(*c, {pt.x - c->rect.left, pt.y - c->rect.top})) return *it;
+    if (c && containsWindow(*c, {pt.x - c->rect.left, pt.y - c->rect.top})) return *it;
   }
   return parent;
 }
@@ -891,11 +948,13 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
     } else if (after == HWND_NOTOPMOST) {
       w->exStyle &= ~WS_EX_TOPMOST;
       setTopmost(*w, false);
-    } else if (after == HWND_TOP && w->widget) {
-      w->widget->raise();
+    } else if (after == HWND_TOP && w->frame) {
+      w->frame->raise();
     }
   }
   RECT old = w->rect;
+  RECT oldNc = w->nc;
+  if (flags & SWP_FRAMECHANGED) computeNonClient(*w);
   RECT nr = old;
   if (!(flags & SWP_NOMOVE)) nr = {x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
   if (!(flags & SWP_NOSIZE)) nr.right = nr.left + std::max(cx, 0), nr.bottom = nr.top + std::max(cy, 0);
@@ -909,12 +968,18 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   }
   bool moved = nr.left != old.left || nr.top != old.top;
   bool sized = (nr.right - nr.left) != (old.right - old.left) || (nr.bottom - nr.top) != (old.bottom - old.top);
-  if (moved || sized) {
+  bool ncChanged = std::memcmp(&oldNc, &w->nc, sizeof oldNc) != 0;
+  if (moved || sized || ncChanged || (flags & SWP_FRAMECHANGED)) {
+    int oldCw = std::max(0, int(old.right - old.left - oldNc.left - oldNc.right));
+    int oldCh = std::max(0, int(old.bottom - old.top - oldNc.top - oldNc.bottom));
     w->rect = nr;
+    bool clientSized = oldCw != w->width() || oldCh != w->height();
+    bool clientMoved = moved || oldNc.left != w->nc.left || oldNc.top != w->nc.top;
     syncGeometry(*w);
-    if (sized && !(flags & SWP_NOREDRAW)) invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
+    if ((sized || ncChanged) && !(flags & SWP_NOREDRAW)) invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);
     WINDOWPOS wp{h, after, nr.left, nr.top, nr.right - nr.left, nr.bottom - nr.top,
-                 flags | (moved ? 0u : UINT(SWP_NOMOVE)) | (sized ? 0u : UINT(SWP_NOSIZE))};
+                 (flags & ~(kNoClientSize | kNoClientMove)) | (moved ? 0u : UINT(SWP_NOMOVE)) | (sized ? 0u : UINT(SWP_NOSIZE)) |
+                     (clientSized ? 0u : kNoClientSize) | (clientMoved ? 0u : kNoClientMove)};
     send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   }
   if (!IsWindow(h)) return TRUE;
@@ -936,10 +1001,19 @@ BOOL GetWindowRect(HWND h, LPRECT rc) {
   }
   auto w = get(h);
   if (!w) return FALSE;
-  POINT o = clientOrigin(*w);
-  *rc = {o.x, o.y, o.x + w->width(), o.y + w->height()};
+  POINT o = windowOrigin(*w);
+  *rc = {o.x, o.y, o.x + w->windowWidth(), o.y + w->windowHeight()};
   return TRUE;
 }
+
+BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL, DWORD exStyle) {
+  if (!rc) return FALSE;
+  RECT in = styleInsets(style, exStyle);
+  rc->left -= in.left, rc->top -= in.top, rc->right += in.right, rc->bottom += in.bottom;
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(LPRECT rc, DWORD style, BOOL menu) { return AdjustWindowRectEx(rc, style, menu, 0); }
 
 BOOL GetClientRect(HWND h, LPRECT rc) {
   if (!rc) return FALSE;
@@ -1280,12 +1354,33 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (w->parent && (w->style & WS_CHILD))
         if (LRESULT r = send(w->parent, WM_MOUSEACTIVATE, wp, lp)) return r;
       return MA_ACTIVATE;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_NCHITTEST: {
+      POINT o = windowOrigin(*w), c = clientOrigin(*w);
+      int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+      int cx = x - c.x, cy = y - c.y;
+      if (cx >= 0 && cy >= 0 && cx < w->width() && cy < w->height()) return HTCLIENT;
+      int wx = x - o.x, wy = y - o.y;
+      if (wx < 0 || wy < 0 || wx >= w->windowWidth() || wy >= w->windowHeight()) return HTNOWHERE;
+      int right = w->windowWidth() - w->nc.right, bottom = w->windowHeight() - w->nc.bottom;
+      bool inV = (w->style & WS_VSCROLL) && wx >= right && wx < right + GetSystemMetrics(SM_CXVSCROLL);
+      bool inH = (w->style & WS_HSCROLL) && wy >= bottom && wy < bottom + GetSystemMetrics(SM_CYHSCROLL);
+      if (inV && wy >= w->nc.top && wy < bottom) return HTVSCROLL;
+      if (inH && wx >= w->nc.left && wx < right) return HTHSCROLL;
+      if (inV && inH) return HTSIZE;
+      if ((w->style & WS_CAPTION) == WS_CAPTION && wy < w->nc.top && wy >= w->nc.top - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
+      return HTBORDER;
+    }
     case WM_WINDOWPOSCHANGED: {
+      // The only source of WM_SIZE and WM_MOVE after creation; they carry the client area.
       auto *pos = reinterpret_cast<WINDOWPOS *>(lp);
       if (!pos) return 0;
-      if (!(pos->flags & SWP_NOSIZE)) send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
-      if (!(pos->flags & SWP_NOMOVE)) send(h, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+      if (!(pos->flags & kNoClientSize))
+        send(h, WM_SIZE, w->iconic ? SIZE_MINIMIZED : IsZoomed(h) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+             MAKELPARAM(w->width(), w->height()));
+      if (!(pos->flags & kNoClientMove)) {
+        POINT p = w->parent ? clientPos(*w) : clientOrigin(*w);
+        send(h, WM_MOVE, 0, MAKELPARAM(p.x, p.y));
+      }
       return 0;
     }
     case WM_GETICON: return reinterpret_cast<LRESULT>(wp ? w->icon : w->smallIcon);
@@ -1338,14 +1433,15 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps) {
     QImage *mine = kgdi::windowImage(h), *theirs = kgdi::windowImage(w->parent);
     if (mine && theirs) {
       for (const QRect &r : upd) {
-        QRect src = r.translated(w->rect.left, w->rect.top) & theirs->rect();
+        POINT at = clientPos(*w);
+        QRect src = r.translated(at.x, at.y) & theirs->rect();
         for (int y = src.top(); y <= src.bottom(); ++y) {
-          int dy = y - w->rect.top;
+          int dy = y - at.y;
           if (dy < 0 || dy >= mine->height()) continue;
           const QRgb *in = reinterpret_cast<const QRgb *>(theirs->constScanLine(y));
           QRgb *out = reinterpret_cast<QRgb *>(mine->scanLine(dy));
           for (int x = src.left(); x <= src.right(); ++x) {
-            int dx = x - w->rect.left;
+            int dx = x - at.x;
             if (dx >= 0 && dx < mine->width()) out[dx] = in[x];
           }
         }
@@ -1443,7 +1539,7 @@ BOOL RedrawWindow(HWND h, const RECT *rc, HRGN rgn, UINT flags) {
     if (flags & RDW_VALIDATE) validate(win, a);
     if (flags & RDW_ALLCHILDREN)
       for (HWND c : std::vector<HWND>(win.children))
-        if (auto cw = get(c)) apply(*cw, a.translated(-cw->rect.left, -cw->rect.top));
+        if (auto cw = get(c)) apply(*cw, a.translated(-clientPos(*cw).x, -clientPos(*cw).y));
   };
   apply(*w, area);
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(h);
@@ -1485,6 +1581,8 @@ int GetSystemMetrics(int index) {
     case SM_CXVSCROLL: case SM_CYHSCROLL: return 16;
     case SM_CYCAPTION: case SM_CYMENU: return 19;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CYSMCAPTION: return 16;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
     case SM_CXFRAME: case SM_CYFRAME: return 4;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;

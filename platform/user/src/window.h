@@ -1,6 +1,7 @@
 // Window table, window classes and per-thread message queues (plain classes).
 #pragma once
 #include <QRegion>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -105,7 +106,10 @@ struct Window {
   HINSTANCE inst = nullptr;
   LONG_PTR user = 0;
   std::vector<char> extra;
-  RECT rect{};  // relative to the parent's client area, or the screen
+  RECT rect{};  // window rectangle, relative to the parent's client area, or the screen
+  RECT nc{};    // insets of the non-client area (frame, caption, borders, window scroll bars)
+  RECT ncWm{};  // the part of nc that the window manager draws (a top-level window's caption and frame)
+  QWidget *frame = nullptr;  // the window less ncWm; widget, the client area, sits inside it
   QRegion update;
   bool erase = false;
   HFONT font = nullptr;
@@ -124,8 +128,11 @@ struct Window {
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
   HWND dialogFocus = nullptr;
-  int width() const { return rect.right - rect.left; }
-  int height() const { return rect.bottom - rect.top; }
+  // Client area size.
+  int width() const { return std::max(0, int(rect.right - rect.left - nc.left - nc.right)); }
+  int height() const { return std::max(0, int(rect.bottom - rect.top - nc.top - nc.bottom)); }
+  int windowWidth() const { return rect.right - rect.left; }
+  int windowHeight() const { return rect.bottom - rect.top; }
 };
 
 std::shared_ptr<Window> get(HWND h);
@@ -138,6 +145,18 @@ uint64_t nowMs();
 bool visibleTree(const Window &w);
 void invalidate(Window &w, const QRegion &r, bool erase);
 POINT clientOrigin(const Window &w);  // client origin in screen coordinates
+POINT windowOrigin(const Window &w);  // window origin in screen coordinates
+POINT clientPos(const Window &w);     // client origin in the parent's client coordinates
+
+// Non-client area. Window scroll bars belong to windows of the program's own classes
+// and dialogs; the control classes draw their own frames and bars inside.
+constexpr UINT kNoClientSize = 0x0800, kNoClientMove = 0x1000;  // WINDOWPOS flags
+RECT styleInsets(DWORD style, DWORD exStyle);  // frame, caption and edges
+bool hasNonClient(const Window &w);
+void computeNonClient(Window &w);  // from the style and the visible window scroll bars
+// Re-lays the non-client area after a style or scroll bar change: WM_WINDOWPOSCHANGED
+// with SWP_FRAMECHANGED, whose default handling sends WM_SIZE when the client changed.
+void frameChanged(HWND h);
 void registerSystemClasses();
 std::shared_ptr<WindowClass> findClass(LPCSTR name);
 LRESULT callCbt(int code, WPARAM wp, LPARAM lp);
@@ -155,7 +174,15 @@ LRESULT listViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT toolTipProc(HWND, UINT, WPARAM, LPARAM);
 void dropScrollBars(HWND h);  // window scroll bars of a window that is gone
+// Window scroll bars: drawing in the window's frame and a press on them (window coordinates).
+void paintWindowBars(HWND h, class QPainter &p);
+bool pressWindowBar(HWND h, POINT windowPt);
+void trackWindowBar(HWND h, POINT windowPt, bool release);
 void dropMenus(HWND h);       // menu bar and system menu of a window that is gone
+void dropCaret(HWND h);       // the caret of a window that is gone
+// The toolkit field a control draws its text in (an edit's), which a caret
+// must be drawn over; nullptr for windows that draw into their own picture.
+class QWidget *caretSurface(HWND h);
 extern thread_local DLGPROC pendingDlgProc;
 
 // Keyboard and mouse state kept from the toolkit's events.

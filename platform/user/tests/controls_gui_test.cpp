@@ -178,6 +178,53 @@ TEST_F(Controls, FocusMessagesNameTheOtherWindow) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// The focused edit shows the thread's caret at its insertion point, drawn
+// over its text field, and gives it up with the focus.
+TEST_F(Controls, FocusedEditShowsTheCaretOverItsText) {
+  HWND edit = child("EDIT", "", WS_BORDER, 3, 10, 10, 150, 24);
+  HWND other = child("kChild", "", 0, 4, 170, 10, 20, 20);
+  ASSERT_TRUE(edit && other);
+  SetFocus(edit);
+  HWND owner = nullptr;
+  SIZE size{};
+  bool visible = false;
+  ASSERT_TRUE(kuser::caretOf(owner, size, visible));
+  EXPECT_EQ(owner, edit);
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(size.cx, 1);
+  EXPECT_GT(size.cy, 8);
+  kuser::pumpMessages(10);
+  POINT empty{};
+  GetCaretPos(&empty);
+  EXPECT_GT(empty.y, 0);  // inside the border, on the text line
+  EXPECT_LT(empty.y + size.cy, 24);
+
+  // Typing moves the insertion point and the caret with it.
+  SendMessageA(edit, WM_SETTEXT, 0, LPARAM("wwwww"));
+  SendMessageA(edit, EM_SETSEL, 5, 5);
+  POINT after{};
+  GetCaretPos(&after);
+  EXPECT_GT(after.x, empty.x + 10);
+  EXPECT_EQ(after.y, empty.y);
+
+  // A wide caret past the text: shown, it inverts the field's own pixels there.
+  ASSERT_TRUE(CreateCaret(edit, nullptr, 4, size.cy));
+  SetCaretPos(after.x + 2, after.y);
+  int cx = after.x + 4, cy = after.y + size.cy / 2;
+  kuser::pumpMessages(5);
+  COLORREF hidden = kuser::windowPixel(edit, cx, cy);
+  EXPECT_EQ(hidden, RGB(255, 255, 255));
+  ShowCaret(edit);
+  kuser::pumpMessages(5);
+  EXPECT_EQ(kuser::windowPixel(edit, cx, cy), RGB(0, 0, 0));
+  HideCaret(edit);
+  kuser::pumpMessages(5);
+  EXPECT_EQ(kuser::windowPixel(edit, cx, cy), hidden);
+
+  SetFocus(other);
+  EXPECT_FALSE(kuser::caretOf(owner, size, visible));
+}
+
 TEST_F(Controls, CaptureRoutesTheMouseInTheCapturingWindowsCoordinates) {
   HWND a = child("kChild", "", 0, 1, 100, 50, 20, 20);
   kuser::pumpMessages(20);

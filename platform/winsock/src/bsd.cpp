@@ -168,10 +168,25 @@ bool handleFd(uintptr_t s, int &fd) {
   return true;
 }
 
+// Descriptors this module made sockets of (socket, accept) and has not
+// closed: known without asking the kernel.
+constexpr int kKnownFds = 1 << 16;
+constexpr unsigned char kOurs = 1, kNonBlocking = 2;
+std::atomic<unsigned char> g_ourSocket[kKnownFds];
+void markSocket(int fd, unsigned char state) {
+  if (fd >= 0 && fd < kKnownFds) g_ourSocket[fd].store(state, std::memory_order_relaxed);
+}
+// The socket's state bits, or -1 when this module does not know it.
+int socketState(int fd) {
+  unsigned char st = fd >= 0 && fd < kKnownFds ? g_ourSocket[fd].load(std::memory_order_relaxed) : 0;
+  return st & kOurs ? st : -1;
+}
+
 // A handle names a descriptor that is a socket (for the calls that would
 // act on any descriptor).
 bool toFd(uintptr_t s, int &fd) {
   if (!handleFd(s, fd)) return false;
+  if (socketState(fd) >= 0) return true;
   int type;
   socklen_t len = sizeof type;
   if (libc().getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0) {
@@ -275,12 +290,14 @@ uintptr_t socket(int af, int type, int protocol) {
   if (type != SOCK_STREAM && type != SOCK_DGRAM) return fail(ESOCKTNOSUPPORT_), kInvalid;
   int fd = libc().socket(AF_INET, type | SOCK_CLOEXEC, protocol);
   if (fd < 0) return failErrno(), kInvalid;
+  markSocket(fd, kOurs);
   return uintptr_t(fd);
 }
 
 int closesocket(uintptr_t s) {
   int fd;
   if (!toFd(s, fd)) return -1;
+  markSocket(fd, 0);
   return ::close(fd) == 0 ? 0 : failErrno();
 }
 
@@ -310,12 +327,14 @@ uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
   if (!handleFd(s, fd)) return kInvalid;
   if (addr && (!addrlen || *addrlen < int(sizeof(sockaddr_in)))) return fail(EFAULT_), kInvalid;
   // An accepted socket keeps the listening socket's blocking mode.
-  int flags = SOCK_CLOEXEC;
-  if (fcntl(fd, F_GETFL) & O_NONBLOCK) flags |= SOCK_NONBLOCK;
+  int flags = SOCK_CLOEXEC, st = socketState(fd);
+  bool nonBlocking = st >= 0 ? (st & kNonBlocking) != 0 : (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0;
+  if (nonBlocking) flags |= SOCK_NONBLOCK;
   sockaddr_in a{};
   socklen_t len = sizeof a;
   int c = ::accept4(fd, reinterpret_cast<sockaddr *>(&a), &len, flags);
   if (c < 0) return failErrno(), kInvalid;
+  markSocket(c, kOurs | (nonBlocking ? kNonBlocking : 0));
   if (addr) addrOut(a, addr, addrlen);
   return uintptr_t(c);
 }
@@ -400,10 +419,17 @@ int ioctlsocket(uintptr_t s, long cmd, unsigned long *argp) {
   if (!toFd(s, fd)) return -1;
   if (!argp) return fail(EFAULT_);
   if (cmd == kFionbio) {
-    int fl = fcntl(fd, F_GETFL);
-    if (fl < 0) return failErrno();
-    fl = *argp ? (fl | O_NONBLOCK) : (fl & ~O_NONBLOCK);
-    return fcntl(fd, F_SETFL, fl) == 0 ? 0 : failErrno();
+    int st = socketState(fd);
+    if (st < 0) {
+      int fl = fcntl(fd, F_GETFL);
+      if (fl < 0) return failErrno();
+      fl = *argp ? (fl | O_NONBLOCK) : (fl & ~O_NONBLOCK);
+      return fcntl(fd, F_SETFL, fl) == 0 ? 0 : failErrno();
+    }
+    // A socket of this module has no other status flag set.
+    if (fcntl(fd, F_SETFL, *argp ? O_NONBLOCK : 0) != 0) return failErrno();
+    markSocket(fd, (unsigned char)(kOurs | (*argp ? kNonBlocking : 0)));
+    return 0;
   }
   if (cmd == kFionread) {
     int n = 0;

@@ -108,6 +108,40 @@ TEST_F(WinSock, NonBlockingConnectAcceptAndTransfer) {
   ws.closesocket(l);
 }
 
+// The blocking mode as FIONBIO last set it, whichever way, on the socket
+// itself and on the connections a listener accepts; a closed handle whose
+// number comes back as a plain file is no socket.
+TEST_F(WinSock, BlockingModeFollowsFionbioAndCloseForgetsTheSocket) {
+  u_short port;
+  SOCKET l = listener(port);
+  auto nonBlocking = [](SOCKET s) { return (fcntl(int(s), F_GETFL) & O_NONBLOCK) != 0; };
+  EXPECT_TRUE(nonBlocking(l));
+  for (u_long mode : {0UL, 1UL, 0UL}) {
+    ASSERT_EQ(ws.ioctlsocket(l, FIONBIO, &mode), 0);
+    EXPECT_EQ(nonBlocking(l), mode != 0);
+    SOCKET c = ws.socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loop(port);
+    ASSERT_EQ(ws.connect(c, (sockaddr *)&a, sizeof a), 0);
+    EXPECT_FALSE(nonBlocking(c));
+    ASSERT_EQ(waitFor(l, 0, 5000), 1);
+    SOCKET s = ws.accept(l, nullptr, nullptr);
+    ASSERT_NE(s, INVALID_SOCKET);
+    EXPECT_EQ(nonBlocking(s), mode != 0) << mode;
+    ws.closesocket(s);
+    ws.closesocket(c);
+  }
+  int fd = int(l);
+  ASSERT_EQ(ws.closesocket(l), 0);
+  int nul = open("/dev/null", O_RDONLY);
+  ASSERT_EQ(dup2(nul, fd), fd);
+  close(nul);
+  u_long pending = 0;
+  EXPECT_EQ(ws.ioctlsocket(SOCKET(fd), FIONREAD, &pending), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAENOTSOCK);
+  EXPECT_EQ(ws.closesocket(SOCKET(fd)), SOCKET_ERROR);
+  close(fd);
+}
+
 TEST_F(WinSock, RefusedConnectReadsBackItsError) {
   u_short port;
   SOCKET l = listener(port);

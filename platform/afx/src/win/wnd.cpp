@@ -764,3 +764,12 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
       FromHandle(child)->SendMessageToDescendants(message, wParam, lParam, TRUE);
   }
 }
+
+void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType) {
+  DWORD style = GetStyle();
+  ::AdjustWindowRectEx(lpClientRect, style, FALSE, GetExStyle());
+  if (nAdjustType == adjustOutside) {
+    if (style & WS_VSCROLL) lpClientRect->right += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) lpClientRect->bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+  }
+}
