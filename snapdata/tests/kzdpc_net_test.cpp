@@ -25,11 +25,16 @@
 #include "zdmsgpc.h"
 #include "zdnode.h"
 
-#include "../../testsupport/netns_child.h"
+#include "../../testsupport/netns_agents.h"
 
 namespace {
 
 using netns::env;
+using netns::psPids;
+
+std::string readAll(const std::string &path) { return netns::fileText(path); }
+std::string run(const std::string &command) { return netns::output(command); }
+std::string inProcess(pid_t pid, const std::string &command) { return netns::inProcess(pid, command, "-p -m -u"); }
 
 const int kAgents = 2, kConsole = 3, kPeer = 4, kPcs = 4;
 
@@ -38,13 +43,6 @@ std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
 std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
 std::string work() { return env("K_NETNS_DIR") + "/work"; }
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class QuietSink : public CZdIO {
  public:
@@ -217,51 +215,7 @@ std::vector<std::pair<std::string, std::string>> fixedEnv(int pc) {
   return e;
 }
 
-pid_t startAgent(int pc) {
-  std::vector<std::string> argv = {"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--",
-                                   "/usr/bin/env", "-i"};
-  for (auto &kv : fixedEnv(pc)) argv.push_back(kv.first + "=" + kv.second);
-  argv.push_back(binDir() + "/HOSTWARD");
-  argv.push_back(cdp());
-  return netns::startProgram(argv, [] {});
-}
-
-std::string run(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-std::string inProcess(pid_t pid, const std::string &command) {
-  return run("nsenter -t " + std::to_string(pid) + " -p -m -u " + command);
-}
 std::string nsName(int pc) { return env("K_NETNS_ID") + "-pc" + std::to_string(pc); }
-
-pid_t agentPid(pid_t launcher) {
-  for (int i = 0; i < 100; ++i) {
-    std::string kids = readAll("/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children");
-    if (!kids.empty()) return pid_t(atol(kids.c_str()));
-    usleep(100000);
-  }
-  return 0;
-}
-
-std::set<ULONG> psPids(pid_t agent) {
-  std::set<ULONG> out;
-  std::stringstream ss(inProcess(agent, "ps -e -o pid="));
-  for (ULONG p; ss >> p;) out.insert(p);
-  return out;
-}
-
-USHORT portInLog(const std::string &log) {
-  std::smatch m;
-  if (!std::regex_search(log, m, std::regex("Connected as [^\\n]*, ([0-9]+)\\)"))) return 0;
-  return USHORT(atoi(m[1].str().c_str()));
-}
 
 // The console's lines: every value of each key, in order.
 typedef std::multimap<std::string, std::string> Result;
@@ -291,15 +245,10 @@ class PcKinds : public ::testing::Test {
   static void SetUpTestSuite() {
     mkdir(cdp().c_str(), 0777);
     mkdir(work().c_str(), 0777);
-    for (int pc = 1; pc <= kAgents; ++pc) launchers[pc] = startAgent(pc);
+    for (int pc = 1; pc <= kAgents; ++pc) launchers[pc] = netns::startAgent(pc, fixedEnv(pc), binDir(), cdp());
     for (int pc = 1; pc <= kAgents; ++pc) {
-      std::string log;
-      for (int i = 0; i < 600 && (log = readAll(netns::pcDir(pc) + "/hostward.log")).find("MAC Address is") ==
-                                     std::string::npos;
-           ++i)
-        usleep(100000);
-      ports[pc] = portInLog(log);
-      agents[pc] = agentPid(launchers[pc]);
+      ports[pc] = netns::agentPort(pc);
+      agents[pc] = netns::agentPid(launchers[pc]);
     }
   }
   static void TearDownTestSuite() {
@@ -380,9 +329,9 @@ TEST_F(PcKinds, HostUnderBothIdentities) {
 
 TEST_F(PcKinds, ProcessesModulesDrivesReboots) {
   const int pc = 1;
-  std::set<ULONG> before = psPids(agents[pc]);
+  auto before = psPids(agents[pc]);
   Result r = askAgent(pc, "proc,mod,disk,reboot", {{"K_KZD_PID", "1"}});
-  std::set<ULONG> after = psPids(agents[pc]);
+  auto after = psPids(agents[pc]);
   ASSERT_EQ(one(r, "proc.rc"), "0");
   ASSERT_EQ(one(r, "proc.n"), "1");
   std::map<ULONG, std::string> names;
