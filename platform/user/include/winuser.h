@@ -508,6 +508,8 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6
@@ -1260,6 +1262,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL accel);
+// The table's entries into `entries` (at most count); NULL entries: the number of entries.
+int CopyAcceleratorTableA(HACCEL accel, LPACCEL entries, int count);
 int TranslateAcceleratorA(HWND wnd, HACCEL accel, LPMSG msg);
 
 // Bitmaps from the module's resources.
@@ -1272,6 +1276,7 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 #define ModifyMenu ModifyMenuA
 #define GetMenuString GetMenuStringA
 #define LoadAccelerators LoadAcceleratorsA
+#define CopyAcceleratorTable CopyAcceleratorTableA
 #define CreateAcceleratorTable CreateAcceleratorTableA
 #define TranslateAccelerator TranslateAcceleratorA
 #define LoadBitmap LoadBitmapA
