@@ -2,6 +2,7 @@
 // starting one with a fixed environment, finding its port and process, and
 // readings taken in its namespaces.
 #pragma once
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,6 +86,25 @@ inline unsigned short agentPort(int pc) {
   std::smatch m;
   if (!std::regex_search(log, m, std::regex("Connected as [^\\n]*, ([0-9]+)\\)"))) return 0;
   return (unsigned short)atoi(m[1].str().c_str());
+}
+
+// Starts agents on PCs 1..count (environment(pc) gives each one's) and
+// waits for each: launchers, agent processes and ports by PC number.
+template <class ENV>
+void startAgents(int count, ENV environment, const std::string &binDir, const std::string &cdp, pid_t *launchers,
+                 pid_t *agents, unsigned short *ports) {
+  for (int pc = 1; pc <= count; ++pc) launchers[pc] = startAgent(pc, environment(pc), binDir, cdp);
+  for (int pc = 1; pc <= count; ++pc) {
+    ports[pc] = agentPort(pc);
+    agents[pc] = agentPid(launchers[pc]);
+  }
+}
+
+inline void stopAgents(int count, const pid_t *launchers) {
+  for (int pc = 1; pc <= count; ++pc) {
+    if (launchers[pc] > 0) kill(launchers[pc], SIGTERM);
+    waitChild(launchers[pc], 20);
+  }
 }
 
 }  // namespace netns

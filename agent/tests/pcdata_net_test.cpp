@@ -31,7 +31,6 @@ using agenttest::lines;
 using agenttest::readAll;
 using netns::env;
 using netns::exists;
-using netns::agentPid;
 using netns::inNet;
 using netns::inProcess;
 using netns::psPids;
@@ -153,23 +152,14 @@ class PcDataAgents : public ::testing::Test {
   static void SetUpTestSuite() {
     mkdir(cdp().c_str(), 0777);
     mkdir(work().c_str(), 0777);
-    for (int pc = 1; pc <= kAgents; ++pc) launchers[pc] = netns::startAgent(pc, fixedEnv(pc), binDir(), cdp());
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      ports[pc] = netns::agentPort(pc);
-      agents[pc] = agentPid(launchers[pc]);
-    }
+    netns::startAgents(kAgents, fixedEnv, binDir(), cdp(), launchers, agents, ports);
     // The PC outside the segment: its only address is on another one.
     std::string ns = env("K_NETNS_ID") + "-pc" + std::to_string(kOutside);
     std::string cmd = "ip -n " + ns + " addr flush dev eth0 && ip -n " + ns + " addr add 10.78.0.15/24 dev eth0 && ip -n " +
                       ns + " route replace default dev eth0";
     outsideReady = system(cmd.c_str()) == 0;
   }
-  static void TearDownTestSuite() {
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      if (launchers[pc] > 0) kill(launchers[pc], SIGTERM);
-      netns::waitChild(launchers[pc], 20);
-    }
-  }
+  static void TearDownTestSuite() { netns::stopAgents(kAgents, launchers); }
   void SetUp() override {
     for (int pc = 1; pc <= kAgents; ++pc) ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not start";
   }

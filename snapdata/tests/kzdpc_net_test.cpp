@@ -245,18 +245,9 @@ class PcKinds : public ::testing::Test {
   static void SetUpTestSuite() {
     mkdir(cdp().c_str(), 0777);
     mkdir(work().c_str(), 0777);
-    for (int pc = 1; pc <= kAgents; ++pc) launchers[pc] = netns::startAgent(pc, fixedEnv(pc), binDir(), cdp());
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      ports[pc] = netns::agentPort(pc);
-      agents[pc] = netns::agentPid(launchers[pc]);
-    }
+    netns::startAgents(kAgents, fixedEnv, binDir(), cdp(), launchers, agents, ports);
   }
-  static void TearDownTestSuite() {
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      if (launchers[pc] > 0) kill(launchers[pc], SIGTERM);
-      netns::waitChild(launchers[pc], 20);
-    }
-  }
+  static void TearDownTestSuite() { netns::stopAgents(kAgents, launchers); }
   void SetUp() override {
     for (int pc = 1; pc <= kAgents; ++pc) ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not start";
   }
