@@ -235,6 +235,7 @@ typedef struct tagCBT_CREATEWNDA {
 #define WM_QUERYNEWPALETTE 0x030F
 #define WM_PALETTEISCHANGING 0x0310
 #define WM_PALETTECHANGED 0x0311
+#define WM_INITIALUPDATE 0x0364
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -964,6 +965,13 @@ LONG GetDialogBaseUnits(void);
 int MessageBoxA(HWND wnd, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
 
+// Help: no viewer exists here, so WinHelp shows nothing and answers FALSE.
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_CONTENTS 0x0003
+#define HELP_FINDER 0x000B
+BOOL WinHelpA(HWND wnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
 // Strings.
 LPSTR CharUpperA(LPSTR text);
 LPSTR CharLowerA(LPSTR text);
@@ -1014,6 +1022,7 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 #define GetDlgItemText GetDlgItemTextA
 #define SendDlgItemMessage SendDlgItemMessageA
 #define MessageBox MessageBoxA
+#define WinHelp WinHelpA
 #define CharUpper CharUpperA
 #define CharLower CharLowerA
 #define LoadString LoadStringA

@@ -175,6 +175,12 @@ RECT styleInsets(DWORD style, DWORD exStyle) {
 bool hasNonClient(const Window &w) { return !w.cls->system || w.dialog; }
 
 void computeNonClient(Window &w) {
+  if (w.cls->system && lstrcmpiA(w.cls->name.c_str(), "MDICLIENT") == 0) {
+    // The MDI client's only frame is its edge; it shows no bars of its own.
+    w.nc = styleInsets(0, w.exStyle);
+    w.ncWm = RECT{};
+    return;
+  }
   if (!hasNonClient(w)) {
     w.nc = w.ncWm = RECT{};
     return;

@@ -116,8 +116,8 @@ struct Window {
   HRGN rgn = nullptr;
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
-  bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
   bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
+  bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
   DWORD thread = 0;
   MessageQueue *queue = nullptr;
   QWidget *widget = nullptr;  // owned by the toolkit tree; cleared when gone
