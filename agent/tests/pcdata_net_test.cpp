@@ -23,7 +23,7 @@
 #include "agenttest.h"
 #include "zdmsgpc.h"
 
-#include "../../testsupport/netns_child.h"
+#include "../../testsupport/netns_agents.h"
 
 namespace {
 
@@ -31,6 +31,9 @@ using agenttest::lines;
 using agenttest::readAll;
 using netns::env;
 using netns::exists;
+using netns::inNet;
+using netns::inProcess;
+using netns::psPids;
 
 const int kAgents = 3, kConsole = 4, kOutside = 5, kPcs = 5;
 
@@ -117,51 +120,6 @@ std::vector<std::pair<std::string, std::string>> fixedEnv(int pc) {
           {"PCDATA_AGENT", "agent " + std::to_string(pc)}};
 }
 
-pid_t startAgent(int pc) {
-  std::vector<std::string> argv = {"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--",
-                                   "/usr/bin/env", "-i"};
-  for (auto &kv : fixedEnv(pc)) argv.push_back(kv.first + "=" + kv.second);
-  argv.push_back(binDir() + "/HOSTWARD");
-  argv.push_back(cdp());
-  return netns::startProgram(argv, [] {});
-}
-
-// Output of a command run in a PC's network namespace, or in the
-// namespaces of a process (nsenter) when pid is not 0.
-std::string run(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-std::string inNet(int pc, const std::string &command) {
-  return run("ip netns exec " + env("K_NETNS_ID") + "-pc" + std::to_string(pc) + " " + command);
-}
-std::string inProcess(pid_t pid, const std::string &command) {
-  return run("nsenter -t " + std::to_string(pid) + " -p -m " + command);
-}
-
-// The agent's process: the only child of the namespace's first process.
-pid_t agentPid(pid_t launcher) {
-  for (int i = 0; i < 100; ++i) {
-    std::string kids = readAll("/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children");
-    if (!kids.empty()) return pid_t(atol(kids.c_str()));
-    usleep(100000);
-  }
-  return 0;
-}
-
-std::set<ULONG> psPids(pid_t agent) {
-  std::set<ULONG> out;
-  std::stringstream ss(inProcess(agent, "ps -e -o pid="));
-  for (ULONG p; ss >> p;) out.insert(p);
-  return out;
-}
-
 // Non-loopback receive and send byte totals of a PC's network.
 std::pair<unsigned long long, unsigned long long> netBytes(int pc) {
   std::stringstream ss(inNet(pc, "cat /proc/net/dev"));
@@ -181,12 +139,6 @@ std::pair<unsigned long long, unsigned long long> netBytes(int pc) {
   return {rx, tx};
 }
 
-USHORT portInLog(const std::string &log) {
-  std::smatch m;
-  if (!std::regex_search(log, m, std::regex("Connected as [^\\n]*, ([0-9]+)\\)"))) return 0;
-  return USHORT(atoi(m[1].str().c_str()));
-}
-
 template <class R>
 std::vector<R> recordsOf(const std::string &bin) {
   std::string b = readAll(bin);
@@ -200,28 +152,14 @@ class PcDataAgents : public ::testing::Test {
   static void SetUpTestSuite() {
     mkdir(cdp().c_str(), 0777);
     mkdir(work().c_str(), 0777);
-    for (int pc = 1; pc <= kAgents; ++pc) launchers[pc] = startAgent(pc);
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      std::string log;
-      for (int i = 0; i < 600 && (log = readAll(netns::pcDir(pc) + "/hostward.log")).find("MAC Address is") ==
-                                     std::string::npos;
-           ++i)
-        usleep(100000);
-      ports[pc] = portInLog(log);
-      agents[pc] = agentPid(launchers[pc]);
-    }
+    netns::startAgents(kAgents, fixedEnv, binDir(), cdp(), launchers, agents, ports);
     // The PC outside the segment: its only address is on another one.
     std::string ns = env("K_NETNS_ID") + "-pc" + std::to_string(kOutside);
     std::string cmd = "ip -n " + ns + " addr flush dev eth0 && ip -n " + ns + " addr add 10.78.0.15/24 dev eth0 && ip -n " +
                       ns + " route replace default dev eth0";
     outsideReady = system(cmd.c_str()) == 0;
   }
-  static void TearDownTestSuite() {
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      if (launchers[pc] > 0) kill(launchers[pc], SIGTERM);
-      netns::waitChild(launchers[pc], 20);
-    }
-  }
+  static void TearDownTestSuite() { netns::stopAgents(kAgents, launchers); }
   void SetUp() override {
     for (int pc = 1; pc <= kAgents; ++pc) ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not start";
   }
@@ -257,9 +195,9 @@ bool PcDataAgents::outsideReady;
 TEST_F(PcDataAgents, EnvironmentProcessesDrivesAndMemory) {
   for (int pc = 1; pc <= kAgents; ++pc) {
     SCOPED_TRACE("agent " + std::to_string(pc));
-    std::set<ULONG> before = psPids(agents[pc]);
+    auto before = psPids(agents[pc]);
     std::string out = ask(pc, "52,54,56,53,51,55,58", kConsole, {{"K_ASK_PID", "1"}});
-    std::set<ULONG> after = psPids(agents[pc]);
+    auto after = psPids(agents[pc]);
 
     // The environment is the fixed one (PATH in the platform's form).
     auto env = recordsOf<tagZDPCENV>(bin(out, ZD_DT_PCENV));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -327,14 +328,24 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR out) {
     UINT n = ((start + i) & 0xFFFF);
     if (n == 0) continue;
     std::string candidate = name(n);
-    HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
+    // Made owner-only: the folder may be shared with other users.
+    uint32_t err = 0;
+    std::string host = PathResolver::current().hostPath(candidate, &err);
+    if (host.empty()) {
+      SetLastError(err ? err : ERROR_PATH_NOT_FOUND);
+      return 0;
+    }
+    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
       snprintf(out, MAX_PATH, "%s", candidate.c_str());
       SetLastError(0);
       return n;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return 0;
+    if (errno != EEXIST) {
+      SetLastError(pathError(errno, host));
+      return 0;
+    }
   }
   SetLastError(ERROR_FILE_EXISTS);
   return 0;

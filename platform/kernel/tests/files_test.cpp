@@ -211,6 +211,17 @@ TEST_F(KernelFiles, PlatformFormPathsAndTempFiles) {
   snprintf(expect, sizeof expect, "%s\\zdc%X.TMP", tmp.c_str(), u);
   EXPECT_STREQ(buf, expect);
   EXPECT_NE(GetFileAttributesA(buf), INVALID_FILE_ATTRIBUTES);  // created
+  {
+    // owner-only whatever the umask lets through
+    mode_t old = umask(0);
+    char name[32];
+    UINT u3 = GetTempFileNameA(tmp.c_str(), "zdm", 0, buf);
+    umask(old);
+    snprintf(name, sizeof name, "/zdm%X.TMP", u3);
+    struct stat st;
+    ASSERT_EQ(stat((dir.path + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
   UINT u2 = GetTempFileNameA(tmp.c_str(), "zdc", 0, buf);
   EXPECT_NE(u2, u);
   EXPECT_EQ(GetTempFileNameA(tmp.c_str(), "zd", 0x1234, buf), 0x1234u);
