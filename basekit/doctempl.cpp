@@ -187,67 +187,87 @@ BOOL CDocPageTemplate::validPage(CDocumentPage *page) const {
   return page && IsValidObject(page) && (!m_pDocClass || page->IsKindOf(m_pDocClass)) && IsOneOfOurs(page);
 }
 
-BOOL CDocPageTemplate::AddDocToMap(CDocumentPage *page) {
+namespace {
+const CDocPageTemplate::DocMapReport *baseReport() {
+  static const CDocPageTemplate::DocMapReport r{__FILE__, EVT_EVENT, EVT_DEBUG};
+  return &r;
+}
+}  // namespace
+
+#define KMAPPOST(type, ...) \
+  CKEventLog::PostEventMessage(tagEventMessageTypes(type), nullptr, this, report.source, __LINE__, __VA_ARGS__)
+#define KMAPWARN(...) KMAPPOST(EVT_WARNING, __VA_ARGS__)
+
+BOOL CDocPageTemplate::AddDocToMap(CDocumentPage *page) { return AddDocToMap(m_DocMap, page, *baseReport()); }
+BOOL CDocPageTemplate::RemoveDocFromMap(CDocumentPage *page) { return RemoveDocFromMap(m_DocMap, page, *baseReport()); }
+CDocumentPage *CDocPageTemplate::LookupDocumentPage(LPCSTR key) const {
+  return LookupDocumentPage(m_DocMap, key, *baseReport());
+}
+
+BOOL CDocPageTemplate::AddDocToMap(CMapStringToPtr &map, CDocumentPage *page, const DocMapReport &report) {
   LPCSTR cls = className();
   if (!validPage(page)) {
-    KWARN("Attempt to add invalid document %s (%p)  to %s DocMap.",
-          page && IsValidObject(page) ? page->GetRuntimeClass()->m_lpszClassName : "", static_cast<void *>(page), cls);
+    KMAPWARN("Attempt to add invalid document %s (%p)  to %s DocMap.",
+             page && IsValidObject(page) ? page->GetRuntimeClass()->m_lpszClassName : "", static_cast<void *>(page),
+             cls);
     return FALSE;
   }
   CString key = GenerateLookupString(page);
   if (key.IsEmpty()) {
-    KWARN("Attempt to add document %p with invalid key \"%s\" to %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
+    KMAPWARN("Attempt to add document %p with invalid key \"%s\" to %s DocMap.", static_cast<void *>(page),
+             LPCSTR(key), cls);
     return FALSE;
   }
   void *found = nullptr;
-  if (m_DocMap.Lookup(key, found)) {
+  if (map.Lookup(key, found)) {
     if (found == page)
-      KWARN("Attempt to add document  %p \"%s\" to %s DocMap twice.", static_cast<void *>(page), LPCSTR(key), cls);
+      KMAPWARN("Attempt to add document  %p \"%s\" to %s DocMap twice.", static_cast<void *>(page), LPCSTR(key), cls);
     else
-      KWARN("Attempt to add document %p \"%s\" to %s DocMap but found %p there with the same key.",
-            static_cast<void *>(page), LPCSTR(key), cls, found);
+      KMAPWARN("Attempt to add document %p \"%s\" to %s DocMap but found %p there with the same key.",
+               static_cast<void *>(page), LPCSTR(key), cls, found);
     return FALSE;
   }
   try {
-    m_DocMap.SetAt(key, page);
+    map.SetAt(key, page);
   } catch (...) {
-    KPOST(EVT_EXCEPTION, "Attempt to add document  %p \"%s\" to %s DocMap Failed.", static_cast<void *>(page),
-          LPCSTR(key), cls);
+    KMAPPOST(EVT_EXCEPTION, "Attempt to add document  %p \"%s\" to %s DocMap Failed.", static_cast<void *>(page),
+             LPCSTR(key), cls);
     return FALSE;
   }
-  KPOST(EVT_EVENT, "Added document %p \"%s\" to %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
+  KMAPPOST(EVT_EVENT, "Added document %p \"%s\" to %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
   return TRUE;
 }
 
-BOOL CDocPageTemplate::RemoveDocFromMap(CDocumentPage *page) {
+BOOL CDocPageTemplate::RemoveDocFromMap(CMapStringToPtr &map, CDocumentPage *page, const DocMapReport &report) {
   LPCSTR cls = className();
   if (!validPage(page)) {
-    KWARN("Attempt to remove invalid %s %p from %s DocMap.",
-          page && IsValidObject(page) ? page->GetRuntimeClass()->m_lpszClassName : "", static_cast<void *>(page), cls);
+    KMAPWARN("Attempt to remove invalid %s %p from %s DocMap.",
+             page && IsValidObject(page) ? page->GetRuntimeClass()->m_lpszClassName : "", static_cast<void *>(page),
+             cls);
     return FALSE;
   }
   CString key = GenerateLookupString(page);
   if (key.IsEmpty()) {
-    KWARN("Attempt to remove document %p \"%s\" with invalid key from %s DocMap.", static_cast<void *>(page),
-          LPCSTR(key), cls);
+    KMAPWARN("Attempt to remove document %p \"%s\" with invalid key from %s DocMap.", static_cast<void *>(page),
+             LPCSTR(key), cls);
     return FALSE;
   }
   void *found = nullptr;
-  if (!m_DocMap.Lookup(key, found)) {
-    KPOST(EVT_EVENT, "Attempt to remove document %p \"%s\" from %s DocMap that isn't in it.", static_cast<void *>(page),
-          LPCSTR(key), cls);
+  if (!map.Lookup(key, found)) {
+    KMAPPOST(report.notMapped, "Attempt to remove document %p \"%s\" from %s DocMap that isn't in it.",
+             static_cast<void *>(page), LPCSTR(key), cls);
     return FALSE;
   }
   if (found != page) {
-    KWARN("Found unexpected other document %p in %s DocMap while removing document %p \"%s\".", found, cls,
-          static_cast<void *>(page), LPCSTR(key));
+    KMAPWARN("Found unexpected other document %p in %s DocMap while removing document %p \"%s\".", found, cls,
+             static_cast<void *>(page), LPCSTR(key));
     return FALSE;
   }
-  if (!m_DocMap.RemoveKey(key)) {
-    KWARN("Failed to Remove document %p \"%s\" in %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
+  if (!map.RemoveKey(key)) {
+    KMAPWARN("Failed to Remove document %p \"%s\" in %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
     return FALSE;
   }
-  KPOST(EVT_DEBUG, "Removed document %p \"%s\" from %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
+  KMAPPOST(EVT_DEBUG, "Removed document %p \"%s\" from %s DocMap.", static_cast<void *>(page), LPCSTR(key), cls);
   return TRUE;
 }
 
@@ -258,17 +278,18 @@ BOOL CDocPageTemplate::FindDocInMap(LPCSTR key, CDocumentPage *&page) const {
   return TRUE;
 }
 
-CDocumentPage *CDocPageTemplate::LookupDocumentPage(LPCSTR key) const {
+CDocumentPage *CDocPageTemplate::LookupDocumentPage(const CMapStringToPtr &map, LPCSTR key,
+                                                    const DocMapReport &report) const {
   if (!key || !*key) {
-    KPOST(EVT_DEBUG, "Attempt to lookup invalid key from %s DocMap.", className());
+    KMAPPOST(report.lookupFailed, "Attempt to lookup invalid key from %s DocMap.", className());
     return nullptr;
   }
-  CDocumentPage *page = nullptr;
-  if (!FindDocInMap(key, page)) {
-    KPOST(EVT_DEBUG, "Found no document for lookup string \"%s\" in %s DocMap.", key, className());
+  void *found = nullptr;
+  if (!map.Lookup(key, found)) {
+    KMAPPOST(report.lookupFailed, "Found no document for lookup string \"%s\" in %s DocMap.", key, className());
     return nullptr;
   }
-  return page;
+  return static_cast<CDocumentPage *>(found);
 }
 
 void CDocPageTemplate::RemoveDocument(CDocument *doc) {

@@ -49,6 +49,13 @@ class CDocPageTemplate : public CDocFolderTemplate {
 
   CMapStringToPtr m_DocMap;
   CRuntimeClass *m_pExtraClass;  // kept for derived templates
+  // How a template reports on a document map: the source its events name and
+  // the types of the two events that differ between templates.
+  struct DocMapReport {
+    LPCSTR source;
+    int notMapped;     // removing a key that is not mapped
+    int lookupFailed;  // looking up an empty or unmapped key
+  };
 
   // Closes the documents that are not pages of a folder (those go with their folders).
   void CloseAllDocuments(BOOL endSession) override;
@@ -64,6 +71,11 @@ class CDocPageTemplate : public CDocFolderTemplate {
   BOOL RemoveDocFromMap(CDocumentPage *page);
   BOOL FindDocInMap(LPCSTR key, CDocumentPage *&page) const;
   CDocumentPage *LookupDocumentPage(LPCSTR key) const;
+
+  // The document-map operations on `map` (the template's own or a derived one's).
+  BOOL AddDocToMap(CMapStringToPtr &map, CDocumentPage *page, const DocMapReport &report);
+  BOOL RemoveDocFromMap(CMapStringToPtr &map, CDocumentPage *page, const DocMapReport &report);
+  CDocumentPage *LookupDocumentPage(const CMapStringToPtr &map, LPCSTR key, const DocMapReport &report) const;
 
  private:
   BOOL validPage(CDocumentPage *page) const;

@@ -14,6 +14,7 @@ class CPcFileNet;
 class CPcFileNetData;
 class CPcTrends;
 class CPcWanMan;
+class CZdNetTrendsList;
 
 class CZdNodePC : public CZdNodeBase {
  public:
@@ -52,6 +53,9 @@ class CZdNodePC : public CZdNodeBase {
   virtual short becomeMaster();
   // Pings the master of the node files; becomes master when none answers.
   virtual short checkMaster();
+  // The trend samples of every node file's trend file, one list per node
+  // with samples, read while trending is paused (the caller deletes it).
+  virtual CZdNetTrendsList *netTrends();
 
   CPcFileIOBase *&io() { return m_pIO; }
   CPcFileIOBase *safeIo() const { return m_pIO; }
@@ -68,6 +72,9 @@ class CZdNodePC : public CZdNodeBase {
   static DWORD m_dwCheckPeriod;
   // How long init and checkMaster wait for the election lock (milliseconds).
   static DWORD m_dwElectionWaitMs;
+  // How long netTrends waits for the node's sampler to free the trend
+  // files (milliseconds).
+  static LONG m_lTrendWaitMs;
 
  protected:
   // Deletes the collectors, trends, WAN manager, node file manager and
@@ -120,3 +127,4 @@ class CZdNodePCMsgIO : public CZdMsgIO {
 // Request workers: each takes its item (new'd by the handler) and frees it.
 DWORD WINAPI pcMastersThread(LPVOID item);
 DWORD WINAPI nodeVerifyThread(LPVOID item);
+DWORD WINAPI fileFindThread(LPVOID item);

@@ -17,6 +17,9 @@
 #define ZD_MAX_CORRECTED_SIZE 65535
 #define ZD_MAX_MSG_CHUNKS 4096
 #define ZD_MAX_MSG_BYTES (256UL * 1024 * 1024)
+// Largest file a file view sends: its pieces of 63,792 bytes and a closing
+// chunk stay within the chunks of one received message.
+#define ZD_MAX_FILEVIEW_BYTES ((ULONGLONG)(ZD_MAX_MSG_CHUNKS - 1) * 63792)
 
 // Message types.
 #define ZD_MSG_DATA 0

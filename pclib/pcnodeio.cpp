@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pccache.h"
+#include "pcdata.h"
 #include "pcnodepc.h"
 #include "pcreplies.h"
 #include "pcwanman.h"
@@ -202,6 +203,7 @@ struct WorkerItem {
   USHORT msgId;
   tagZDNODEID asker;
   char *computerName;
+  BYTE *record = nullptr;  // the request record, when the worker needs it
 };
 
 void freeItem(WorkerItem *item) {
@@ -214,13 +216,14 @@ void freeItem(WorkerItem *item) {
     delete item->node;
   }
   delete[] item->computerName;
+  delete[] item->record;
   delete item;
 }
 
 // Hands the request to a worker thread on a node copy with a new endpoint
 // copy, and acknowledges it (-24 when the thread could not start).
 short startWorker(CZdNodePC *node, CZdComms *comms, void *&connection, PZDMSGHDR hdr, LPTHREAD_START_ROUTINE entry,
-                  const char *what) {
+                  const char *what, size_t recordSize = 0) {
   tagZDNODEID sender = hdr->sender;
   WorkerItem *item = new (std::nothrow) WorkerItem{nullptr, hdr->msgId, sender, nullptr};
   short result = ZD_ERR_UNKNOWN;
@@ -233,8 +236,12 @@ short startWorker(CZdNodePC *node, CZdComms *comms, void *&connection, PZDMSGHDR
     const char *name = node->computerName();
     item->computerName = new (std::nothrow) char[strlen(name) + 1];
     if (item->computerName) strcpy(item->computerName, name);
+    if (recordSize) {
+      item->record = new (std::nothrow) BYTE[recordSize];
+      if (item->record) requestRecord(hdr, item->record, recordSize);
+    }
     DWORD id = 0;
-    HANDLE thread = item->node && copy && item->computerName ? CreateThread(nullptr, 0, entry, item, 0, &id) : nullptr;
+    HANDLE thread = item->node && copy && item->computerName && (item->record || !recordSize) ? CreateThread(nullptr, 0, entry, item, 0, &id) : nullptr;
     if (thread) {
       comms->debug(ZD_TRACE_MESSAGE, __FILE__, __LINE__, "Spawning thread %lu to process %s", (unsigned long)id,
                    what);
@@ -282,6 +289,10 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
         rc = startWorker(m_pNode, comms, connection, hdr, pcMastersThread, "PC Masters request.");
         if (rc == 0) rc = ZD_ERR_PROCESSED;
         break;
+      case ZD_DT_PCFILEFIND:
+        rc = startWorker(m_pNode, comms, connection, hdr, fileFindThread, "file find.", sizeof(tagZDPCFILEFIND));
+        if (rc == 0) rc = ZD_ERR_PROCESSED;
+        break;
       case ZD_DT_NODEVERIFY:
         rc = startWorker(m_pNode, comms, connection, hdr, nodeVerifyThread, "node verify.");
         if (rc == 0) rc = ZD_ERR_PROCESSED;
@@ -300,6 +311,7 @@ short CZdNodePCMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *m
         break;
       }
       default:
+        rc = pcDataReply(&node, connection, hdr);
         break;
     }
   } else if (type == ZD_MSG_COMMAND && data == ZD_DT_KILLPROCESS) {
@@ -361,4 +373,13 @@ DWORD WINAPI nodeVerifyThread(LPVOID param) {
                                          "Removing created objects - node verify.", [](WorkerItem *item) {
                                            return new (std::nothrow) CZdMsgSendNodeVerify(item->node, &item->asker, nullptr);
                                          });
+}
+
+DWORD WINAPI fileFindThread(LPVOID param) {
+  return runWorker<CZdMsgSendPcFileFind>(
+      param, "Starting to process file find.", "File find complete -- return code %hd.",
+      "Removing created objects -- file find", [](WorkerItem *item) {
+        return new (std::nothrow) CZdMsgSendPcFileFind(item->node, &item->asker,
+                                                       reinterpret_cast<tagZDPCFILEFIND *>(item->record), nullptr);
+      });
 }

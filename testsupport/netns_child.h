@@ -97,6 +97,18 @@ inline pid_t startOnPc(int pc, const std::string &exe, const std::function<void(
   return startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--", exe}, setup);
 }
 
+// Starts the test node program (k_testnode, beside `testExe`) on PC `pc` with
+// its Client Data Path and a MAC of the PC's number, clock scaled by 10; its
+// old state files are removed first.
+inline pid_t startTestNode(const std::string &testExe, int pc, const std::string &cdp) {
+  char mac[13];
+  snprintf(mac, sizeof mac, "0277000000%02X", pc);
+  std::string exe = testExe.substr(0, testExe.rfind('/')) + "/k_testnode";
+  for (const char *f : {"/init.rc", "/state", "/stop", "/node.log"}) unlink((pcDir(pc) + f).c_str());
+  return startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--", exe, cdp, mac},
+                      [] { setenv("K_CLOCK_SCALE", "10", 1); });
+}
+
 // The child's exit code, -1 when it did not exit normally, or -2 when it was
 // still running after seconds (it is then killed).
 inline int waitChild(pid_t pid, int seconds) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zdcomms.h"
+#include "zdmsgpc.h"
 
 #define TRACE(level, ...) debug(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -850,6 +851,17 @@ short CZdCommsMsgIO::notify(CZdComms *comms, void *&connection, CZdCommsMsgs *ms
     comms->TRACE(ZD_TRACE_MESSAGE, "Received nodeinfo request from %s, %s (%s %s, %hu)", s.userName(), s.hostName(),
                  s.domainName(), ip, s.port());
     rc = comms->sendAck(connection, &sender, ZD_MSG_REPLY, data, 0, 0, 0, 0);
+  } else if (type == ZD_MSG_REQUEST && data == ZD_DT_FILEVIEW) {
+    tagZDFILEVIEW record;
+    memset(&record, 0, sizeof record);
+    if (first->recordCount > 0 && first->totalSize > ZD_MSG_HDR_SIZE) {
+      size_t have = size_t(first->totalSize) - ZD_MSG_HDR_SIZE;
+      memcpy(&record, first + 1, have < sizeof record ? have : sizeof record);
+    }
+    CZdMsgSendFileView reply(comms, &sender, &record, connection);
+    reply.setMsgID(first->msgId);
+    reply.run();
+    rc = 0;
   } else if (type == ZD_MSG_COMMAND && data == 1) {
     comms->TRACE(ZD_TRACE_EVENT, "Received shutdown message from %s, %s (%s %s, %hu)", s.userName(), s.hostName(),
                  s.domainName(), ip, s.port());

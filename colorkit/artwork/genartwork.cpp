@@ -4,6 +4,7 @@
 // and "splash.dat" (the splash) from their colours.
 //
 //   genartwork <output folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -150,6 +151,28 @@ Painter buttonState(int d, Rgb face, Rgb light, bool ring) {
 bool writeMask(const std::string &dir, const char *name, int d) {
   return writeBmp(dir + "/" + name, d, d, [d](int x, int y) -> Rgb {
     return inDisc(x, y, d) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  });
+}
+
+// Inside a capsule (a bar with round ends) filling a w x h box.
+bool inCapsule(int x, int y, int w, int h) {
+  double r = h / 2.0, cx = std::clamp(x + 0.5, r, w - r), dx = x + 0.5 - cx, dy = y + 0.5 - r;
+  return dx * dx + dy * dy <= r * r;
+}
+
+// A capsule button state, shaded like the round ones.
+Painter capsuleState(int w, int h, Rgb face, Rgb light, bool ring) {
+  return [=](int x, int y) -> Rgb {
+    if (!inCapsule(x, y, w, h)) return kOutside;
+    if (ring && !inCapsule(x - 2, y - 2, w - 4, h - 4)) return {255, 204, 0};
+    if (!inCapsule(x - 1, y - 1, w - 2, h - 2)) return {32, 32, 64};
+    return mix(light, face, y * 4 / h, 3);
+  };
+}
+
+bool writeCapsuleMask(const std::string &dir, const char *name, int w, int h) {
+  return writeBmp(dir + "/" + name, w, h, [w, h](int x, int y) -> Rgb {
+    return inCapsule(x, y, w, h) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
   });
 }
 
@@ -316,6 +339,16 @@ int main(int argc, char **argv) {
   ok &= writeToggleSet(dir, "16del", false, {176, 232, 200}, {64, 144, 104}, kGlyphDelta);
   ok &= writeToggleSet(dir, "16aut", true, {240, 224, 168}, {184, 144, 48}, kGlyphA);
   ok &= writeToggleSet(dir, "16man", false, {232, 184, 184}, {168, 80, 80}, kGlyphM);
+
+  // The list screens' tool bar: capsule buttons and the auto-refresh light (full, empty) with their masks.
+  ok &= writeBmp(dir + "/cigaru.bmp", 84, 18, capsuleState(84, 18, {40, 72, 160}, {112, 144, 224}, false));
+  ok &= writeBmp(dir + "/cigard.bmp", 84, 18, capsuleState(84, 18, {16, 32, 96}, {40, 72, 160}, false));
+  ok &= writeBmp(dir + "/cigarf.bmp", 84, 18, capsuleState(84, 18, {40, 72, 160}, {112, 144, 224}, true));
+  ok &= writeBmp(dir + "/cigarx.bmp", 84, 18, capsuleState(84, 18, {128, 128, 136}, {176, 176, 184}, false));
+  ok &= writeCapsuleMask(dir, "cigarm.bmp", 84, 18);
+  ok &= writeBmp(dir + "/radf.bmp", 14, 14, buttonState(14, {0, 160, 48}, {120, 232, 140}, false));
+  ok &= writeBmp(dir + "/rade.bmp", 14, 14, buttonState(14, {96, 96, 104}, {168, 168, 176}, false));
+  ok &= writeMask(dir, "radm.bmp", 14);
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

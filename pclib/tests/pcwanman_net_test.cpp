@@ -19,6 +19,7 @@
 #include "pcwanman.h"
 
 #include "../../testsupport/netns_child.h"
+#include "../../testsupport/zdreply.h"
 
 namespace {
 
@@ -34,23 +35,6 @@ class Sink : public CZdIO {
   short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
 };
 
-// Records of one reply, added as they come.
-class Reply : public CZdMsgSendBase {
- public:
-  Reply(CZdComms *comms, void *conn, const tagZDNODEID *dest, ULONG size, BYTE dataType, std::vector<BYTE> records)
-      : CZdMsgSendBase(comms, conn, dest, size, dataType, nullptr), m_records(std::move(records)) {}
-  short process() override {
-    for (size_t at = 0; at < m_records.size(); at += m_ulRecSize) {
-      short rc = add(m_records.data() + at, ZD_MSG_RECSIZE);
-      if (rc) return rc;
-    }
-    add(nullptr, 0);
-    return CZdMsgSendBase::process();
-  }
-
- private:
-  std::vector<BYTE> m_records;
-};
 
 // A master of another segment (as far as its list says) on PC2: answers
 // discovery with its Client Data Path and data type 102 with its list.
@@ -62,7 +46,7 @@ class FakeMaster : public CZdMsgIO {
     if (h->msgType == ZD_MSG_DISCOVERY) {
       std::vector<BYTE> cdp(264, 0);
       strcpy(reinterpret_cast<char *>(cdp.data()), "\\\\PC2\\CDP");
-      Reply r(comms, nullptr, &asker, 264, ZD_DT_CDP, cdp);
+      CTestReply r(comms, nullptr, &asker, 264, ZD_DT_CDP, cdp);
       r.setMsgID(h->msgId);
       r.run();
       return ZD_ERR_PROCESSED;
@@ -82,7 +66,7 @@ class FakeMaster : public CZdMsgIO {
       memcpy(list[1].macAddress, kTheirMac, 6);
       list[2].ipAddress = kTheirOther;
       std::vector<BYTE> bytes(reinterpret_cast<BYTE *>(list), reinterpret_cast<BYTE *>(list) + sizeof list);
-      Reply r(comms, conn, &asker, sizeof(tagZDWANSEGLIST), ZD_DT_WANSEGLIST, bytes);
+      CTestReply r(comms, conn, &asker, sizeof(tagZDWANSEGLIST), ZD_DT_WANSEGLIST, bytes);
       r.setMsgID(h->msgId);
       r.run();
       std::ofstream("asked") << "\n";

@@ -142,15 +142,7 @@ std::string g_exe;
 
 class TwoSegments : public ::testing::Test {
  protected:
-  pid_t startNode(int pc, const std::string &cdp) {
-    char mac[13];
-    snprintf(mac, sizeof mac, "0277000000%02X", pc);
-    std::string exe = g_exe.substr(0, g_exe.rfind('/')) + "/k_testnode";
-    for (const char *f : {"/init.rc", "/state", "/stop", "/node.log"}) unlink((netns::pcDir(pc) + f).c_str());
-    return netns::startProgram(
-        {"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--", exe, cdp, mac},
-        [] { setenv("K_CLOCK_SCALE", "10", 1); });
-  }
+  pid_t startNode(int pc, const std::string &cdp) { return netns::startTestNode(g_exe, pc, cdp); }
   // Waits for a started node to take its role.
   bool running(int pc, const char *role) {
     for (int i = 0; i < 900; ++i) {

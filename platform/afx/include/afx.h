@@ -59,6 +59,8 @@ BOOL AFXAPI AfxIsValidString(LPCSTR s, int length = -1);
 // TRUE while p is the address of a constructed, not yet destroyed CObject.
 // Answered from the registry of live objects; the memory at p is never read.
 BOOL AFXAPI AfxIsLiveObject(const void *p);
+// How many objects the registry holds now (tests compare it before and after).
+size_t AFXAPI AfxLiveObjectCount();
 void AFXAPI AfxAssertValidObject(const CObject *p, LPCSTR file, int line);
 
 ////////////////////////////////////////////////////////////////////////////

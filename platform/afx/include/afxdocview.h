@@ -10,6 +10,7 @@ class CFrameWnd;
 class CMDIFrameWnd;
 class CMDIChildWnd;
 class CControlBar;
+class CToolTipCtrl;
 
 // Commands of the framework.
 #define ID_FILE_NEW 0xE100
@@ -25,6 +26,38 @@ class CControlBar;
 #define ID_NEXT_PANE 0xE150
 #define ID_PREV_PANE 0xE151
 #define ID_APP_EXIT 0xE141
+#ifndef ID_FILE_PRINT
+#define ID_FILE_PRINT_SETUP 0xE106
+#define ID_FILE_PRINT 0xE107
+#define ID_FILE_PRINT_DIRECT 0xE108
+#define ID_FILE_PRINT_PREVIEW 0xE109
+#endif
+#ifndef ID_APP_ABOUT
+#define ID_APP_ABOUT 0xE140
+#define ID_HELP_FINDER 0xE143
+#endif
+#ifndef ID_HELP_INDEX
+#define ID_HELP_INDEX 0xE142
+#define ID_HELP_USING 0xE144
+#define ID_CONTEXT_HELP 0xE145
+#define ID_HELP 0xE146
+#define ID_DEFAULT_HELP 0xE147
+#endif
+#ifndef ID_EDIT_UNDO
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_PASTE_SPECIAL 0xE127
+#define ID_EDIT_UNDO 0xE12B
+#define ID_OLE_INSERT_NEW 0xE200
+#define ID_OLE_EDIT_LINKS 0xE201
+#define ID_OLE_VERB_FIRST 0xE210
+#endif
+#ifndef ID_VIEW_TOOLBAR
+#define ID_VIEW_TOOLBAR 0xE800
+#define ID_VIEW_STATUS_BAR 0xE801
+#endif
 
 // Child window ids of frames.
 #define AFX_IDW_PANE_FIRST 0xE900
@@ -287,6 +320,8 @@ class CDocTemplate : public CCmdTarget {
   virtual CDocument *CreateNewDocument();
   virtual CFrameWnd *CreateNewFrame(CDocument *doc, CFrameWnd *other);
   virtual void InitialUpdateFrame(CFrameWnd *frame, CDocument *doc, BOOL makeVisible = TRUE);
+  // Loads what the template's frames share (menu, accelerators); the application calls it on adding the template.
+  virtual void LoadTemplate();
   virtual CDocument *OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) = 0;
   virtual void SetDefaultTitle(CDocument *doc) = 0;
   virtual BOOL SaveAllModified();
@@ -316,6 +351,8 @@ class CMultiDocTemplate : public CDocTemplate {
   void RemoveDocument(CDocument *doc) override;
   CDocument *OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) override;
   void SetDefaultTitle(CDocument *doc) override;
+  // The menu and accelerator table of the resource id, when not loaded yet.
+  void LoadTemplate() override;
 
   HMENU m_hMenuShared;
   HACCEL m_hAccelTable;
@@ -493,7 +530,9 @@ class CControlBar : public CWnd {
   // Enables or disables the bar's controls through the command-UI of `target`.
   virtual void OnUpdateCmdUI(CFrameWnd *target, BOOL disableIfNoHandler);
   DWORD GetBarStyle() const { return m_dwStyle; }
-  void SetBarStyle(DWORD style) { m_dwStyle = style; }
+  // CBRS_TOOLTIPS gives every child control whose id has a string with "\n" the text after it as its tip.
+  void SetBarStyle(DWORD style);
+  CToolTipCtrl *GetToolTips() const { return m_pToolTip; }
   BOOL IsVisible() const;
   CFrameWnd *GetDockingFrame() const { return m_pDockSite; }
   BOOL m_bAutoDelete;
@@ -505,6 +544,8 @@ class CControlBar : public CWnd {
   DWORD m_dwStyle;
   CFrameWnd *m_pDockSite;
   CSize m_sizeDefault;
+  CToolTipCtrl *m_pToolTip = nullptr;
+  void updateToolTips();
   friend class CFrameWnd;
   DECLARE_MESSAGE_MAP()
 };

@@ -959,6 +959,10 @@ class CWinApp : public CWinThread {
   BOOL Enable3dControls() { return TRUE; }
   // No recent-file list is kept; the count is not used.
   void LoadStdProfileSettings(UINT maxMRU = 4) { (void)maxMRU; }
+  // Help on the application's help file (the program's path with ".HLP"),
+  // over the main window.
+  virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+  CString GetHelpFilePath() const;
 
   HCURSOR LoadCursor(LPCSTR name) const;
   HCURSOR LoadCursor(UINT id) const;

@@ -88,6 +88,12 @@ BOOL AFXAPI AfxIsLiveObject(const void *p) {
   return r.objects.count(p) != 0;
 }
 
+size_t AFXAPI AfxLiveObjectCount() {
+  LiveObjects &r = liveObjects();
+  std::lock_guard<std::mutex> g(r.lock);
+  return r.objects.size();
+}
+
 void AFXAPI AfxAssertValidObject(const CObject *p, LPCSTR file, int line) {
   if (!p || !AfxIsLiveObject(p)) {
     AfxAssertFailedLine(file, line);

@@ -148,6 +148,9 @@ void setMessageBoxHook(MessageBoxHook hook);
 // Test hook for sounds.
 using MessageBeepHook = std::function<void(UINT type)>;
 void setMessageBeepHook(MessageBeepHook hook);
+// Test hook for WinHelp: gets the help file, command and data.
+using WinHelpHook = std::function<void(HWND owner, const std::string &file, UINT command, ULONG_PTR data)>;
+void setWinHelpHook(WinHelpHook hook);
 
 // Draws a window with its children into a PNG file; FALSE when it cannot.
 bool grabWindow(HWND wnd, const std::string &pngPath);

@@ -235,6 +235,7 @@ typedef struct tagCBT_CREATEWNDA {
 #define WM_QUERYNEWPALETTE 0x030F
 #define WM_PALETTEISCHANGING 0x0310
 #define WM_PALETTECHANGED 0x0311
+#define WM_INITIALUPDATE 0x0364
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -508,6 +509,8 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6
@@ -962,6 +965,13 @@ LONG GetDialogBaseUnits(void);
 int MessageBoxA(HWND wnd, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
 
+// Help: no viewer exists here, so WinHelp shows nothing and answers FALSE.
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_CONTENTS 0x0003
+#define HELP_FINDER 0x000B
+BOOL WinHelpA(HWND wnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
 // Strings.
 LPSTR CharUpperA(LPSTR text);
 LPSTR CharLowerA(LPSTR text);
@@ -1012,6 +1022,7 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 #define GetDlgItemText GetDlgItemTextA
 #define SendDlgItemMessage SendDlgItemMessageA
 #define MessageBox MessageBoxA
+#define WinHelp WinHelpA
 #define CharUpper CharUpperA
 #define CharLower CharLowerA
 #define LoadString LoadStringA
@@ -1260,6 +1271,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL accel);
+// The table's entries into `entries` (at most count); NULL entries: the number of entries.
+int CopyAcceleratorTableA(HACCEL accel, LPACCEL entries, int count);
 int TranslateAcceleratorA(HWND wnd, HACCEL accel, LPMSG msg);
 
 // Bitmaps from the module's resources.
@@ -1272,6 +1285,7 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 #define ModifyMenu ModifyMenuA
 #define GetMenuString GetMenuStringA
 #define LoadAccelerators LoadAcceleratorsA
+#define CopyAcceleratorTable CopyAcceleratorTableA
 #define CreateAcceleratorTable CreateAcceleratorTableA
 #define TranslateAccelerator TranslateAcceleratorA
 #define LoadBitmap LoadBitmapA

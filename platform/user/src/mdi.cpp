@@ -19,6 +19,7 @@ struct MdiState {
   UINT firstId = 0;
   HMENU windowMenu = nullptr;
   std::vector<std::pair<HWND, RECT>> normal;  // rectangles of maximised children before maximising
+  std::vector<std::pair<HWND, DWORD>> caption;  // the caption bits maximising took from them
   int cascade = 0;
 };
 
@@ -53,6 +54,7 @@ void maximize(HWND client, MdiState &st, HWND child) {
   if (!w) return;
   if (!(w->style & WS_MAXIMIZE)) {
     st.normal.emplace_back(child, w->rect);
+    st.caption.emplace_back(child, w->style & WS_CAPTION);
     // A maximised child has no caption of its own: the frame shows its title.
     w->style = (w->style | WS_MAXIMIZE) & ~DWORD(WS_CAPTION);
   }
@@ -63,7 +65,14 @@ void maximize(HWND client, MdiState &st, HWND child) {
 void restore(MdiState &st, HWND child) {
   auto w = get(child);
   if (!w || !(w->style & WS_MAXIMIZE)) return;
-  w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_CAPTION;
+  // A child made without a caption gets none back.
+  DWORD captionBits = WS_CAPTION;
+  auto c = std::find_if(st.caption.begin(), st.caption.end(), [&](auto &p) { return p.first == child; });
+  if (c != st.caption.end()) {
+    captionBits = c->second;
+    st.caption.erase(c);
+  }
+  w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | captionBits;
   auto it = std::find_if(st.normal.begin(), st.normal.end(), [&](auto &p) { return p.first == child; });
   if (it != st.normal.end()) {
     RECT r = it->second;
@@ -99,6 +108,8 @@ void childGone(HWND client, MdiState &st, HWND child) {
   st.order.erase(std::remove(st.order.begin(), st.order.end(), child), st.order.end());
   st.normal.erase(std::remove_if(st.normal.begin(), st.normal.end(), [&](auto &p) { return p.first == child; }),
                   st.normal.end());
+  st.caption.erase(std::remove_if(st.caption.begin(), st.caption.end(), [&](auto &p) { return p.first == child; }),
+                   st.caption.end());
   if (st.active != child) return;
   st.active = nullptr;
   HWND next = nullptr;

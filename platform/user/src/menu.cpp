@@ -366,10 +366,13 @@ HMENU GetMenu(HWND wnd) {
 
 BOOL SetMenu(HWND wnd, HMENU menu) {
   if (!IsWindow(wnd) || (GetWindowLongA(wnd, GWL_STYLE) & WS_CHILD)) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  if (menu && !menuOf(menu)) return FALSE;
-  if (menu) windowMenus()[wnd] = menu;
-  else windowMenus().erase(wnd);
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (menu && !menuOf(menu)) return FALSE;
+    if (menu) windowMenus()[wnd] = menu;
+    else windowMenus().erase(wnd);
+  }
+  menuBarChanged(wnd, menu != nullptr);
   return TRUE;
 }
 
@@ -443,6 +446,17 @@ HACCEL LoadAcceleratorsA(HINSTANCE inst, LPCSTR name) {
 BOOL DestroyAcceleratorTable(HACCEL h) {
   std::lock_guard<std::mutex> lock(g_accelMutex);
   return accels().erase(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
+}
+
+int CopyAcceleratorTableA(HACCEL h, LPACCEL entries, int count) {
+  std::lock_guard<std::mutex> lock(g_accelMutex);
+  auto it = accels().find(reinterpret_cast<uintptr_t>(h));
+  if (it == accels().end()) return 0;
+  int n = int(it->second.size());
+  if (!entries) return n;
+  n = std::min(n, std::max(count, 0));
+  std::copy(it->second.begin(), it->second.begin() + n, entries);
+  return n;
 }
 
 int TranslateAcceleratorA(HWND wnd, HACCEL h, LPMSG msg) {

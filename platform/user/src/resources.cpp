@@ -54,6 +54,7 @@ uintptr_t g_nextImage = 0x3000;
 
 kuser::MessageBoxHook g_boxHook;
 kuser::MessageBeepHook g_beepHook;
+kuser::WinHelpHook g_helpHook;
 std::mutex g_hookMutex;
 
 Qt::CursorShape shapeOf(uintptr_t id) {
@@ -300,6 +301,16 @@ BOOL MessageBeep(UINT type) {
   return TRUE;
 }
 
+BOOL WinHelpA(HWND wnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
+  kuser::WinHelpHook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    hook = g_helpHook;
+  }
+  if (hook) hook(wnd, helpFile ? helpFile : "", command, data);
+  return FALSE;
+}
+
 }  // extern "C"
 
 namespace kuser {
@@ -307,6 +318,11 @@ namespace kuser {
 void setMessageBoxHook(MessageBoxHook hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);
   g_boxHook = std::move(hook);
+}
+
+void setWinHelpHook(WinHelpHook hook) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  g_helpHook = std::move(hook);
 }
 
 void setMessageBeepHook(MessageBeepHook hook) {

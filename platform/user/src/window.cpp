@@ -175,6 +175,12 @@ RECT styleInsets(DWORD style, DWORD exStyle) {
 bool hasNonClient(const Window &w) { return !w.cls->system || w.dialog; }
 
 void computeNonClient(Window &w) {
+  if (w.cls->system && lstrcmpiA(w.cls->name.c_str(), "MDICLIENT") == 0) {
+    // The MDI client's only frame is its edge; it shows no bars of its own.
+    w.nc = styleInsets(0, w.exStyle);
+    w.ncWm = RECT{};
+    return;
+  }
   if (!hasNonClient(w)) {
     w.nc = w.ncWm = RECT{};
     return;
@@ -183,8 +189,16 @@ void computeNonClient(Window &w) {
   // A top-level window with a caption gets its caption and frame from the window manager.
   w.ncWm = (!w.parent && (w.style & WS_CAPTION) == WS_CAPTION) ? styleInsets(w.style, w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
                                                                  : RECT{};
+  if (w.menuBar && !w.parent && !(w.style & WS_CHILD)) w.nc.top += GetSystemMetrics(SM_CYMENU);
   if (w.style & WS_VSCROLL) w.nc.right += GetSystemMetrics(SM_CXVSCROLL);
   if (w.style & WS_HSCROLL) w.nc.bottom += GetSystemMetrics(SM_CYHSCROLL);
+}
+
+void menuBarChanged(HWND h, bool hasMenu) {
+  auto w = get(h);
+  if (!w || w->menuBar == hasMenu) return;
+  w->menuBar = hasMenu;
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frameChanged(HWND h) {
@@ -473,6 +487,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->thread = GetCurrentThreadId();
   w->queue = &currentQueue();
   w->dialog = cls->wc.lpfnWndProc == DefDlgProcA;
+  w->menuBar = !child && menu && IsMenu(menu);
   computeNonClient(*w);
   if (w->dialog && pendingDlgProc && w->extra.size() >= DWLP_DLGPROC + sizeof(LONG_PTR)) {
     std::memcpy(w->extra.data() + DWLP_DLGPROC, &pendingDlgProc, sizeof pendingDlgProc);
@@ -485,6 +500,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (w->parent) get(w->parent)->children.push_back(h);
   }
   if (!messageOnly) createWidget(*w);
+  // A top-level window's menu argument is its menu bar.
+  if (!child && menu) SetMenu(h, menu);
 
   CREATESTRUCTA cs{param, inst, menu, child ? parent : owner, cy, cx, y, x, LONG(style), windowName, className, exStyle};
   CBT_CREATEWNDA cbt{&cs, HWND_TOP};
@@ -1006,9 +1023,10 @@ BOOL GetWindowRect(HWND h, LPRECT rc) {
   return TRUE;
 }
 
-BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL, DWORD exStyle) {
+BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL menu, DWORD exStyle) {
   if (!rc) return FALSE;
   RECT in = styleInsets(style, exStyle);
+  if (menu && !(style & WS_CHILD)) in.top += GetSystemMetrics(SM_CYMENU);
   rc->left -= in.left, rc->top -= in.top, rc->right += in.right, rc->bottom += in.bottom;
   return TRUE;
 }
@@ -1578,7 +1596,7 @@ int GetSystemMetrics(int index) {
       QScreen *s = QGuiApplication::primaryScreen();
       return s ? s->geometry().height() : 768;
     }
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 16;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
     case SM_CYCAPTION: case SM_CYMENU: return 19;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXEDGE: case SM_CYEDGE: return 2;

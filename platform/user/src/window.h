@@ -117,6 +117,7 @@ struct Window {
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
   bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
+  bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
   DWORD thread = 0;
   MessageQueue *queue = nullptr;
   QWidget *widget = nullptr;  // owned by the toolkit tree; cleared when gone
@@ -152,6 +153,8 @@ POINT clientPos(const Window &w);     // client origin in the parent's client co
 // and dialogs; the control classes draw their own frames and bars inside.
 constexpr UINT kNoClientSize = 0x0800, kNoClientMove = 0x1000;  // WINDOWPOS flags
 RECT styleInsets(DWORD style, DWORD exStyle);  // frame, caption and edges
+// A window's menu was set or taken away: its non-client area follows.
+void menuBarChanged(HWND h, bool hasMenu);
 bool hasNonClient(const Window &w);
 void computeNonClient(Window &w);  // from the style and the visible window scroll bars
 // Re-lays the non-client area after a style or scroll bar change: WM_WINDOWPOSCHANGED

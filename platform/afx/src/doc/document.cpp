@@ -382,6 +382,8 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd *frame, CDocument *doc, BOOL mak
   if (frame) frame->InitialUpdateFrame(doc, makeVisible);
 }
 
+void CDocTemplate::LoadTemplate() {}
+
 BOOL CDocTemplate::SaveAllModified() {
   for (POSITION pos = GetFirstDocPosition(); pos;)
     if (CDocument *d = GetNextDoc(pos); d && !d->SaveModified()) return FALSE;
@@ -408,9 +410,15 @@ BOOL CDocTemplate::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINF
 
 CMultiDocTemplate::CMultiDocTemplate(UINT id, CRuntimeClass *doc, CRuntimeClass *frame, CRuntimeClass *view)
     : CDocTemplate(id, doc, frame, view), m_hMenuShared(nullptr), m_hAccelTable(nullptr), m_nUntitledCount(0) {
-  if (HINSTANCE inst = AfxFindResourceHandle(MAKEINTRESOURCE(id), RT_MENU)) m_hMenuShared = ::LoadMenuA(inst, MAKEINTRESOURCE(id));
-  if (HINSTANCE inst = AfxFindResourceHandle(MAKEINTRESOURCE(id), RT_ACCELERATOR))
-    m_hAccelTable = ::LoadAcceleratorsA(inst, MAKEINTRESOURCE(id));
+  CMultiDocTemplate::LoadTemplate();
+}
+
+void CMultiDocTemplate::LoadTemplate() {
+  LPCSTR id = MAKEINTRESOURCE(m_nIDResource);
+  if (!m_hMenuShared)
+    if (HINSTANCE inst = AfxFindResourceHandle(id, RT_MENU)) m_hMenuShared = ::LoadMenuA(inst, id);
+  if (!m_hAccelTable)
+    if (HINSTANCE inst = AfxFindResourceHandle(id, RT_ACCELERATOR)) m_hAccelTable = ::LoadAcceleratorsA(inst, id);
 }
 
 CMultiDocTemplate::~CMultiDocTemplate() {
@@ -487,6 +495,7 @@ void CWinApp::AddDocTemplate(CDocTemplate *tmpl) {
   if (!tmpl) return;
   if (!m_pTemplates) m_pTemplates = new CPtrList;
   m_pTemplates->AddTail(tmpl);
+  tmpl->LoadTemplate();
 }
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const { return m_pTemplates ? m_pTemplates->GetHeadPosition() : nullptr; }

@@ -1,5 +1,6 @@
 // Frame windows, MDI frames and children, control bars and dialog bars.
 #include <afxwin.h>
+#include <afxcmn.h>
 
 #include <cstdio>
 
@@ -590,6 +591,37 @@ CControlBar::CControlBar() : m_bAutoDelete(FALSE), m_dwStyle(0), m_pDockSite(nul
 
 CControlBar::~CControlBar() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  delete m_pToolTip;
+}
+
+void CControlBar::SetBarStyle(DWORD style) {
+  m_dwStyle = style;
+  updateToolTips();
+}
+
+void CControlBar::updateToolTips() {
+  if (!(m_dwStyle & CBRS_TOOLTIPS) || m_pToolTip || !m_hWnd) return;
+  m_pToolTip = new CToolTipCtrl;
+  if (!m_pToolTip->Create(this, TTS_ALWAYSTIP)) {
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+    return;
+  }
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    CString prompt;
+    int id = ::GetDlgCtrlID(child);
+    if (id <= 0 || !prompt.LoadString(UINT(id))) continue;
+    int nl = prompt.Find('\n');
+    if (nl < 0) continue;
+    CString tip = prompt.Mid(nl + 1);
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(child);
+    ti.lpszText = const_cast<LPSTR>(LPCSTR(tip));
+    m_pToolTip->SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
 }
 
 void CControlBar::PostNcDestroy() {
@@ -641,6 +673,7 @@ BOOL CDialogBar::Create(CWnd *parent, LPCSTR templateName, UINT style, UINT id) 
   }
   m_dwStyle = style & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
   if (!AfxCreateDlgChild(this, m_lpszTemplateName, parent, id, 0, nullptr)) return FALSE;
+  updateToolTips();
   CRect r;
   GetWindowRect(&r);
   m_sizeDefault = CSize(r.Width(), r.Height());

@@ -50,6 +50,7 @@ BOOL AFXAPI AfxCreateDlgChild(CWnd *wnd, LPCSTR name, CWnd *parent, UINT id, DWO
 // CView
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
+  AFX_MSG_ENTRY(WM_INITIALUPDATE, self->OnInitialUpdate(); call.result = 0; return TRUE)
   ON_WM_CREATE()
   ON_WM_PAINT()
   ON_WM_MOUSEACTIVATE()

@@ -203,6 +203,20 @@ CWinApp::CWinApp(LPCSTR appName)
   g_app = this;
 }
 
+CString CWinApp::GetHelpFilePath() const {
+  char path[MAX_PATH] = {};
+  DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  CString file(path, int(n));
+  int dot = file.ReverseFind('.');
+  if (dot > file.ReverseFind('\\')) file = file.Left(dot);
+  return file + ".HLP";
+}
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command) {
+  CWnd *main = AfxGetMainWnd();
+  ::WinHelp(main ? main->m_hWnd : nullptr, GetHelpFilePath(), command, data);
+}
+
 CWinApp::~CWinApp() {
   if (m_pTemplates) {
     for (POSITION pos = m_pTemplates->GetHeadPosition(); pos;) delete static_cast<CDocTemplate *>(m_pTemplates->GetNext(pos));

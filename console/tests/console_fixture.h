@@ -1,0 +1,128 @@
+// The console's test application, a main frame that shows the screen of a
+// document, and the event log read back.
+#pragma once
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../basekit/tests/basekit_fixture.h"
+#include "conndoc.h"
+#include "kdoctempl.h"
+#include "keyring.h"
+#include "kframes.h"
+#include "kmdiapp.h"
+#include "kscreens.h"
+
+namespace ktest {
+
+// Shows the frame of the document it is asked for; records every request.
+class CTestMainFrame : public CKMDIFrameWnd {
+ public:
+  std::vector<CConnectionDocument *> m_activated;
+  BOOL ActivateChildFrame(CConnectionDocument *doc) override {
+    m_activated.push_back(doc);
+    if (!doc) {
+      for (HWND c = ::GetWindow(m_hWndMDIClient, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        ::ShowWindow(c, SW_HIDE);
+      return TRUE;
+    }
+    CFrameWnd *frame = doc->GetFrameFromTemplate(FALSE, FALSE);
+    if (!frame) return FALSE;
+    MDIActivate(frame);
+    frame->ShowWindow(SW_SHOW);
+    return TRUE;
+  }
+  void SetTopDialogBar(CControlBar *) override {}
+  void OnRefreshCurrentDocument(CConnectionDocument *) override {}
+};
+
+// The console's application with the node shut down while the process still
+// runs (its going logs, and the log needs the file layer).
+class CConsoleTestApp : public CKMDIApp {
+ public:
+  void DropNode() {
+    delete m_pNode;
+    m_pNode = nullptr;
+    delete m_pSink;
+    m_pSink = nullptr;
+  }
+};
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (auto *app = dynamic_cast<CConsoleTestApp *>(AfxGetApp())) app->DropNode();
+  }
+};
+
+// The event log of the application ("K"), read from a mark.
+inline std::string logPath() { return machineDir() + "/log/K.LOG"; }
+inline size_t logMark() { return readFile(logPath()).size(); }
+inline std::string logSince(size_t mark) {
+  std::string t = readFile(logPath());
+  return mark < t.size() ? t.substr(mark) : "";
+}
+inline bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// Starts the application once: event log at every level, a Client Data
+// Path, the base start-up and the templates.
+inline void startApp(CKMDIApp &app) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  std::string dir = machineDir() + "/log";
+  std::filesystem::create_directories(dir);
+  HKEY k = nullptr;
+  RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane\\Event Logging", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                  nullptr);
+  DWORD zero = 0, one = 1;
+  RegSetValueExA(k, "Path", 0, REG_SZ, (const BYTE *)dir.c_str(), DWORD(dir.size()));
+  RegSetValueExA(k, "Level", 0, REG_DWORD, (const BYTE *)&zero, 4);
+  RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
+  RegCloseKey(k);
+  CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.CreateDocTemplates());
+}
+
+// One main frame with its MDI client for each test; every screen closed after.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  static CKMDIApp &app() { return *K_MDIApp(); }
+  void SetUp() override {
+    startApp(app());
+    kscreens::reset();
+    main = new CTestMainFrame;
+    ASSERT_TRUE(main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+    app().m_pMainWnd = main;
+  }
+  void TearDown() override {
+    closeAll();
+    app().m_pMainWnd = nullptr;
+    main->DestroyWindow();
+    kuser::setMessageBoxHook(nullptr);
+    kuser::setWinHelpHook(nullptr);
+  }
+  void closeAll() {
+    CDocTemplate *ts[] = {(CDocTemplate *)app().GetDocTemplateSSD(), (CDocTemplate *)app().GetDocTemplateSqlArea(),
+                          (CDocTemplate *)app().GetDocTemplateSqlWindow(), (CDocTemplate *)app().GetDocTemplatePCV(),
+                          (CDocTemplate *)app().GetDocTemplateIOV()};
+    for (CDocTemplate *t : ts)
+      for (;;) {
+        POSITION pos = t->GetFirstDocPosition();
+        if (!pos) break;
+        t->GetNextDoc(pos)->OnCloseDocument();
+      }
+    CKDocTemplate::m_HistoryList.RemoveAll();
+    CKDocTemplate::m_MRUDocList.RemoveAll();
+    CKDocTemplate::m_CurrentHistoryListPosition = nullptr;
+  }
+  CInstanceOverviewDocument *overview(const char *user, const char *connect) {
+    return app().GetInstanceOverviewDocument(connect, user, "pw", "alias", TRUE);
+  }
+  CTestMainFrame *main = nullptr;
+};
+
+}  // namespace ktest
