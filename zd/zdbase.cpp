@@ -169,16 +169,6 @@ bool parseSpec(const char *&f, Spec &sp) {
   }
 }
 
-// Whether every conversion of the format is one the quick formatter makes.
-bool quickFormat(const char *f) {
-  while (*f) {
-    if (*f++ != '%') continue;
-    Spec sp;
-    if (!parseSpec(f, sp)) return false;
-  }
-  return true;
-}
-
 // Writes into a buffer of size bytes, cut as vsnprintf cuts.
 struct Out {
   char *buf;
@@ -219,12 +209,17 @@ void putField(Out &o, const Spec &sp, const char *sign, const char *text, size_t
 
 // The text of a format with the conversions above: the same as vsnprintf
 // gives, in a fraction of its time.  Returns the untruncated length.
-size_t formatTrace(char *buf, size_t size, const char *f, va_list args) {
-  if (!quickFormat(f)) {
-    int n = vsnprintf(buf, size, f, args);
+size_t formatTrace(char *buf, size_t size, const char *format, va_list args) {
+  // Any other conversion: the C library formats the whole line from the start.
+  va_list again;
+  va_copy(again, args);
+  auto byLibrary = [&]() -> size_t {
+    int n = vsnprintf(buf, size, format, again);
+    va_end(again);
     return n < 0 ? 0 : size_t(n);
-  }
+  };
   Out o{buf, size};
+  const char *f = format;
   while (*f) {
     const char *pct = strchr(f, '%');
     if (!pct) {
@@ -234,7 +229,7 @@ size_t formatTrace(char *buf, size_t size, const char *f, va_list args) {
     o.put(f, size_t(pct - f));
     f = pct + 1;
     Spec sp;
-    parseSpec(f, sp);
+    if (!parseSpec(f, sp)) return byLibrary();
     char digits[24];
     char *end = digits + sizeof digits, *p = end;
     switch (sp.type) {
@@ -288,6 +283,7 @@ size_t formatTrace(char *buf, size_t size, const char *f, va_list args) {
       }
     }
   }
+  va_end(again);
   if (size) buf[o.n < size ? o.n : size - 1] = '\0';
   return o.n;
 }

@@ -96,8 +96,15 @@ CZdNodeInfo::CZdNodeInfo()
   assignString(&m_pszDomain, "");
 }
 
-CZdNodeInfo::CZdNodeInfo(const CZdNodeInfo &other) : CZdNodeInfo() { *this = other; }
-CZdNodeInfo::CZdNodeInfo(const tagZDNODEID &id) : CZdNodeInfo() { *this = id; }
+// The assignments set every text: no empty ones first.
+CZdNodeInfo::CZdNodeInfo(const CZdNodeInfo &other)
+    : m_ulIp(0), m_usPort(0), m_pszUser(nullptr), m_pszHost(nullptr), m_pszDomain(nullptr), m_ulMask(0) {
+  *this = other;
+}
+CZdNodeInfo::CZdNodeInfo(const tagZDNODEID &id)
+    : m_ulIp(0), m_usPort(0), m_pszUser(nullptr), m_pszHost(nullptr), m_pszDomain(nullptr), m_ulMask(0) {
+  *this = id;
+}
 
 CZdNodeInfo::~CZdNodeInfo() {
   delete[] m_pszUser;
@@ -168,9 +175,17 @@ void CZdNodeInfo::setNodeID(tagZDNODEID *id) const {
 }
 
 namespace {
-void dotted(char *buf, size_t size, ULONG v) {
-  snprintf(buf, size, "%lu.%lu.%lu.%lu", (unsigned long)(v >> 24) & 0xff, (unsigned long)(v >> 16) & 0xff,
-           (unsigned long)(v >> 8) & 0xff, (unsigned long)v & 0xff);
+// "a.b.c.d" of a host-order address (at most 16 bytes with the terminator).
+void dotted(char *buf, ULONG v) {
+  char *p = buf;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    unsigned part = unsigned(v >> shift) & 0xff;
+    if (part >= 100) *p++ = char('0' + part / 100);
+    if (part >= 10) *p++ = char('0' + part / 10 % 10);
+    *p++ = char('0' + part % 10);
+    if (shift) *p++ = '.';
+  }
+  *p = 0;
 }
 ULONG parseDotted(const char *text) {
   if (!text) return 0;
@@ -184,14 +199,14 @@ ULONG parseDotted(const char *text) {
 // addresses at the same time.
 const char *CZdNodeInfo::ipAddress(ULONG ip) {
   static thread_local char buf[16];
-  dotted(buf, sizeof buf, ip);
+  dotted(buf, ip);
   return buf;
 }
 ULONG CZdNodeInfo::ipAddress(const char *text) { return parseDotted(text); }
 
 const char *CZdNodeInfo::subnetMask(ULONG mask) {
   static thread_local char buf[16];
-  dotted(buf, sizeof buf, mask);
+  dotted(buf, mask);
   return buf;
 }
 ULONG CZdNodeInfo::subnetMask(const char *text) { return parseDotted(text); }

@@ -127,6 +127,31 @@ TEST(ZdMsgNode, ReceivedTextsEndInsideTheirFieldAndChunk) {
   EXPECT_EQ(small[0], 0);
 }
 
+TEST(ZdMsgNode, IdentityTextsAndDottedAddresses) {
+  const std::pair<ULONG, const char *> addresses[] = {
+      {0, "0.0.0.0"}, {0xFFFFFFFFUL, "255.255.255.255"}, {0x0A006409UL, "10.0.100.9"}, {0x01172DC7UL, "1.23.45.199"}};
+  for (const auto &[ip, text] : addresses) {
+    EXPECT_STREQ(CZdNodeInfo::ipAddress(ip), text);
+    EXPECT_STREQ(CZdNodeInfo::subnetMask(ip), text);
+    EXPECT_EQ(CZdNodeInfo::ipAddress(text), ip);
+  }
+  // Made from an identity or another object, every text is set.
+  tagZDNODEID id;
+  memset(&id, 0, sizeof id);
+  strcpy(id.userName, "ann");
+  memset(id.hostName, 'h', sizeof id.hostName);  // no NUL
+  CZdNodeInfo fromId(id);
+  EXPECT_STREQ(fromId.userName(), "ann");
+  EXPECT_EQ(std::string(fromId.hostName()), std::string(sizeof id.hostName, 'h'));
+  EXPECT_STREQ(fromId.domainName(), "");
+  CZdNodeInfo copy(fromId);
+  EXPECT_STREQ(copy.userName(), "ann");
+  EXPECT_STREQ(copy.domainName(), "");
+  CZdNodeInfo fresh;
+  CZdNodeInfo copyOfFresh(fresh);
+  EXPECT_STREQ(copyOfFresh.hostName(), "");
+}
+
 // ---------------------------------------------------------- the peer
 
 class Sink : public CZdIO {

@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -171,7 +173,7 @@ bool handleFd(uintptr_t s, int &fd) {
 // Descriptors this module made sockets of (socket, accept) and has not
 // closed: known without asking the kernel.
 constexpr int kKnownFds = 1 << 16;
-constexpr unsigned char kOurs = 1, kNonBlocking = 2;
+constexpr unsigned char kOurs = 1, kNonBlocking = 2, kStream = 4;
 std::atomic<unsigned char> g_ourSocket[kKnownFds];
 void markSocket(int fd, unsigned char state) {
   if (fd >= 0 && fd < kKnownFds) g_ourSocket[fd].store(state, std::memory_order_relaxed);
@@ -180,6 +182,64 @@ void markSocket(int fd, unsigned char state) {
 int socketState(int fd) {
   unsigned char st = fd >= 0 && fd < kKnownFds ? g_ourSocket[fd].load(std::memory_order_relaxed) : 0;
   return st & kOurs ? st : -1;
+}
+
+// Bytes a stream socket of this module received ahead of its reader: a read
+// of fewer bytes than this takes what the kernel holds, up to this many, so
+// the readiness checks and reads that follow are answered without a system
+// call.  One record per descriptor number, reused, never freed.
+constexpr size_t kAheadSize = 8192;
+struct Ahead {
+  std::mutex mutex;
+  std::atomic<size_t> pending{0};  // end - begin, readable without the lock
+  std::atomic<bool> reading{false};  // one read ahead at a time
+  uint64_t generation = 0;  // raised when the socket is closed
+  size_t begin = 0, end = 0;
+  char data[kAheadSize];
+};
+std::atomic<Ahead *> g_ahead[kKnownFds];
+
+Ahead *aheadOf(int fd, bool create) {
+  if (fd < 0 || fd >= kKnownFds) return nullptr;
+  Ahead *a = g_ahead[fd].load(std::memory_order_acquire);
+  if (a || !create) return a;
+  Ahead *made = new (std::nothrow) Ahead;
+  if (!made) return nullptr;
+  if (g_ahead[fd].compare_exchange_strong(a, made, std::memory_order_acq_rel)) return made;
+  delete made;
+  return a;
+}
+
+// Bytes received ahead on the descriptor, not yet read.
+size_t aheadBytes(int fd) {
+  Ahead *a = aheadOf(fd, false);
+  return a ? a->pending.load(std::memory_order_acquire) : 0;
+}
+
+// The socket on the descriptor is closed (or a new one made on it).
+void dropAhead(int fd) {
+  Ahead *a = aheadOf(fd, false);
+  if (!a) return;
+  std::lock_guard<std::mutex> g(a->mutex);
+  ++a->generation;
+  a->begin = a->end = 0;
+  a->pending.store(0, std::memory_order_release);
+}
+
+// Up to len bytes of what was received ahead; -1 when there is none.
+int takeAhead(Ahead *a, char *buf, int len, bool peek) {
+  if (!a || a->pending.load(std::memory_order_acquire) == 0) return -1;
+  std::lock_guard<std::mutex> g(a->mutex);
+  size_t have = a->end - a->begin;
+  if (have == 0) return -1;
+  size_t n = size_t(len) < have ? size_t(len) : have;
+  memcpy(buf, a->data + a->begin, n);
+  if (!peek) {
+    a->begin += n;
+    if (a->begin == a->end) a->begin = a->end = 0;
+    a->pending.store(a->end - a->begin, std::memory_order_release);
+  }
+  return int(n);
 }
 
 // A handle names a descriptor that is a socket (for the calls that would
@@ -290,13 +350,15 @@ uintptr_t socket(int af, int type, int protocol) {
   if (type != SOCK_STREAM && type != SOCK_DGRAM) return fail(ESOCKTNOSUPPORT_), kInvalid;
   int fd = libc().socket(AF_INET, type | SOCK_CLOEXEC, protocol);
   if (fd < 0) return failErrno(), kInvalid;
-  markSocket(fd, kOurs);
+  dropAhead(fd);
+  markSocket(fd, (unsigned char)(kOurs | (type == SOCK_STREAM ? kStream : 0)));
   return uintptr_t(fd);
 }
 
 int closesocket(uintptr_t s) {
   int fd;
   if (!toFd(s, fd)) return -1;
+  dropAhead(fd);
   markSocket(fd, 0);
   return ::close(fd) == 0 ? 0 : failErrno();
 }
@@ -334,7 +396,8 @@ uintptr_t accept(uintptr_t s, void *addr, int *addrlen) {
   socklen_t len = sizeof a;
   int c = ::accept4(fd, reinterpret_cast<sockaddr *>(&a), &len, flags);
   if (c < 0) return failErrno(), kInvalid;
-  markSocket(c, kOurs | (nonBlocking ? kNonBlocking : 0));
+  dropAhead(c);
+  markSocket(c, kOurs | kStream | (nonBlocking ? kNonBlocking : 0));
   if (addr) addrOut(a, addr, addrlen);
   return uintptr_t(c);
 }
@@ -428,10 +491,15 @@ int ioctlsocket(uintptr_t s, long cmd, unsigned long *argp) {
     }
     // A socket of this module has no other status flag set.
     if (fcntl(fd, F_SETFL, *argp ? O_NONBLOCK : 0) != 0) return failErrno();
-    markSocket(fd, (unsigned char)(kOurs | (*argp ? kNonBlocking : 0)));
+    markSocket(fd, (unsigned char)((st & ~kNonBlocking) | (*argp ? kNonBlocking : 0)));
     return 0;
   }
   if (cmd == kFionread) {
+    // What one recv returns: what was received ahead, else the kernel's count.
+    if (size_t ahead = aheadBytes(fd)) {
+      *argp = static_cast<unsigned long>(ahead);
+      return 0;
+    }
     int n = 0;
     if (::ioctl(fd, FIONREAD, &n) != 0) return failErrno();
     *argp = static_cast<unsigned long>(n);
@@ -442,13 +510,52 @@ int ioctlsocket(uintptr_t s, long cmd, unsigned long *argp) {
 
 int recv(uintptr_t s, char *buf, int len, int flags) { return recvfrom(s, buf, len, flags, nullptr, nullptr); }
 
+namespace {
+
+// A stream socket's sender has no address to give.
+void noSource(void *from, int *fromlen) {
+  if (!from) return;
+  memset(from, 0, sizeof(sockaddr_in));
+  *fromlen = 0;
+}
+
+}  // namespace
+
 int recvfrom(uintptr_t s, char *buf, int len, int flags, void *from, int *fromlen) {
   int fd;
   if (!handleFd(s, fd)) return -1;
   if (len < 0 || (!buf && len > 0)) return fail(EFAULT_);
   if (from && (!fromlen || *fromlen < int(sizeof(sockaddr_in)))) return fail(EFAULT_);
   if (flags & ~0x3) return fail(EOPNOTSUPP_);
+  int st = socketState(fd);
+  bool stream = st >= 0 && (st & kStream) && !(flags & MSG_OOB);
+  // Bytes received ahead come first; a short read of a stream takes what
+  // the kernel holds into the socket's record.
+  Ahead *ahead = nullptr;
+  uint64_t generation = 0;
+  char more[kAheadSize];
   iovec iov{buf, size_t(len)};
+  if (stream && len > 0) {
+    int got = takeAhead(aheadOf(fd, false), buf, len, flags & MSG_PEEK);
+    if (got >= 0) {
+      noSource(from, fromlen);
+      return got;
+    }
+    if (size_t(len) < kAheadSize && !(flags & MSG_PEEK) && (ahead = aheadOf(fd, true)) &&
+        !ahead->reading.exchange(true, std::memory_order_acq_rel)) {
+      got = takeAhead(ahead, buf, len, false);  // another reader's bytes came meanwhile
+      if (got >= 0) {
+        ahead->reading.store(false, std::memory_order_release);
+        noSource(from, fromlen);
+        return got;
+      }
+      std::lock_guard<std::mutex> g(ahead->mutex);
+      generation = ahead->generation;
+      iov = iovec{more, sizeof more};
+    } else {
+      ahead = nullptr;
+    }
+  }
   sockaddr_in src{};
   msghdr m{};
   m.msg_name = &src;
@@ -457,16 +564,32 @@ int recvfrom(uintptr_t s, char *buf, int len, int flags, void *from, int *fromle
   m.msg_iovlen = 1;
   ssize_t n;
   do n = ::recvmsg(fd, &m, flags); while (n < 0 && errno == EINTR);
-  if (n < 0) return failErrno();
+  int err = errno;
+  if (ahead) {
+    // The caller's part now, the rest kept for its next reads (unless the
+    // socket was closed meanwhile).
+    if (n > 0) {
+      size_t mine = size_t(n) < size_t(len) ? size_t(n) : size_t(len);
+      memcpy(buf, more, mine);
+      std::lock_guard<std::mutex> g(ahead->mutex);
+      if (ahead->generation == generation && size_t(n) > mine) {
+        memcpy(ahead->data, more + mine, size_t(n) - mine);
+        ahead->begin = 0;
+        ahead->end = size_t(n) - mine;
+        ahead->pending.store(ahead->end, std::memory_order_release);
+      }
+      n = ssize_t(mine);
+    }
+    ahead->reading.store(false, std::memory_order_release);
+  }
+  if (n < 0) return fail(mapErrno(err));
   // A datagram larger than the buffer fills it and is reported as too long.
   if (m.msg_flags & MSG_TRUNC) return fail(EMSGSIZE_);
   if (from) {
-    if (m.msg_namelen >= sizeof(sockaddr_in)) {
+    if (m.msg_namelen >= sizeof(sockaddr_in))
       addrOut(src, from, fromlen);
-    } else {
-      memset(from, 0, sizeof src);
-      *fromlen = 0;
-    }
+    else
+      noSource(from, fromlen);
   }
   return int(n);
 }
@@ -487,6 +610,8 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
   // One poll entry per distinct handle of the three sets.
   pollfd pf[3 * kSetSize];
   uintptr_t handles[3 * kSetSize];
+  bool ahead[3 * kSetSize];
+  bool anyAhead = false;
   size_t used = 0;
   for (int k = 0; k < 3; ++k) {
     if (!sets[k]) continue;
@@ -499,9 +624,11 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
       while (j < used && handles[j] != h) ++j;
       if (j == used) {
         handles[used] = h;
+        ahead[used] = false;
         pf[used++] = pollfd{fd, 0, 0};
       }
       pf[j].events |= k == 0 ? POLLIN : k == 1 ? POLLOUT : POLLPRI;
+      if (k == 0 && !ahead[j] && aheadBytes(fd) > 0) anyAhead = ahead[j] = true;
     }
   }
   if (used == 0) return fail(EINVAL_);
@@ -512,6 +639,11 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
     if (tv.sec < 0 || tv.usec < 0) return fail(EINVAL_);
     waitUs = kplat::realMicros(int64_t(tv.sec) * 1000000 + tv.usec);
   }
+  // A socket with bytes received ahead is readable now: no wait, and no
+  // system call when it is all that is asked.
+  if (anyAhead) waitUs = 0;
+  bool allAhead = anyAhead;
+  for (size_t j = 0; j < used && allAhead; ++j) allAhead = ahead[j] && pf[j].events == POLLIN;
   auto monotonicUs = [] {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -526,6 +658,11 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
       ts.tv_nsec = (waitUs % 1000000) * 1000;
       pts = &ts;
     }
+    if (allAhead) {
+      for (size_t j = 0; j < used; ++j) pf[j].revents = 0;
+      rc = 0;
+      break;
+    }
     rc = ::ppoll(pf, used, pts, nullptr);
     if (rc >= 0 || errno != EINTR) break;
     // A signal cut the wait short: wait out the rest.
@@ -535,6 +672,8 @@ int select(int, void *readfds, void *writefds, void *exceptfds, const void *time
     }
   }
   if (rc < 0) return failErrno();
+  for (size_t j = 0; j < used; ++j)
+    if (ahead[j]) pf[j].revents |= POLLIN;
   // Readable: data, end of stream or an error to read; writable: the
   // connection is up and has room; exception: a failed connect or urgent data.
   int count = 0;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,106 @@ class WinSock : public ::testing::Test {
   static bool FD_ISSET_(SOCKET s, fd_set *f) { return ws.isSet(s, f) != 0; }
 };
 Ws WinSock::ws;
+
+// A short read takes what the kernel holds; the rest is what select,
+// FIONREAD and the next reads see, in order, and a closed socket's rest is
+// gone with it.
+TEST_F(WinSock, ReadAheadKeepsTheStreamWhole) {
+  u_short port;
+  SOCKET l = listener(port);
+  auto pair = [&](SOCKET &c, SOCKET &s) {
+    c = ws.socket(AF_INET, SOCK_STREAM, 0);
+    nonblock(c);
+    sockaddr_in a = loop(port);
+    ws.connect(c, (sockaddr *)&a, sizeof a);
+    ASSERT_EQ(waitFor(c, 1, 5000), 1);
+    ASSERT_EQ(waitFor(l, 0, 5000), 1);
+    s = ws.accept(l, nullptr, nullptr);
+    ASSERT_NE(s, INVALID_SOCKET);
+  };
+  SOCKET c, s;
+  pair(c, s);
+  char buf[256];
+  ASSERT_EQ(ws.send(c, "hello world", 11, 0), 11);
+  ASSERT_EQ(waitFor(s, 0, 5000), 1);
+  ASSERT_EQ(ws.recv(s, buf, 4, 0), 4);
+  EXPECT_EQ(std::string(buf, 4), "hell");
+  u_long pending = 0;
+  ASSERT_EQ(ws.ioctlsocket(s, FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 7u);
+  EXPECT_EQ(waitFor(s, 0, 0), 1);
+  // With another socket in the sets, both are reported.
+  fd_set r, w;
+  FD_ZERO(&r);
+  FD_ZERO(&w);
+  FD_SET(s, &r);
+  FD_SET(c, &w);
+  timeval now{0, 0};
+  EXPECT_EQ(ws.select(0, &r, &w, nullptr, &now), 2);
+  ASSERT_EQ(ws.recv(s, buf, 3, MSG_PEEK), 3);
+  EXPECT_EQ(std::string(buf, 3), "o w");
+  sockaddr_in from;
+  memset(&from, 0x55, sizeof from);
+  int fromLen = sizeof from;
+  ASSERT_EQ(ws.recvfrom(s, buf, sizeof buf, 0, (sockaddr *)&from, &fromLen), 7);
+  EXPECT_EQ(std::string(buf, 7), "o world");
+  EXPECT_EQ(fromLen, 0);
+  ASSERT_EQ(ws.ioctlsocket(s, FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 0u);
+  EXPECT_EQ(ws.recv(s, buf, sizeof buf, 0), SOCKET_ERROR);
+  EXPECT_EQ(ws.WSAGetLastError(), WSAEWOULDBLOCK);
+
+  // 200,000 bytes read in pieces of every size arrive whole and in order.
+  std::string sent(200000, 0);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = char(i * 7 + i / 251);
+  std::string got;
+  size_t off = 0;
+  for (int step = 1; got.size() < sent.size(); step = step % 9000 + 37) {
+    if (off < sent.size()) {
+      int n = ws.send(c, sent.data() + off, int(std::min<size_t>(sent.size() - off, 16384)), 0);
+      if (n > 0) off += size_t(n);
+    }
+    if (waitFor(s, 0, 1000) != 1) continue;
+    std::string piece(size_t(step), 0);
+    int n = ws.recv(s, piece.data(), step, 0);
+    if (n > 0) got.append(piece.data(), size_t(n));
+    ASSERT_TRUE(n > 0 || ws.WSAGetLastError() == WSAEWOULDBLOCK);
+  }
+  EXPECT_TRUE(got == sent);
+
+  // The end of the stream follows the bytes read ahead.
+  ASSERT_EQ(ws.send(c, "abc", 3, 0), 3);
+  ASSERT_EQ(ws.shutdown(c, SD_SEND), 0);
+  ASSERT_EQ(waitFor(s, 0, 5000), 1);
+  ASSERT_EQ(ws.recv(s, buf, 1, 0), 1);
+  ASSERT_EQ(ws.recv(s, buf, 10, 0), 2);
+  EXPECT_EQ(std::string(buf, 2), "bc");
+  ASSERT_EQ(waitFor(s, 0, 5000), 1);
+  EXPECT_EQ(ws.recv(s, buf, 10, 0), 0);
+  ws.closesocket(c);
+  ws.closesocket(s);
+
+  // Bytes read ahead on a socket that is then closed do not reach the next
+  // socket made on its number.
+  pair(c, s);
+  ASSERT_EQ(ws.send(c, "xyz", 3, 0), 3);
+  ASSERT_EQ(waitFor(s, 0, 5000), 1);
+  ASSERT_EQ(ws.recv(s, buf, 1, 0), 1);
+  SOCKET old = s;
+  ws.closesocket(s);
+  SOCKET c2, s2;
+  pair(c2, s2);
+  EXPECT_TRUE(c2 == old || s2 == old);  // the number is reused
+  SOCKET reader = c2 == old ? c2 : s2, writer = c2 == old ? s2 : c2;
+  ASSERT_EQ(ws.send(writer, "Z", 1, 0), 1);
+  ASSERT_EQ(waitFor(reader, 0, 5000), 1);
+  ASSERT_EQ(ws.recv(reader, buf, 10, 0), 1);
+  EXPECT_EQ(buf[0], 'Z');
+  ws.closesocket(c);
+  ws.closesocket(c2);
+  ws.closesocket(s2);
+  ws.closesocket(l);
+}
 
 TEST_F(WinSock, NonBlockingConnectAcceptAndTransfer) {
   u_short port;
