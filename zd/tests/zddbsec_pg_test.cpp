@@ -233,8 +233,14 @@ TEST_F(SecurityPg, CpuHogLeadsTheListOfTheMonitorRole) {
   std::vector<tagZDDBHOG> rows = drainList<tagZDDBHOG>(db, q);
   psqlAdmin(pg, "SELECT pg_terminate_backend(" + pid + ")");
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(std::to_string(long(+rows[0].sess_sid)), pid);
-  EXPECT_GE(+rows[0].sess_cpu, 50);  // centiseconds
+  // Other tests share the cluster and may burn CPU too: the list is ordered
+  // by CPU, and the burner is in it with what it burnt.
+  size_t at = rows.size();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (std::to_string(long(+rows[i].sess_sid)) == pid) at = i;
+  ASSERT_LT(at, rows.size()) << "the burner " << pid << " is not in the list";
+  EXPECT_GE(+rows[at].sess_cpu, 50);  // centiseconds
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(+rows[i - 1].sess_cpu, +rows[i].sess_cpu) << "row " << i;
 }
 
 TEST_F(SecurityPg, LongRunningStatementComesBackWhole) {
