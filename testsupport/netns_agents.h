@@ -19,14 +19,6 @@
 
 namespace netns {
 
-// A file's bytes ("" when it cannot be read).
-inline std::string fileText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Starts HOSTWARD of binDir on PC pc with exactly the environment given.
 inline pid_t startAgent(int pc, const std::vector<std::pair<std::string, std::string>> &environment,
                         const std::string &binDir, const std::string &cdp) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ inline void reexecInside(int pcs, int on = 0, const std::vector<std::string> &op
 }
 
 // The folder of PC pc of the harness.
+// A file's bytes ("" when it cannot be read).
+inline std::string fileText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 inline std::string pcDir(int pc) { return env("K_NETNS_DIR") + "/pc" + std::to_string(pc); }
 
 // Failures of NETNS_CHECK, a check in a PC's process (GoogleTest runs only

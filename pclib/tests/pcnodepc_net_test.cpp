@@ -54,12 +54,7 @@ std::string networkCdp(int pc) {
   return out;
 }
 
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readAll(const std::string &path) { return netns::fileText(path); }
 
 // Every line of a file.
 std::vector<std::string> lines(const std::string &path) {

@@ -34,12 +34,7 @@ using netns::fails;
 const ULONG kSegA = 0x0A4D00FFUL, kSegB = 0x0A4D01FFUL;
 const BYTE kMacB[6] = {0x02, 0x77, 0, 0, 0, 3};
 
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readAll(const std::string &path) { return netns::fileText(path); }
 
 class Sink : public CZdIO {
  public:

@@ -67,12 +67,7 @@ std::string stored(const std::string &path) {
   for (char c : path) out += c == '/' ? '\\' : char(toupper((unsigned char)c));
   return out;
 }
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readAll(const std::string &path) { return netns::fileText(path); }
 // Relative names of every file below a folder.
 std::set<std::string> tree(const std::string &root) {
   std::set<std::string> out;

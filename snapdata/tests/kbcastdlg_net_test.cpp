@@ -38,12 +38,7 @@ std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
 std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readAll(const std::string &path) { return netns::fileText(path); }
 
 USHORT portInLog(const std::string &log) {
   std::smatch m;

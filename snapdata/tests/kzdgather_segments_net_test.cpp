@@ -38,12 +38,7 @@ void macOf(int pc, BYTE *mac) {
   memcpy(mac, m, 6);
 }
 
-std::string readAll(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readAll(const std::string &path) { return netns::fileText(path); }
 
 // "<role> <port> <Client Data Path>" of a running node.
 struct NodeState {
