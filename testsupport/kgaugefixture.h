@@ -25,6 +25,7 @@
 #include "kcolors.h"
 #include "kuser.h"
 #include "../platform/afx/tests/afxtest.h"
+#include "../platform/ole/tests/regsvrrun.h"
 
 extern char **environ;
 
@@ -33,36 +34,11 @@ namespace kgaugetest {
 // The test's machine folder (K_MACHINE_DIR), removed at the end.
 using afxtest::machineFolder;
 
-struct ProgramRun {
-  int code = -1;
-  std::string err;
-};
+using oletest::ProgramRun;
 
 // Runs the registration program of the output folder on modules of the
 // output folder ("NAME.OCX"), in the test's machine folder.
-inline ProgramRun regsvr(const std::vector<std::string> &args) {
-  std::string errFile = machineFolder / "regsvr.err";
-  std::vector<std::string> all{std::string(K_OUT_DIR) + "/regsvr"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (auto &a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&fa, K_OUT_DIR);
-  pid_t pid;
-  ProgramRun r;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), {});
-  return r;
-}
+inline ProgramRun regsvr(const std::vector<std::string> &args) { return oletest::regsvr(args, K_OUT_DIR); }
 
 // Registers modules silently; the registration program's exit code.
 inline ProgramRun registerModules(const std::vector<std::string> &modules) {

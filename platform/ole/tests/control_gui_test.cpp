@@ -17,6 +17,7 @@
 #include "kuser.h"
 #include "modules/samplectl.h"
 #include "../../afx/tests/afxtest.h"
+#include "regsvrrun.h"
 
 extern char **environ;
 
@@ -156,34 +157,8 @@ BEGIN_EVENTSINK_MAP(HostDialog, CDialog)
   ON_EVENT(HostDialog, IDC_BYPROGID, 1, OnSampledOther, VTS_I4 VTS_R8 VTS_I4)
 END_EVENTSINK_MAP()
 
-struct ProgramRun {
-  int code = -1;
-  std::string err;
-};
-
-// The registration program as a child, on this test's machine folder.
-ProgramRun regsvr(std::vector<std::string> args) {
-  std::string errFile = afxtest::machineFolder / "regsvr.err";
-  std::vector<std::string> all{std::string(K_OUT_DIR) + "/regsvr"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (auto &a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  ProgramRun r;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), {});
-  return r;
-}
+using oletest::ProgramRun;
+ProgramRun regsvr(const std::vector<std::string> &args) { return oletest::regsvr(args); }
 
 std::string module(const char *name) { return std::string(K_OUT_DIR) + "/oletest/" + name; }
 
