@@ -426,6 +426,18 @@ TEST_F(ReplayPg, ReloadAfterTheBackendEnded) {
   CReplayDialogBar *bar = barOf(doc);
   ASSERT_NE(bar, nullptr);
   kuser::pumpMessages(40);
+  // An empty window first.
+  boxes.clear();
+  bar->LoadReplayList(1, CTime(1999, 1, 1, 0, 0, 0));
+  kuser::pumpMessages(40);
+  CString status;
+  bar->m_staticStatus.GetWindowText(status);
+  EXPECT_EQ(status, "No Data Points In Range");
+  EXPECT_EQ(bar->m_timeline.GetPointCount(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Found No Replay Data Points for the 1 day(s) ending " +
+                          std::string(LPCSTR(CTime(1999, 1, 1, 0, 0, 0).Format("%x at %X"))) + ", return Code 0.");
+  boxes.clear();
   ASSERT_EQ(endOwnBackends(), 1);
   boxes.clear();
   UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -444,7 +456,6 @@ TEST_F(ReplayPg, ReloadAfterTheBackendEnded) {
                          std::string(LPCSTR(CTime(2001, 6, 15, 23, 59, 59).Format("%x at %X")));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], expected);
-  CString status;
   bar->m_staticStatus.GetWindowText(status);
   EXPECT_EQ(status, "Data Point Load Error");
   EXPECT_EQ(bar->m_timeline.GetPointCount(), 0);
