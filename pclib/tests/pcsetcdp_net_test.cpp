@@ -3,7 +3,7 @@
 // on the seventh: the remote registry over the wire, and moving every
 // agent to a new Client Data Path (refused by one agent, done, and left
 // prepared by a coordinator that dies), and a change whose commit fails at
-// one agent.  Agents run on a clock four times
+// one agent, and a coordinator alone.  Agents run on a clock four times
 // faster.
 #include <windows.h>
 #include <share.h>
@@ -232,6 +232,9 @@ int runConsole() {
   } else if (phase == "move") {
     short rc = change(ep, 2, port[2], newCdp(), text);
     NETNS_CHECK(rc == 0 && text.empty(), "change %d '%s'", rc, text.c_str());
+  } else if (phase == "alone") {
+    short rc = change(ep, 1, port[1], env("K_NETNS_DIR") + "/cdpf", text);
+    NETNS_CHECK(rc == 0 && text.empty(), "change of one agent %d '%s'", rc, text.c_str());
   } else if (phase == "commitfail") {
     short rc = change(ep, 1, port[1], secondCdp(), text);
     NETNS_CHECK(rc == ZD_ERR_FILE_WRITE, "change failing in a commit %d", rc);
@@ -386,9 +389,9 @@ class PcSetCdp : public ::testing::Test {
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
     return t;
   }
-  void readPorts() {
+  void readPorts(int agents = kAgents) {
     ports_.clear();
-    for (int pc = 1; pc <= kAgents; ++pc) {
+    for (int pc = 1; pc <= agents; ++pc) {
       USHORT p = 0;
       for (int i = 0; i < 100 && (state(pc, &p), p == 0); ++i) usleep(100000);
       ports_ += std::to_string(p) + " ";
@@ -530,6 +533,30 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
     if (f) fclose(f);
   }
   for (int pc = 2; pc <= kAgents; ++pc) stopNode(pc, pids[pc]);
+}
+
+// One agent alone: it moves the files itself, deletes the old segment file
+// and node folder, and leaves the other data files and the old folder.
+TEST_F(PcSetCdp, CoordinatorAlone) {
+  std::string from = env("K_NETNS_DIR") + "/cdpe", to = env("K_NETNS_DIR") + "/cdpf";
+  fs::create_directories(from);
+  std::ofstream(from + "/OTHER.DAT") << "other";
+  pid_t pid = startNode(1, from);
+  ASSERT_EQ(initStatus(1), 0) << readAll(netns::pcDir(1) + "/node.log");
+  readPorts(1);
+  ASSERT_TRUE(tree(from).count("segment.dat"));
+  EXPECT_EQ(runRole(kConsole, "console", "alone"), 0);
+  std::string target = networkOf(1, to);
+  for (int i = 0; i < 50 && state(1) != target; ++i) usleep(100000);
+  EXPECT_EQ(state(1), target);
+  EXPECT_EQ(setting(1), target);
+  // The agent made the new folder, named as in the path it was given.
+  std::set<std::string> moved = tree(env("K_NETNS_DIR") + "/CDPF");
+  for (const char *f : {"OTHER.DAT", "segment.dat", "0277/00000001"}) EXPECT_TRUE(moved.count(f)) << f;
+  std::set<std::string> left = tree(from);
+  left.erase("ELECTION.LCK");
+  EXPECT_EQ(left, (std::set<std::string>{"OTHER.DAT"}));
+  stopNode(1, pid);
 }
 
 // PC 3 sees its node folder on the new path on a full file system of its
