@@ -152,6 +152,28 @@ class ReplayPg : public KZdKindsPg {
     bar->PostMessage(WM_REPLAY_SETCURSOR, WPARAM(i), 1);
     kuser::pumpMessages(40);
   }
+  // Configure through its dialog: 2 days ending on 2001-06-15 (an earlier
+  // date, so the end is 23:59:59).
+  void configureTwoDaysToJune15(CReplayDialogBar *bar) {
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+      HWND h = ::FindWindowA(nullptr, "Replay Configure");
+      if (!h || !::IsWindowVisible(h)) return;
+      ::KillTimer(nullptr, id);
+      ::SetDlgItemTextA(h, IDC_REPLAY_DAYS, "2");
+      HWND edit = ::GetDlgItem(h, IDC_REPLAY_DATETIME);
+      int v[6] = {2001, 6, 15, 8, 0, 0};
+      for (int f = 0; f < 6; ++f) ::SendMessageA(edit, FPM_SETFIELD, WPARAM(f), LPARAM(v[f]));
+      ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    click(bar, IDC_REPLAY_CONFIGURE);
+    ::KillTimer(nullptr, timer);
+  }
+  // Enters replay and lets the first load's message run.
+  CReplayDialogBar *enter(CPgDoc &doc) {
+    doc.OnReplayMode();
+    kuser::pumpMessages(40);
+    return barOf(doc);
+  }
   CReplayDialogBar *barOf(CPgDoc &doc) { return static_cast<CReplayDialogBar *>(doc.GetTopDialogBar()); }
   void click(CReplayDialogBar *bar, int id) {
     bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(bar->GetDlgItem(id)->m_hWnd));
@@ -258,24 +280,11 @@ TEST_F(ReplayPg, ConfigureCombosAndToggleWriteAndReload) {
   seed({{0, "2001-06-01 08:00:00"}, {60, "2001-06-01 08:00:00"}, {120, "2001-06-01 08:00:00"}});
   CZdDb *db = node.dbs().GetHead();
   CPgDoc doc(db, &context, pos);
-  doc.OnReplayMode();
-  CReplayDialogBar *bar = barOf(doc);
+  CReplayDialogBar *bar = enter(doc);
   ASSERT_NE(bar, nullptr);
-  kuser::pumpMessages(40);
 
-  // Configure: 2 days ending on the seeded day (an earlier date: 23:59:59).
-  UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND h = ::FindWindowA(nullptr, "Replay Configure");
-    if (!h || !::IsWindowVisible(h)) return;
-    ::KillTimer(nullptr, id);
-    ::SetDlgItemTextA(h, IDC_REPLAY_DAYS, "2");
-    HWND edit = ::GetDlgItem(h, IDC_REPLAY_DATETIME);
-    int v[6] = {2001, 6, 15, 8, 0, 0};
-    for (int f = 0; f < 6; ++f) ::SendMessageA(edit, FPM_SETFIELD, WPARAM(f), LPARAM(v[f]));
-    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  });
-  click(bar, IDC_REPLAY_CONFIGURE);
-  ::KillTimer(nullptr, timer);
+  // Configure: 2 days ending on the seeded day.
+  configureTwoDaysToJune15(bar);
   EXPECT_EQ(bar->GetDaysBefore(), 2);
   EXPECT_EQ(bar->GetEndTime(), CTime(2001, 6, 15, 23, 59, 59));
   EXPECT_EQ(bar->m_timeline.GetPointCount(), 3);
@@ -348,10 +357,8 @@ TEST_F(ReplayPg, ReplayedPointsAnswerTheirStoredFigures) {
        "'{\"collect_sysdate\": \"2001:06:15:10:05:00\", \"db_name\": \"SEEDED\", \"logons\": 7}')");
   CZdDb *db = node.dbs().GetHead();
   CPgDoc doc(db, &context, pos);
-  doc.OnReplayMode();
-  CReplayDialogBar *bar = barOf(doc);
+  CReplayDialogBar *bar = enter(doc);
   ASSERT_NE(bar, nullptr);
-  kuser::pumpMessages(40);
   bar->LoadReplayList(1, CTime(2001, 6, 15, 12, 0, 0));
   kuser::pumpMessages(40);
   ASSERT_EQ(bar->m_timeline.GetPointCount(), 2);
@@ -422,10 +429,8 @@ TEST_F(ReplayPg, ReloadAfterTheBackendEnded) {
   seed({{0, "2001-06-01 08:00:00"}, {60, "2001-06-01 08:00:00"}});
   CZdDb *db = node.dbs().GetHead();
   CPgDoc doc(db, &context, pos);
-  doc.OnReplayMode();
-  CReplayDialogBar *bar = barOf(doc);
+  CReplayDialogBar *bar = enter(doc);
   ASSERT_NE(bar, nullptr);
-  kuser::pumpMessages(40);
   // An empty window first.
   boxes.clear();
   bar->LoadReplayList(1, CTime(1999, 1, 1, 0, 0, 0));
@@ -439,19 +444,7 @@ TEST_F(ReplayPg, ReloadAfterTheBackendEnded) {
                           std::string(LPCSTR(CTime(1999, 1, 1, 0, 0, 0).Format("%x at %X"))) + ", return Code 0.");
   boxes.clear();
   ASSERT_EQ(endOwnBackends(), 1);
-  boxes.clear();
-  UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND h = ::FindWindowA(nullptr, "Replay Configure");
-    if (!h || !::IsWindowVisible(h)) return;
-    ::KillTimer(nullptr, id);
-    ::SetDlgItemTextA(h, IDC_REPLAY_DAYS, "2");
-    HWND edit = ::GetDlgItem(h, IDC_REPLAY_DATETIME);
-    int v[6] = {2001, 6, 15, 8, 0, 0};
-    for (int f = 0; f < 6; ++f) ::SendMessageA(edit, FPM_SETFIELD, WPARAM(f), LPARAM(v[f]));
-    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  });
-  click(bar, IDC_REPLAY_CONFIGURE);
-  ::KillTimer(nullptr, timer);
+  configureTwoDaysToJune15(bar);
   std::string expected = "There are no Replay Data Points for the 2 day(s) ending " +
                          std::string(LPCSTR(CTime(2001, 6, 15, 23, 59, 59).Format("%x at %X")));
   ASSERT_EQ(boxes.size(), 1u);
