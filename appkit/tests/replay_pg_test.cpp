@@ -341,9 +341,20 @@ TEST_F(ReplayPg, DestroyingTheBarOrDeletingTheDocument) {
   }
   EXPECT_NE(log.since().find("Deleting CConnectionDocument with live Replay Dialog Bar!"), std::string::npos);
   EXPECT_EQ(bar->GetConnectionDocument(), nullptr);
+  {
+    CKWritableAliasKey key("PGREPLAY", HKEY_CURRENT_USER);
+    key.WriteReplayDaysBefore(9);
+    key.WriteReplayStepIntervalSeconds(777);
+    key.WriteReplayRefreshIntervalSeconds(555);
+  }
   frame->m_pTop = nullptr;
   bar->DestroyWindow();
   kuser::pumpMessages(20);
+  // Without its document the bar writes no value when it goes.
+  CKReadOnlyAliasKey key("PGREPLAY", HKEY_CURRENT_USER);
+  EXPECT_EQ(key.GetReplayDaysBefore(-1), 9);
+  EXPECT_EQ(key.GetReplayStepIntervalSeconds(-1), 777);
+  EXPECT_EQ(key.GetReplayRefreshIntervalSeconds(-1), 555);
 }
 
 // The figures the server answers on the document's connection while it
