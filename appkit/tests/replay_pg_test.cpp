@@ -379,7 +379,7 @@ TEST_F(ReplayPg, ReplayedPointsAnswerTheirStoredFigures) {
   ASSERT_TRUE(rec);
   EXPECT_STREQ(rec->collect_sysdate, "2001:06:15:10:05:00");
   EXPECT_STREQ(rec->db_name, "SEEDED");
-  EXPECT_EQ(rec->logons, 7);
+  EXPECT_EQ(+rec->logons, 7);  // a packed record: read by value
 
   // A collector run of the server; its points come in the window ending now.
   std::string last = view("SELECT coalesce(max(seq), 0) FROM \"k$bgproc\".snapshot");
