@@ -83,7 +83,7 @@ inline void startApp(CKMDIApp &app) {
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
   RegCloseKey(k);
   CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.CKStdApp::InitInstance());
   ASSERT_TRUE(app.CreateDocTemplates());
 }
 
