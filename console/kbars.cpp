@@ -67,7 +67,6 @@ kuser::ResourceTable table() {
         {IDC_TOP_LAST_REFRESH, "STATIC", "", SS_LEFT | SS_SUNKEN, 216, 12, 56, 11},
         label(IDC_TOP_CLOCK_LABEL, "Current Time", 276, 2, 56),
         {IDC_TOP_CLOCK, "STATIC", "", SS_LEFT | SS_SUNKEN, 276, 12, 56, 11},
-        {IDC_TOP_STORAGE, clsidText(CTankLevel::GetClsid()), "", 0, 338, 2, 12, 26, 0, true},
         {IDC_TOP_FREE_PERCENT, "BUTTON", "", kTextField | BS_MULTILINE | BS_CENTER, 352, 2, 28, 26, 0, true},
         {IDC_TOP_TOTAL_SIZE, "BUTTON", "", kTextField | BS_LEFT | BS_VCENTER, 382, 3, 54, 11, 0, true},
         {IDC_TOP_FREE_SIZE, "BUTTON", "", kTextField | BS_LEFT | BS_VCENTER, 382, 16, 54, 11, 0, true},
@@ -258,7 +257,6 @@ CDialogBarTop::CDialogBarTop()
 
 void CDialogBarTop::DoDataExchange(CDataExchange *pDX) {
   CKStandardDialogBar::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_TOP_STORAGE, m_gaugeStorage);
   DDX_Control(pDX, IDC_TOP_FREE_PERCENT, m_btnFreePercent);
   DDX_Control(pDX, IDC_TOP_TOTAL_SIZE, m_btnTotalSize);
   DDX_Control(pDX, IDC_TOP_FREE_SIZE, m_btnFreeSize);
@@ -330,6 +328,12 @@ BOOL CDialogBarTop::Create(CWnd *pParent) {
   }
   m_btnRefresh.LoadBitmaps("cigaru.bmp", "cigard.bmp", "cigarf.bmp", "cigarx.bmp", "cigarm.bmp");
   m_btnReplay.LoadBitmaps("32repu.bmp", "32repd.bmp", "32repf.bmp", "32repx.bmp", "32rndm.bmp");
+  if (!m_gaugeStorage.m_hWnd) {
+    // The storage gauge where the template puts it, hidden until a screen has storage.
+    CRect r(338, 2, 350, 28);
+    ::MapDialogRect(m_hWnd, &r);
+    m_gaugeStorage.Create(nullptr, "", WS_CHILD, r, this, IDC_TOP_STORAGE);
+  }
   UpdateData(FALSE);
   if (CKMDIFrameWnd *main = K_AfxGetMainWnd(); main && m_staticStatus.m_hWnd)
     m_staticStatus.SendMessage(WM_SETFONT, WPARAM(main->GetHFontBold()), FALSE);
@@ -388,17 +392,16 @@ void CDialogBarTop::OnUpdate(CConnectionDocument *pDocument) {
   bool changed = setField(m_btnFreePercent, percentText);
   changed |= setField(m_btnTotalSize, totalText);
   changed |= setField(m_btnFreeSize, freeText);
-  if (m_gaugeStorage.m_hWnd) {
-    m_gaugeStorage.Update(0.0, used, total);
-    CString tip;
-    tip.Format("Storage\n%s\n%s\n%1.0f%% Free", LPCSTR(totalText), LPCSTR(freeText), percent);
-    m_gaugeStorage.SetToolTipText(tip);
-  }
+  // The control's window may come after its site: the calls go through the site.
+  m_gaugeStorage.Update(0.0, used, total);
+  CString tip;
+  tip.Format("Storage\n%s\n%s\n%1.0f%% Free", LPCSTR(totalText), LPCSTR(freeText), percent);
+  m_gaugeStorage.SetToolTipText(tip);
   if (total == 0) {
     for (CWnd *w : std::initializer_list<CWnd *>{&m_gaugeStorage, &m_btnFreePercent, &m_btnTotalSize, &m_btnFreeSize})
       hideIfVisible(*w);
   } else {
-    showIf(m_gaugeStorage, true, SW_SHOW);
+    m_gaugeStorage.ShowWindow(SW_SHOW);
     for (CWnd *w : std::initializer_list<CWnd *>{&m_btnFreePercent, &m_btnTotalSize, &m_btnFreeSize})
       if (w->m_hWnd && !w->IsWindowVisible()) w->ShowWindow(SW_SHOWNA);
   }

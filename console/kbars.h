@@ -71,16 +71,17 @@ class CDialogBarTop : public CKStandardDialogBar {
   CRoundBitmapButton m_btnFreePercent, m_btnTotalSize, m_btnFreeSize, m_btnRefresh, m_btnReplay, m_btnIcon;
   CKStatic m_labelConnect, m_labelInstanceStart, m_labelLastRefresh, m_labelClock, m_staticStatus;
 
- protected:
-  void DoDataExchange(CDataExchange *pDX) override;
-  // Posts one of the bar's user events for the active screen.
-  void postUserEvent(const char *action, int line);
-
   afx_msg void OnDropdownComboRefreshInterval();
   afx_msg void OnCloseupComboRefreshInterval();
   afx_msg void OnSelchangeComboRefreshInterval();
   afx_msg void OnStateChangeToggleAM(BOOL bState);
   afx_msg void OnStateChangeToggleSD(BOOL bState);
+
+ protected:
+  void DoDataExchange(CDataExchange *pDX) override;
+  // Posts one of the bar's user events for the active screen.
+  void postUserEvent(const char *action, int line);
+
   afx_msg BOOL OnEraseBkgnd(CDC *pDC);
   afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()

@@ -228,7 +228,7 @@ void CKMDIMainFrame::SetBottomDialogBar(CControlBar *bar) { setSlot(m_pBottomDia
 void CKMDIMainFrame::OnSetReplayMode(BOOL replay) {
   if (!isWindow(&m_wndDialogBarServer)) return;
   m_wndDialogBarServer.SetReplayMode(replay);
-  m_wndDialogBarServer.Invalidate(FALSE);
+  m_wndDialogBarServer.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CKMDIMainFrame::OnUpdateFrameTitle(BOOL) {
