@@ -68,8 +68,8 @@ int CKMDIMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   {
     CClientDC dc(this);
     m_colors.InitPalette("splash.dat", &dc);
-    shown = ::GetTickCount();
     splash.Display(this);
+    shown = ::GetTickCount();
   }
   m_colors.InitPalette("kpal24.dat");
   if (!getenv("K_NO_MEM_CHECKPOINT")) PreloadModules();

@@ -69,10 +69,7 @@ inline bool has(const std::string &text, const std::string &part) { return text.
 // Starts the application once: event log at every level, a Client Data
 // Path, the base start-up and the templates; `whole`: the application's own
 // start-up with its main frame.
-inline void startApp(CKMDIApp &app, bool whole = false) {
-  static bool started = false;
-  if (started) return;
-  started = true;
+inline void prepareApp() {
   std::string dir = machineDir() + "/log";
   std::filesystem::create_directories(dir);
   HKEY k = nullptr;
@@ -84,6 +81,13 @@ inline void startApp(CKMDIApp &app, bool whole = false) {
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
   RegCloseKey(k);
   CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
+}
+
+inline void startApp(CKMDIApp &app, bool whole = false) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  prepareApp();
   if (whole) {
     ASSERT_TRUE(app.InitInstance());
     return;
