@@ -1,5 +1,7 @@
 #include "kchild.h"
 
+#include "kbcastdlg.h"
+
 #include "conndoc.h"
 #include "dbwatch.h"
 #include "eventlog.h"
@@ -341,13 +343,20 @@ void COracleInstanceChildFrame::OnActionServerSessionDetail() {
   doc->DoSessionList();
 }
 
+// The modal broadcast dialog with the console node.
+static void openBroadcastDialog(void *instancePosition, CWnd *parent, CDocumentFolder *doc) {
+  CKStdApp *app = K_AfxGetApp();
+  CBroadcastDialog dlg(app ? app->GetNode() : nullptr, instancePosition, parent, doc);
+  dlg.DoModal();
+}
+
 void COracleInstanceChildFrame::OnLeftbarBroadcast() {
   CKEventLog::PostUserEvent(this, "OnLeftbarBroadcast()", GetDocumentTitleString(), kSourceOracle, __LINE__, "%s",
                             "");
   if (!KEnsureNetworkSide(this)) return;
   COracleInstanceDocument *doc = GetOracleDocument();
   if (!doc || !doc->GetInstancePosition()) return;
-  // The broadcast dialog opens here once its class exists (see the notes).
+  openBroadcastDialog(doc->GetInstancePosition(), this, doc);
 }
 
 ////////////////////////////////////////////////////////////////////////////
@@ -487,7 +496,10 @@ void CPcViewerChildFrame::OnPcSessions() {
 void CPcViewerChildFrame::OnLeftbarBroadcast() {
   CKEventLog::PostUserEvent(this, "OnLeftbarBroadcast()", GetDocumentTitleString(), kSourcePc, __LINE__, "%s", "");
   if (!KEnsureNetworkSide(this)) return;
-  // The broadcast dialog opens here once its class exists (see the notes).
+  CDocument *doc = GetActiveDocument();
+  if (!doc) doc = GetFrameDocument();
+  if (doc && doc->IsKindOf(RUNTIME_CLASS(CPcViewerDocument)))
+    openBroadcastDialog(nullptr, this, static_cast<CPcViewerDocument *>(doc));
 }
 
 void CPcViewerChildFrame::OnUpdateConnectedPc(CCmdUI *ui) { ui->Enable(GetConnectedPcDocument() != nullptr); }

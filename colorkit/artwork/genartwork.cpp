@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,12 @@ const char *const kGlyphPause[7] = {"##.##", "##.##", "##.##", "##.##", "##.##",
 const char *const kGlyphReturn[7] = {"..#..", ".##..", "#####", ".##.#", "..#.#", "....#", "####."};
 const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
 
+// Prefixes of the console's round buttons; the leading number is the diameter.
+const char *const kConsoleButtonSets[] = {
+    "36lb_br", "36lb_bk", "36lb_fo", "36lb_hi", "24sl",   "24sac",   "24sh",    "24al",    "24ars",
+    "24ats",   "32sd",    "32rep",   "32sw",    "32sa",   "24osl",   "24orl",   "24odio",  "24odl",
+    "24pc_p",  "24pc_v",  "32pc_re", "32pc_ff", "32pc_db", "32pc_c", "24pc_pr", "24pc_m", "24pc_s"};
+
 Painter shapedState(const Shape &in, int w, int h, Rgb face, Rgb light, bool ring, const char *const *glyph,
                     int scale, Rgb ink) {
   return [=](int x, int y) -> Rgb {
@@ -401,6 +408,20 @@ int main(int argc, char **argv) {
   ok &= writeShapeMask(dir, "topiconm.bmp", disc32, 32, 32);
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
+
+  // The console's bar buttons: sets by diameter and prefix for the standard
+  // masks, and the left-edge bar's explicit sets over the 36-pixel disc.
+  auto discOf = [](int d) -> Shape { return [d](int x, int y) { return x >= 0 && y >= 0 && x < d && y < d && inDisc(x, y, d); }; };
+  for (const char *stem : kConsoleButtonSets) {
+    int d = std::atoi(stem);
+    const char *const *glyph = std::string(stem) == "32rep" ? kGlyphGo : nullptr;
+    ok &= writeShapedSet(dir, stem, discOf(d), d, d, glyph, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  }
+  ok &= writeShapedSet(dir, "36lb_sc", discOf(36), 36, 36, kGlyphA, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapedSet(dir, "36lb_pc", discOf(36), 36, 36, kGlyphM, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapeMask(dir, "36lb_scm.bmp", discOf(36), 36, 36);
+  for (const char *stem : {"sqlpl", "report", "telnet"})
+    ok &= writeShapedSet(dir, stem, discOf(36), 36, 36, nullptr, 3, "u.bmp", "d.bmp", nullptr, "x.bmp");
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

@@ -67,11 +67,9 @@ inline std::string logSince(size_t mark) {
 inline bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // Starts the application once: event log at every level, a Client Data
-// Path, the base start-up and the templates.
-inline void startApp(CKMDIApp &app) {
-  static bool started = false;
-  if (started) return;
-  started = true;
+// Path, the base start-up and the templates; `whole`: the application's own
+// start-up with its main frame.
+inline void prepareApp() {
   std::string dir = machineDir() + "/log";
   std::filesystem::create_directories(dir);
   HKEY k = nullptr;
@@ -83,7 +81,18 @@ inline void startApp(CKMDIApp &app) {
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
   RegCloseKey(k);
   CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
-  ASSERT_TRUE(app.InitInstance());
+}
+
+inline void startApp(CKMDIApp &app, bool whole = false) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  prepareApp();
+  if (whole) {
+    ASSERT_TRUE(app.InitInstance());
+    return;
+  }
+  ASSERT_TRUE(app.CKStdApp::InitInstance());
   ASSERT_TRUE(app.CreateDocTemplates());
 }
 
