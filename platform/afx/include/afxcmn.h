@@ -128,6 +128,20 @@ class CTreeCtrl : public CWnd {
   BOOL SetItemText(HTREEITEM item, LPCSTR text);
   DWORD_PTR GetItemData(HTREEITEM item) const;
   BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
+  HTREEITEM InsertItem(UINT mask, LPCSTR text, int image, int selectedImage, UINT state, UINT stateMask,
+                       LPARAM lParam, HTREEITEM parent, HTREEITEM after);
+  HTREEITEM InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  BOOL GetItemImage(HTREEITEM item, int &image, int &selectedImage) const;
+  UINT GetItemState(HTREEITEM item, UINT stateMask) const;
+  BOOL ItemHasChildren(HTREEITEM item) const;
+  BOOL Expand(HTREEITEM item, UINT code);
+  BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
+  HTREEITEM HitTest(CPoint pt, UINT *flags = nullptr) const;
+  HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+  HTREEITEM GetNextVisibleItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXTVISIBLE); }
+  CImageList *SetImageList(CImageList *list, int which);
+  CImageList *GetImageList(UINT which) const;
 };
 
 // The tool-tip control ("tooltips_class32").
