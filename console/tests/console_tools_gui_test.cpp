@@ -87,6 +87,25 @@ struct StateUI : CCmdUI {
   void SetCheck(int c) override { checked = c; }
 };
 
+// A view in a screen's pane, as the screen libraries put there: the frame
+// knows the active screen through it.
+class CTestView : public CView {
+ public:
+  void OnDraw(CDC *) override {}
+};
+template <class D>
+D *withView(D *doc) {
+  CFrameWnd *frame = doc ? doc->GetFrameFromTemplate(FALSE, FALSE) : nullptr;
+  CWnd *pane = frame ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
+  if (!pane) return doc;
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  auto *view = new CTestView;
+  if (view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pane, 0xE901, &context))
+    frame->SetActiveView(view, FALSE);
+  return doc;
+}
+
 // A host path in the platform's form.
 std::string platformPath(const fs::path &p) {
   std::string s = "C:" + p.string();
@@ -102,8 +121,9 @@ class ToolsTest : public ConsoleTest {
     registerControls();
     startApp(theApp, true);
     ASSERT_NE(dynamic_cast<CKMDIMainFrame *>(theApp.m_pMainWnd), nullptr);
+    // The Connect command the start-up posted.
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&m, theApp.m_pMainWnd->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
     }
   }
   void SetUp() override { kscreens::reset(); }
@@ -121,7 +141,7 @@ class ToolsTest : public ConsoleTest {
   }
   void command(UINT id) { frame()->SendMessage(WM_COMMAND, id, 0); }
   CInstanceOverviewDocument *screen(const char *user, const char *connect) {
-    CInstanceOverviewDocument *doc = ConsoleTest::overview(user, connect);
+    CInstanceOverviewDocument *doc = withView(ConsoleTest::overview(user, connect));
     EXPECT_TRUE(theApp.ActivateDocument(doc, TRUE));
     return doc;
   }
@@ -390,7 +410,7 @@ TEST_F(ToolsTest, ConnectActivatesTheOverview) {
   CInstanceOverviewDocument *opened = theApp.GetInstanceOverviewDocument("svc2", "adam", "pw2", "two", FALSE);
   ASSERT_NE(opened, nullptr);
   EXPECT_NE(opened, doc);
-  EXPECT_EQ(frame()->GetActiveConnectionDocument(), opened);
+  EXPECT_EQ(current(), opened);
   EXPECT_EQ(history().size(), 2u);
   // The same logon again brings that overview forward.
   command(ID_ACTION_SERVER_CONNECT);
@@ -407,7 +427,7 @@ TEST_F(ToolsTest, AboutAndTechDetails) {
     EXPECT_STREQ(text, "K Version Version 1.1a (Build v0101030)");
     whenShown("R Uzurud Technical Details", [&rows](HWND t) {
       auto *dlg = dialogOf<CTechDialog>(t);
-      CListCtrl &list = dlg->m_listCtrl;
+      CKListCtrlEx &list = dlg->m_listCtrl;
       for (int i = 0; i < list.GetItemCount(); ++i)
         rows.push_back({std::string(LPCSTR(list.GetItemText(i, 0))), std::string(LPCSTR(list.GetItemText(i, 1))),
                         std::string(LPCSTR(list.GetItemText(i, 2)))});
@@ -505,7 +525,7 @@ void dropOracle() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Oracle"); }
 // Clicks a row of the script list (or below its rows with -1) and lets the dialog go.
 void clickScript(HWND h, int row) {
   auto *dlg = dialogOf<CSqlScriptsDialog>(h);
-  CListCtrl &list = dlg->m_listCtrl;
+  CKListCtrlEx &list = dlg->m_listCtrl;
   CRect r;
   if (row >= 0) {
     list.GetItemRect(row, &r, LVIR_BOUNDS);
@@ -637,7 +657,7 @@ Listed listScripts(const std::string &folder, CWnd *parent) {
   Listed out;
   whenShown("My SQL Scripts", [&](HWND h) {
     auto *dlg = dialogOf<CSqlScriptsDialog>(h);
-    CListCtrl &list = dlg->m_listCtrl;
+    CKListCtrlEx &list = dlg->m_listCtrl;
     out.count = list.GetItemCount();
     for (int i = 0; i < out.count; ++i) {
       CString name = list.GetItemText(i, 0), date = list.GetItemText(i, 1);
