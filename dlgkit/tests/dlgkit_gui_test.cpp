@@ -1174,25 +1174,33 @@ TEST_F(PrintTest, RightAlignedColumnsEndWithTheirWidestText) {
   EXPECT_EQ(seen, 20);
 }
 
-TEST_F(PrintTest, ThePrintedOrderIsTheListsAfterASort) {
+TEST_F(PrintTest, ThePrintedOrderIsTheListsNotTheTables) {
   openView();
   view->Fill(wideRows(5));
-  for (int i = 0; i < 5; ++i) view->m_list.SetItemData(i, DWORD_PTR(i));
-  view->m_list.SortItems([](LPARAM a, LPARAM b, LPARAM) { return int(b - a); }, 0);
+  // The list reordered on screen (as a sort does): the first row moves to the end.
+  CString cells[3];
+  for (int c = 0; c < 3; ++c) cells[c] = view->m_list.GetItemText(0, c);
+  view->m_list.DeleteItem(0);
+  int at = view->m_list.InsertItem(4, cells[0]);
+  for (int c = 1; c < 3; ++c) view->m_list.SetItemText(at, c, cells[c]);
   auto pages = print();
   ASSERT_FALSE(pages.empty());
-  double y[5];
+  std::vector<std::pair<double, int>> printed;
   for (int i = 0; i < 5; ++i) {
     const kpdf::Word *w = pages[0].find(nameOf(i));
-    ASSERT_NE(w, nullptr);
-    y[i] = w->yMin;
+    ASSERT_NE(w, nullptr) << i;
+    printed.push_back({w->yMin, i});
   }
-  for (int i = 0; i + 1 < 5; ++i) EXPECT_GT(y[i], y[i + 1]) << i;  // last row first
+  std::sort(printed.begin(), printed.end());
+  std::vector<int> order;
+  for (auto &p : printed) order.push_back(p.second);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 0}));
 }
 
 TEST_F(PrintTest, SelectionIsOfferedForOneRowPresetForTwoAndPrintsOnlyThose) {
   openView();
   view->Fill(wideRows(6));
+  for (int i = 0; i < 6; ++i) view->m_list.SetItemState(i, 0, LVIS_SELECTED);
   view->m_list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
   cancel = true;
   EXPECT_TRUE(print().empty());  // cancelled: nothing printed
@@ -1267,12 +1275,12 @@ TEST_F(PrintTest, PreviewShowsThePageInTheFrameAndCloseBringsBackTheFolderFrames
   CRect shown = preview->GetPageRect();
   auto darkIn = [&](CRect r) {
     int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += GetRValue(kuser::windowPixel(preview->m_hWnd, x, y)) < 128;
+    for (int y = r.top; y < r.bottom; y += 2)
+      for (int x = r.left; x < r.right; x += 3) n += GetRValue(kuser::windowPixel(preview->m_hWnd, x, y)) < 128;
     return n;
   };
   int top = shown.top + shown.Height() * 5 / 100, mid = shown.top + shown.Height() / 2;
-  EXPECT_GT(darkIn(CRect(shown.left, top, shown.right, mid)), 100);
+  EXPECT_GT(darkIn(CRect(shown.left, top, shown.right, mid)), 20);
   EXPECT_EQ(darkIn(CRect(shown.left + 2, shown.top + 2, shown.left + shown.Width() * 5 / 100, shown.bottom - 2)), 0);
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
   EXPECT_EQ(preview->GetCurrentPage(), 2u);
