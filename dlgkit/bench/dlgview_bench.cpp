@@ -2,6 +2,8 @@
 // the widest texts, frame placement) beside measuring the same texts with the
 // toolkit's font metrics directly; the ratio of the two is printed last.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFont>
@@ -121,7 +123,20 @@ class CBenchListView : public CStandardDialogView {
 };
 IMPLEMENT_DYNCREATE(CBenchListView, CStandardDialogView)
 
+extern char **environ;
+
 namespace {
+
+// The tool bar's toggle control, registered on the bench's machine folder.
+bool registerToggle() {
+  std::string program = std::string(K_OUT_DIR) + "/regsvr";
+  const char *argv[] = {program.c_str(), "/s", "VUZARU.OCX", nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 CBenchListView *g_view = nullptr;
 double g_ns[2];  // refresh, reference
@@ -144,7 +159,7 @@ BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
 int measureDirectly(const QFontMetrics &fm) {
   int sum = 0;
   for (int c = 0; c < kColumns; ++c) {
-    int best = fm.horizontalAdvance(QString::fromLatin1((*g_view->m_table[1])[c]));
+    int best = fm.horizontalAdvance(QString::fromLatin1(LPCSTR((*g_view->m_table[1])[c])));
     for (const auto &row : rows()) best = std::max(best, fm.horizontalAdvance(QString::fromLatin1(row[size_t(c)].c_str())));
     sum += best + 20;
   }
@@ -173,6 +188,10 @@ int main(int argc, char **argv) {
   if (!mkdtemp(dir)) return 1;
   setenv("K_MACHINE_DIR", dir, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (chdir(K_OUT_DIR) != 0 || !registerToggle()) {
+    std::fprintf(stderr, "cannot register the tool bar's control\n");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   auto *main = new CBenchMainFrame;
   if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768))) return 1;

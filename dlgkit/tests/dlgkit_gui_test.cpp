@@ -1241,6 +1241,26 @@ TEST_F(PrintTest, LandscapeFromPrintSetupChangesTheBandsAndDirectPrintKeepsIt) {
   EXPECT_EQ(pages[0].lineAt(name->yMin), nameOf(0) + " 0 " + noteOf(0));
 }
 
+TEST_F(PrintTest, APageRangePrintsOnlyThosePages) {
+  openView();
+  view->Fill(wideRows(120));
+  kuser::setPrintDialogHook([this](kuser::PrintDialogRequest &rq) {
+    rq.printer.clear();
+    rq.outputFile = pdf;
+    rq.range = PD_PAGENUMS;
+    rq.fromPage = 2;
+    rq.toPage = 3;
+    return true;
+  });
+  auto pages = print();
+  ASSERT_EQ(pages.size(), 2u);
+  const kpdf::Word *title = pages[0].find("Test");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(pages[0].lineAt(title->yMin), "Test List Page 2");
+  EXPECT_NE(pages[0].find(noteOf(0)), nullptr);  // the second band of the first rows
+  EXPECT_NE(pages[1].find(nameOf(view->m_nRowsPerPage)), nullptr);
+}
+
 TEST_F(PrintTest, AnEmptyListWritesNoFile) {
   openView();
   view->Fill({});
