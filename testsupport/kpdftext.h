@@ -71,6 +71,7 @@ inline std::string unescape(std::string s) {
 // The pages of a PDF file; empty when it cannot be read.
 inline std::vector<Page> read(const std::string &pdf) {
   std::vector<Page> pages;
+  if (access(pdf.c_str(), R_OK) != 0) return pages;  // no file: no pages
   std::string out = pdf + ".bbox.html";
   const char *argv[] = {"pdftotext", "-bbox", pdf.c_str(), out.c_str(), nullptr};
   pid_t pid;

@@ -1319,6 +1319,20 @@ TEST_F(PrintTest, PreviewShowsThePageInTheFrameAndCloseBringsBackTheFolderFrames
   folders.CloseAllDocuments(FALSE);
 }
 
+TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrintsThroughTheDialog) {
+  openView();
+  view->Fill(wideRows(10));
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  kuser::pumpMessages(50);
+  auto *preview = dynamic_cast<CPreviewView *>(frame()->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
+  kuser::pumpMessages(100, [&] { return std::filesystem::exists(pdf); });
+  EXPECT_EQ(frame()->GetActiveView(), view);
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(kpdf::read(pdf).size(), 2u);
+}
+
 TEST_F(PrintTest, PreviewOfAnEmptyListShowsNoPage) {
   openView();
   view->Fill({});

@@ -168,6 +168,21 @@ TEST_F(PrintFixture, DialogPresetsAndAnswersReachTheCaller) {
   PrintSettingsFree(pd.hDevMode);
   PrintSettingsFree(pd.hDevNames);
 
+  // Letter paper from the setup dialog: the DC's page follows.
+  kuser::setPrintDialogHook([&](kuser::PrintDialogRequest &rq) {
+    rq.paper = DMPAPER_LETTER;
+    return true;
+  });
+  pd = PRINTDLG{};
+  pd.Flags = PD_PRINTSETUP | PD_RETURNDC;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  EXPECT_EQ(static_cast<DEVMODEA *>(pd.hDevMode)->dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(GetDeviceCaps(pd.hDC, HORZRES), 5100);
+  EXPECT_EQ(GetDeviceCaps(pd.hDC, VERTRES), 6600);
+  DeleteDC(pd.hDC);
+  PrintSettingsFree(pd.hDevMode);
+  PrintSettingsFree(pd.hDevNames);
+
   // Selection is never preset where the caller forbids it.
   pd = PRINTDLG{};
   pd.Flags = PD_SELECTION | PD_NOSELECTION;
