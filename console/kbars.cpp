@@ -216,15 +216,6 @@ bool setField(CWnd &w, const CString &text) {
   return true;
 }
 
-// White bold group labels.
-void boldWhite(CFont &font, CKStatic *const (&labels)[3]) {
-  for (CKStatic *l : labels) {
-    if (!l->m_hWnd) continue;
-    l->TextColor() = RGB(255, 255, 255);
-    l->SendMessage(WM_SETFONT, WPARAM(font.GetSafeHandle()), TRUE);
-  }
-}
-
 }  // namespace
 
 ////////////////////////////////////////////////////////////////////////////
@@ -599,67 +590,72 @@ BOOL CDialogBarEmpty::Create(CWnd *pParent) {
 }
 
 ////////////////////////////////////////////////////////////////////////////
-// CDialogBarServer
+// CButtonGroupDialogBar
 
-IMPLEMENT_DYNAMIC(CDialogBarServer, CKStandardDialogBar)
+IMPLEMENT_DYNAMIC(CButtonGroupDialogBar, CKStandardDialogBar)
 
-BEGIN_MESSAGE_MAP(CDialogBarServer, CKStandardDialogBar)
+BEGIN_MESSAGE_MAP(CButtonGroupDialogBar, CKStandardDialogBar)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-BEGIN_EVENTSINK_MAP(CDialogBarServer, CKStandardDialogBar)
+BEGIN_EVENTSINK_MAP(CButtonGroupDialogBar, CKStandardDialogBar)
 END_EVENTSINK_MAP()
 
-CDialogBarServer::CDialogBarServer() {
+CButtonGroupDialogBar::CButtonGroupDialogBar() {
   m_strBackgroundBitmap = "dlg_bot.bmp";
   m_fontBold.CreatePointFont(90, "Arial Bold");
 }
 
-CDialogBarServer::~CDialogBarServer() { m_fontBold.DeleteObject(); }
+CButtonGroupDialogBar::~CButtonGroupDialogBar() { m_fontBold.DeleteObject(); }
 
-void CDialogBarServer::DoDataExchange(CDataExchange *pDX) {
+void CButtonGroupDialogBar::DoDataExchange(CDataExchange *pDX) {
   CKStandardDialogBar::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SERVER_SESSIONS_LABEL, m_labelSessions);
-  DDX_Control(pDX, IDC_SERVER_ACTIVITY_LABEL, m_labelActivity);
-  DDX_Control(pDX, IDC_SERVER_OBJECTS_LABEL, m_labelObjects);
-  DDX_Control(pDX, ID_SERVER_SESSION_LIST, m_btnSessionList);
-  DDX_Control(pDX, ID_SERVER_SESSION_WAIT, m_btnSessionWait);
-  DDX_Control(pDX, ID_SERVER_SESSION_HOGS, m_btnHogs);
-  DDX_Control(pDX, ID_SERVER_ACTIVITY_LOCKS, m_btnLocks);
-  DDX_Control(pDX, ID_SERVER_ACTIVITY_ROLLBACK, m_btnRollback);
-  DDX_Control(pDX, ID_SERVER_ACTIVITY_TEMPORARY, m_btnTemporary);
-  DDX_Control(pDX, ID_ACTION_SERVER_SESSION_DETAIL, m_btnSessionDetail);
-  DDX_Control(pDX, ID_ACTION_SERVER_INSTANCE_OVERVIEW, m_btnReplay);
-  DDX_Control(pDX, ID_ACTION_SERVER_SQL_WINDOW, m_btnSqlWindow);
-  DDX_Control(pDX, ID_ACTION_SERVER_SQL_AREA, m_btnSqlArea);
-  DDX_Control(pDX, ID_SERVER_OBJECT_SYNONYMS, m_btnSynonyms);
-  DDX_Control(pDX, ID_SERVER_OBJECT_SEGMENTS, m_btnSegments);
-  DDX_Control(pDX, ID_SERVER_OBJECT_DATAFILE_IO, m_btnDatafileIO);
-  DDX_Control(pDX, ID_SERVER_OBJECT_DBLINKS, m_btnDbLinks);
+  for (const auto &[id, label] : m_labels) DDX_Control(pDX, id, *label);
+  for (const RoundButton &b : m_buttons) DDX_Control(pDX, b.id, *b.button);
 }
 
-BOOL CDialogBarServer::Create(CWnd *pParent) {
-  if (!pParent || !CKStandardDialogBar::Create(pParent, IDD_DIALOGBAR_SERVER, CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP,
-                                               IDD_DIALOGBAR_SERVER))
-    return FALSE;
+BOOL CButtonGroupDialogBar::CreateBar(CWnd *pParent, UINT nID) {
+  if (!pParent || !CKStandardDialogBar::Create(pParent, nID, CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, nID)) return FALSE;
   UpdateData(FALSE);
-  SetupRoundButton(m_btnSessionList, 24, "24sl", nullptr);
-  SetupRoundButton(m_btnSessionWait, 24, "24sac", nullptr);
-  SetupRoundButton(m_btnHogs, 24, "24sh", nullptr);
-  SetupRoundButton(m_btnLocks, 24, "24al", nullptr);
-  SetupRoundButton(m_btnRollback, 24, "24ars", nullptr);
-  SetupRoundButton(m_btnTemporary, 24, "24ats", nullptr);
-  SetupRoundButton(m_btnSessionDetail, 32, "32sd", nullptr);
-  SetupRoundButton(m_btnReplay, 32, "32rep", nullptr);
-  SetupRoundButton(m_btnSqlWindow, 32, "32sw", nullptr);
-  SetupRoundButton(m_btnSqlArea, 32, "32sa", nullptr);
-  SetupRoundButton(m_btnSynonyms, 24, "24osl", nullptr);
-  SetupRoundButton(m_btnSegments, 24, "24orl", nullptr);
-  SetupRoundButton(m_btnDatafileIO, 24, "24odio", nullptr);
-  SetupRoundButton(m_btnDbLinks, 24, "24odl", nullptr);
-  boldWhite(m_fontBold, {&m_labelSessions, &m_labelActivity, &m_labelObjects});
+  for (const RoundButton &b : m_buttons) SetupRoundButton(*b.button, b.diameter, b.prefix, nullptr);
+  for (const auto &[id, label] : m_labels) {
+    if (!label->m_hWnd) continue;
+    label->TextColor() = RGB(255, 255, 255);
+    label->SendMessage(WM_SETFONT, WPARAM(m_fontBold.GetSafeHandle()), TRUE);
+  }
   return TRUE;
 }
+
+HBRUSH CButtonGroupDialogBar::OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor) {
+  return CKPaletteDialogBar::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+////////////////////////////////////////////////////////////////////////////
+// CDialogBarServer
+
+IMPLEMENT_DYNAMIC(CDialogBarServer, CButtonGroupDialogBar)
+
+CDialogBarServer::CDialogBarServer() {
+  m_labels = {{IDC_SERVER_SESSIONS_LABEL, &m_labelSessions},
+              {IDC_SERVER_ACTIVITY_LABEL, &m_labelActivity},
+              {IDC_SERVER_OBJECTS_LABEL, &m_labelObjects}};
+  m_buttons = {{ID_SERVER_SESSION_LIST, &m_btnSessionList, 24, "24sl"},
+               {ID_SERVER_SESSION_WAIT, &m_btnSessionWait, 24, "24sac"},
+               {ID_SERVER_SESSION_HOGS, &m_btnHogs, 24, "24sh"},
+               {ID_SERVER_ACTIVITY_LOCKS, &m_btnLocks, 24, "24al"},
+               {ID_SERVER_ACTIVITY_ROLLBACK, &m_btnRollback, 24, "24ars"},
+               {ID_SERVER_ACTIVITY_TEMPORARY, &m_btnTemporary, 24, "24ats"},
+               {ID_ACTION_SERVER_SESSION_DETAIL, &m_btnSessionDetail, 32, "32sd"},
+               {ID_ACTION_SERVER_INSTANCE_OVERVIEW, &m_btnReplay, 32, "32rep"},
+               {ID_ACTION_SERVER_SQL_WINDOW, &m_btnSqlWindow, 32, "32sw"},
+               {ID_ACTION_SERVER_SQL_AREA, &m_btnSqlArea, 32, "32sa"},
+               {ID_SERVER_OBJECT_SYNONYMS, &m_btnSynonyms, 24, "24osl"},
+               {ID_SERVER_OBJECT_SEGMENTS, &m_btnSegments, 24, "24orl"},
+               {ID_SERVER_OBJECT_DATAFILE_IO, &m_btnDatafileIO, 24, "24odio"},
+               {ID_SERVER_OBJECT_DBLINKS, &m_btnDbLinks, 24, "24odl"}};
+}
+
+BOOL CDialogBarServer::Create(CWnd *pParent) { return CreateBar(pParent, IDD_DIALOGBAR_SERVER); }
 
 void CDialogBarServer::SetReplayMode(BOOL bReplaying) {
   SetupRoundButton(m_btnReplay, 32, bReplaying ? "32iov" : "32rep", nullptr);
@@ -681,63 +677,24 @@ void CDialogBarServer::OnUpdate(CConnectionDocument *pDocument) {
   }
 }
 
-HBRUSH CDialogBarServer::OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor) {
-  return CKPaletteDialogBar::OnCtlColor(pDC, pWnd, nCtlColor);
-}
-
 ////////////////////////////////////////////////////////////////////////////
 // CDialogBarPc
 
-IMPLEMENT_DYNAMIC(CDialogBarPc, CKStandardDialogBar)
-
-BEGIN_MESSAGE_MAP(CDialogBarPc, CKStandardDialogBar)
-  ON_WM_CTLCOLOR()
-END_MESSAGE_MAP()
-
-BEGIN_EVENTSINK_MAP(CDialogBarPc, CKStandardDialogBar)
-END_EVENTSINK_MAP()
+IMPLEMENT_DYNAMIC(CDialogBarPc, CButtonGroupDialogBar)
 
 CDialogBarPc::CDialogBarPc() {
-  m_strBackgroundBitmap = "dlg_bot.bmp";
-  m_fontBold.CreatePointFont(90, "Arial Bold");
+  m_labels = {{IDC_PC_CLIENT_LABEL, &m_labelClient},
+              {IDC_PC_ACTIVITY_LABEL, &m_labelActivity},
+              {IDC_PC_DATABASE_LABEL, &m_labelDatabase}};
+  m_buttons = {{ID_PC_PATH, &m_btnPath, 24, "24pc_p"},
+               {ID_PC_ENV, &m_btnEnv, 24, "24pc_v"},
+               {ID_PC_REGISTRY, &m_btnRegistry, 32, "32pc_re"},
+               {ID_PC_FILE_FINDER, &m_btnFileFinder, 32, "32pc_ff"},
+               {ID_PC_DB_CONNECTION, &m_btnDbConnection, 32, "32pc_db"},
+               {ID_PC_CHAT, &m_btnChat, 32, "32pc_c"},
+               {ID_PC_PROC, &m_btnProcesses, 24, "24pc_pr"},
+               {ID_PC_MOD, &m_btnModules, 24, "24pc_m"},
+               {ID_PC_SESSIONS, &m_btnSessions, 24, "24pc_s"}};
 }
 
-CDialogBarPc::~CDialogBarPc() { m_fontBold.DeleteObject(); }
-
-void CDialogBarPc::DoDataExchange(CDataExchange *pDX) {
-  CKStandardDialogBar::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_PC_CLIENT_LABEL, m_labelClient);
-  DDX_Control(pDX, IDC_PC_ACTIVITY_LABEL, m_labelActivity);
-  DDX_Control(pDX, IDC_PC_DATABASE_LABEL, m_labelDatabase);
-  DDX_Control(pDX, ID_PC_PATH, m_btnPath);
-  DDX_Control(pDX, ID_PC_ENV, m_btnEnv);
-  DDX_Control(pDX, ID_PC_REGISTRY, m_btnRegistry);
-  DDX_Control(pDX, ID_PC_FILE_FINDER, m_btnFileFinder);
-  DDX_Control(pDX, ID_PC_DB_CONNECTION, m_btnDbConnection);
-  DDX_Control(pDX, ID_PC_CHAT, m_btnChat);
-  DDX_Control(pDX, ID_PC_PROC, m_btnProcesses);
-  DDX_Control(pDX, ID_PC_MOD, m_btnModules);
-  DDX_Control(pDX, ID_PC_SESSIONS, m_btnSessions);
-}
-
-BOOL CDialogBarPc::Create(CWnd *pParent) {
-  if (!pParent ||
-      !CKStandardDialogBar::Create(pParent, IDD_DIALOGBAR_PC, CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, IDD_DIALOGBAR_PC))
-    return FALSE;
-  UpdateData(FALSE);
-  SetupRoundButton(m_btnPath, 24, "24pc_p", nullptr);
-  SetupRoundButton(m_btnEnv, 24, "24pc_v", nullptr);
-  SetupRoundButton(m_btnRegistry, 32, "32pc_re", nullptr);
-  SetupRoundButton(m_btnFileFinder, 32, "32pc_ff", nullptr);
-  SetupRoundButton(m_btnDbConnection, 32, "32pc_db", nullptr);
-  SetupRoundButton(m_btnChat, 32, "32pc_c", nullptr);
-  SetupRoundButton(m_btnProcesses, 24, "24pc_pr", nullptr);
-  SetupRoundButton(m_btnModules, 24, "24pc_m", nullptr);
-  SetupRoundButton(m_btnSessions, 24, "24pc_s", nullptr);
-  boldWhite(m_fontBold, {&m_labelClient, &m_labelActivity, &m_labelDatabase});
-  return TRUE;
-}
-
-HBRUSH CDialogBarPc::OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor) {
-  return CKPaletteDialogBar::OnCtlColor(pDC, pWnd, nCtlColor);
-}
+BOOL CDialogBarPc::Create(CWnd *pParent) { return CreateBar(pParent, IDD_DIALOGBAR_PC); }

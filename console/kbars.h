@@ -3,6 +3,9 @@
 #pragma once
 #include <afxwin.h>
 
+#include <utility>
+#include <vector>
+
 #include "ktanklevel.h"
 #include "ktoggle.h"
 #include "palaware.h"
@@ -124,11 +127,38 @@ class CDialogBarEmpty : public CKStandardDialogBar {
   BOOL Create(CWnd *pParent);
 };
 
-class CDialogBarServer : public CKStandardDialogBar {
+// A bottom bar of round buttons in groups under white bold labels; each
+// derived bar names its buttons, their diameters and prefixes, and its labels.
+class CButtonGroupDialogBar : public CKStandardDialogBar {
+  DECLARE_DYNAMIC(CButtonGroupDialogBar)
+ public:
+  CButtonGroupDialogBar();
+  ~CButtonGroupDialogBar() override;
+
+  CFont m_fontBold;
+
+ protected:
+  struct RoundButton {
+    int id;
+    CRoundBitmapButton *button;
+    int diameter;
+    const char *prefix;
+  };
+  // Creates the bar from its template, binds and loads the buttons and colours the labels.
+  BOOL CreateBar(CWnd *pParent, UINT nID);
+  void DoDataExchange(CDataExchange *pDX) override;
+  afx_msg HBRUSH OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor);
+  DECLARE_MESSAGE_MAP()
+  DECLARE_EVENTSINK_MAP()
+
+  std::vector<RoundButton> m_buttons;
+  std::vector<std::pair<int, CKStatic *>> m_labels;
+};
+
+class CDialogBarServer : public CButtonGroupDialogBar {
   DECLARE_DYNAMIC(CDialogBarServer)
  public:
   CDialogBarServer();
-  ~CDialogBarServer() override;
   BOOL Create(CWnd *pParent);
   void OnUpdate(CConnectionDocument *pDocument) override;
   // The overview/replay button's face: the instance overview set while replaying.
@@ -138,30 +168,15 @@ class CDialogBarServer : public CKStandardDialogBar {
       m_btnSessionDetail, m_btnReplay, m_btnSqlWindow, m_btnSqlArea, m_btnSynonyms, m_btnSegments, m_btnDatafileIO,
       m_btnDbLinks;
   CKStatic m_labelSessions, m_labelActivity, m_labelObjects;
-  CFont m_fontBold;
-
- protected:
-  void DoDataExchange(CDataExchange *pDX) override;
-  afx_msg HBRUSH OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor);
-  DECLARE_MESSAGE_MAP()
-  DECLARE_EVENTSINK_MAP()
 };
 
-class CDialogBarPc : public CKStandardDialogBar {
+class CDialogBarPc : public CButtonGroupDialogBar {
   DECLARE_DYNAMIC(CDialogBarPc)
  public:
   CDialogBarPc();
-  ~CDialogBarPc() override;
   BOOL Create(CWnd *pParent);
 
   CRoundBitmapButton m_btnPath, m_btnEnv, m_btnRegistry, m_btnFileFinder, m_btnDbConnection, m_btnChat, m_btnProcesses,
       m_btnModules, m_btnSessions;
   CKStatic m_labelClient, m_labelActivity, m_labelDatabase;
-  CFont m_fontBold;
-
- protected:
-  void DoDataExchange(CDataExchange *pDX) override;
-  afx_msg HBRUSH OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor);
-  DECLARE_MESSAGE_MAP()
-  DECLARE_EVENTSINK_MAP()
 };

@@ -4,6 +4,8 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "../../testsupport/netns_child.h"
@@ -26,7 +28,22 @@ const int g_mode = [] {
 }();
 
 ::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);
-::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+// Torn down first: ends the process with the tests' result while the
+// console node's network side still runs, as the other programs with a
+// started endpoint do (deleting a started node under its own threads at the
+// end of a test program crashed now and then).
+class ExitEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    bool passed = ::testing::UnitTest::GetInstance()->Passed();
+    std::printf("[  %s  ] ConsoleNet\n", passed ? "PASSED" : "FAILED");
+    std::fflush(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(machineDir(), ec);
+    _exit(passed ? 0 : 1);
+  }
+};
+::testing::Environment *const exitEnv = ::testing::AddGlobalTestEnvironment(new ExitEnvironment);
 
 CConsoleTestApp theApp;
 

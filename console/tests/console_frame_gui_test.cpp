@@ -70,19 +70,6 @@ D *withView(D *doc) {
   return doc;
 }
 
-// Registers the gauge controls the top bar hosts.
-void registerControls() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string prog = std::string(K_OUT_DIR) + "/regsvr";
-    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 bool styleVisible(CWnd *w) { return w && w->m_hWnd && (w->GetStyle() & WS_VISIBLE); }
 bool itemVisible(CWnd &bar, int id) { return styleVisible(bar.GetDlgItem(id)); }
 CString textOf(CWnd *w) {

@@ -37,45 +37,18 @@ namespace {
 
 CConsoleTestApp theApp;
 
-bool inChild() { return getenv("K_CONSOLE_CHILD") != nullptr; }
-
 // Runs this program's StartupChild.<name> from a folder of its own holding
-// the output folder's modules (and its artwork unless told not to), with the
-// given environment on top of ours.
-int runChild(const std::string &name, const std::map<std::string, std::string> &env, bool artwork = true) {
-  char tmpl[] = "/tmp/kstartup.XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
-  fs::copy_file("/proc/self/exe", dir / "t_child");
-  for (const auto &e : fs::directory_iterator(K_OUT_DIR)) {
-    std::string ext = e.path().extension().string();
-    if (ext == ".so" || (artwork && (ext == ".bmp" || ext == ".dat" || ext == ".png")))
-      fs::create_symlink(e.path(), dir / e.path().filename());
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("K_CONSOLE_CHILD", dir.c_str(), 1);
-    setenv("K_CLOCK_SCALE", "20", 1);
-    for (const auto &[k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::string filter = "--gtest_filter=StartupChild." + name;
-    execl((dir / "t_child").c_str(), "t_child", filter.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  fs::remove_all(dir);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void registerControls() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string prog = std::string(K_OUT_DIR) + "/regsvr";
-    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+// the output folder's modules (and its artwork unless told not to) on the
+// scaled clock.
+int runChild(const std::string &name, std::map<std::string, std::string> env, bool artwork = true) {
+  env.emplace("K_CLOCK_SCALE", "20");
+  return runChildFrom(
+      "StartupChild." + name,
+      [&](const std::string &file) {
+        std::string ext = fs::path(file).extension().string();
+        return ext == ".so" || (artwork && (ext == ".bmp" || ext == ".dat" || ext == ".png"));
+      },
+      env);
 }
 
 CKMDIMainFrame *mainFrame() { return dynamic_cast<CKMDIMainFrame *>(theApp.m_pMainWnd); }
