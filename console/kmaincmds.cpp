@@ -207,32 +207,12 @@ void CKMDIMainFrame::OnLeftbarPcviewer() {
 
 void CKMDIMainFrame::OnLeftbarTelnet() {
   userEvent(this, "OnLeftbarTelnet()", __LINE__);
-  if (!KStartTool({"telnet.exe"})) KToolError(this, "Error executing Telnet!", "Telnet Execution Error");
+  KStartTelnet(this);
 }
 
 void CKMDIMainFrame::OnLeftbarSQLPlus() {
   userEvent(this, "OnLeftbarSQLPlus()", __LINE__);
-  std::vector<std::string> args;
-  HKEY key = nullptr;
-  LONG rc = ::RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Oracle", 0, KEY_READ, &key);
-  CKEventLog::PostEventMessage(EVT_DEBUG, nullptr, this, kSource, __LINE__, "Attempt to open Software\\Oracle = %ld",
-                               long(rc));
-  CString value;
-  BOOL haveTool = FALSE;
-  if (rc == ERROR_SUCCESS) {
-    haveTool = KReadMachineText(key, "EXECUTE_SQL", value, &rc);
-    ::RegCloseKey(key);
-    CKEventLog::PostEventMessage(EVT_DEBUG, nullptr, this, kSource, __LINE__, "Attempt to get EXECUTE_SQL = %ld",
-                                 long(rc));
-  }
-  if (!haveTool) {
-    args.push_back("sqlplus");
-  } else {
-    args.push_back(LPCSTR(KSqlToolName(value)));
-    CString logon = KSqlLogon(GetActiveConnectionDocument());
-    if (!logon.IsEmpty()) args.push_back(LPCSTR(logon));
-  }
-  if (!KStartTool(args)) KToolError(this, "Error executing SQL Plus!", "SQL Execution Error");
+  KStartSqlPlus(this, GetActiveConnectionDocument(), kSource);
 }
 
 void CKMDIMainFrame::OnLeftbarSQLScript() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "conndoc.h"
+#include "eventlog.h"
 #include "kplatform.h"
 
 BOOL KReadMachineText(HKEY key, LPCSTR lpszValue, CString &out, LONG *rc) {
@@ -51,4 +52,32 @@ void KToolError(CWnd *pWnd, LPCSTR lpszText, LPCSTR lpszCaption) {
     pWnd->MessageBox(lpszText, lpszCaption, MB_ICONEXCLAMATION);
   else
     ::MessageBox(nullptr, lpszText, lpszCaption, MB_ICONEXCLAMATION);
+}
+
+void KStartSqlPlus(CWnd *pOwner, CConnectionDocument *pDoc, LPCSTR lpszSource) {
+  std::vector<std::string> args;
+  HKEY key = nullptr;
+  LONG rc = ::RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Oracle", 0, KEY_READ, &key);
+  CKEventLog::PostEventMessage(EVT_DEBUG, nullptr, pOwner, lpszSource, __LINE__,
+                               "Attempt to open Software\\Oracle = %ld", long(rc));
+  CString value;
+  BOOL haveTool = FALSE;
+  if (rc == ERROR_SUCCESS) {
+    haveTool = KReadMachineText(key, "EXECUTE_SQL", value, &rc);
+    ::RegCloseKey(key);
+    CKEventLog::PostEventMessage(EVT_DEBUG, nullptr, pOwner, lpszSource, __LINE__, "Attempt to get EXECUTE_SQL = %ld",
+                                 long(rc));
+  }
+  if (!haveTool) {
+    args.push_back("sqlplus");
+  } else {
+    args.push_back(LPCSTR(KSqlToolName(value)));
+    CString logon = KSqlLogon(pDoc);
+    if (!logon.IsEmpty()) args.push_back(LPCSTR(logon));
+  }
+  if (!KStartTool(args)) KToolError(pOwner, "Error executing SQL Plus!", "SQL Execution Error");
+}
+
+void KStartTelnet(CWnd *pOwner) {
+  if (!KStartTool({"telnet.exe"})) KToolError(pOwner, "Error executing Telnet!", "Telnet Execution Error");
 }

@@ -27,3 +27,10 @@ BOOL KStartTool(const std::vector<std::string> &args);
 
 // Beep and the exclamation box over the window.
 void KToolError(CWnd *pWnd, LPCSTR lpszText, LPCSTR lpszCaption);
+
+// SQL Plus: the tool named by "EXECUTE_SQL" (else "sqlplus"), logged on to
+// the document's database when it has a logon; failures shown over pOwner.
+// The debug lines name pOwner and lpszSource.
+void KStartSqlPlus(CWnd *pOwner, CConnectionDocument *pDoc, LPCSTR lpszSource);
+// Telnet: "telnet.exe" on the search path.
+void KStartTelnet(CWnd *pOwner);

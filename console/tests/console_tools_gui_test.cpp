@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "console_fixture.h"
@@ -27,6 +28,7 @@
 #include "kgotodlg.h"
 #include "kmainfrm.h"
 #include "ksqldlg.h"
+#include "ktools.h"
 #include "kuser.h"
 #include "sesswatch.h"
 #include "sqlwatch.h"
@@ -470,6 +472,25 @@ TEST_F(ToolsTest, AboutAndTechDetails) {
 
 // ---- outside tools ---------------------------------------------------------------------------
 
+// The arguments of the next run of the recording program (waits for it),
+// with its environment and input; the record is used up.
+std::vector<std::string> nextRun(const fs::path &record, std::string *environment = nullptr,
+                                 std::string *input = nullptr) {
+  for (int i = 0; i < 200 && readFile(record).find("\nend\n") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string text = readFile(record);
+  fs::remove(record);
+  std::vector<std::string> args;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("arg ", 0) == 0) args.push_back(line.substr(4));
+    if (line.rfind("env ", 0) == 0 && environment) *environment += line.substr(4) + "\n";
+    if (line.rfind("stdin ", 0) == 0 && input) *input += line.substr(6);
+  }
+  return args;
+}
+
 // A folder of its own with copies of the recording program; the record
 // file it writes.
 class Recorder {
@@ -489,21 +510,8 @@ class Recorder {
     fs::copy_file(fs::path(K_OUT_DIR) / "k_toolrecorder", dir / name, fs::copy_options::overwrite_existing);
     return platformPath(dir / name);
   }
-  // The arguments of the next run (waits for it), with its environment and input.
   std::vector<std::string> next(std::string *environment = nullptr, std::string *input = nullptr) {
-    for (int i = 0; i < 200 && readFile(record).find("\nend\n") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string text = readFile(record);
-    fs::remove(record);
-    std::vector<std::string> args;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("arg ", 0) == 0) args.push_back(line.substr(4));
-      if (line.rfind("env ", 0) == 0 && environment) *environment += line.substr(4) + "\n";
-      if (line.rfind("stdin ", 0) == 0 && input) *input += line.substr(6);
-    }
-    return args;
+    return nextRun(record, environment, input);
   }
   bool ran() const { return fs::exists(record); }
   fs::path dir, record;
@@ -611,6 +619,62 @@ TEST_F(ToolsTest, SqlToolLaunches) {
   EXPECT_NE(log.find("OnClickListCtrl()"), std::string::npos);
   EXPECT_NE(log.find(", index 0"), std::string::npos);
   EXPECT_EQ(log.find(tool), std::string::npos);  // no tool command line in the log
+}
+
+// The program run again from a folder of its own, which holds the output
+// folder's libraries and the recording program as "sqlplus" but no
+// "telnet.exe": the fallback to "sqlplus" and telnet failing to start.
+bool inChild() { return getenv("K_TOOLS_CHILD") != nullptr; }
+
+TEST_F(ToolsTest, FallbackToolAndTelnetFailureInAProgramFolder) {
+  Recorder rec;
+  fs::path dir = rec.dir / "program";
+  fs::create_directories(dir);
+  fs::copy_file("/proc/self/exe", dir / "t_child");
+  fs::copy_file(fs::path(K_OUT_DIR) / "k_toolrecorder", dir / "sqlplus");
+  for (const auto &e : fs::directory_iterator(K_OUT_DIR))
+    if (e.path().extension() == ".so") fs::create_symlink(e.path(), dir / e.path().filename());
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("PATH", dir.c_str(), 1);
+    setenv("K_TOOLS_CHILD", "1", 1);
+    execl((dir / "t_child").c_str(), "t_child", "--gtest_filter=ToolsChild.*", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ToolsChild, FallbackToolAndTelnetFailure) {
+  if (!inChild()) GTEST_SKIP() << "runs in the child of FallbackToolAndTelnetFailureInAProgramFolder";
+  fs::path record = getenv("K_TOOL_RECORD");
+  using V = std::vector<std::string>;
+  // No Oracle key, a key without the value, a value too long for its 512 bytes.
+  dropOracle();
+  KStartSqlPlus(nullptr, nullptr, "test");
+  EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
+  setOracle(nullptr);
+  KStartSqlPlus(nullptr, nullptr, "test");
+  EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
+  setOracle(std::string(600, 'x').c_str());
+  KStartSqlPlus(nullptr, nullptr, "test");
+  EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
+
+  std::vector<std::string> boxes;
+  std::vector<UINT> beeps;
+  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &caption, UINT type) {
+    boxes.push_back(caption + "|" + text + "|" + std::to_string(type & MB_ICONMASK));
+    return IDOK;
+  });
+  kuser::setMessageBeepHook([&](UINT type) { beeps.push_back(type); });
+  KStartTelnet(nullptr);
+  kuser::setMessageBoxHook(nullptr);
+  kuser::setMessageBeepHook(nullptr);
+  EXPECT_EQ(boxes, (V{"Telnet Execution Error|Error executing Telnet!|" + std::to_string(MB_ICONEXCLAMATION)}));
+  EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
 }
 
 // A SQL tool that cannot start: the beep and the box.
