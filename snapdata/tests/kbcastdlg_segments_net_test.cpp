@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "../../zd/tests/zddbsess_pg.h"
 #include "kbcastdlgtest.h"
 #include "kuser.h"
@@ -228,15 +232,21 @@ int runListAndSend(CZdNodeConsole &node) {
 
 int runCancel(CZdNodeConsole &node) {
   {
-    DrivenDialog dlg(&node, nullptr, DrivenDialog::cancelInNodeListScan);
-    INT_PTR rc = dlg.DoModal();
+    // On the heap: what the dialog held is not left in this frame for the
+    // leak check to find.
+    auto dlg = std::make_unique<DrivenDialog>(&node, nullptr, DrivenDialog::cancelInNodeListScan);
+    INT_PTR rc = dlg->DoModal();
     NETNS_CHECK(rc == IDCANCEL, "DoModal %d", int(rc));
-    NETNS_CHECK(dlg.cancelled && !dlg.hiddenAtCancel, "cancelled %d while the scan showed: %d", int(dlg.cancelled),
-                int(!dlg.hiddenAtCancel));
+    NETNS_CHECK(dlg->cancelled && !dlg->hiddenAtCancel, "cancelled %d while the scan showed: %d",
+                int(dlg->cancelled), int(!dlg->hiddenAtCancel));
   }
-  // The node-list threads end with the dialog gone; their lists are freed
-  // (the sanitizer's leak check at exit reads this process).
+  // The node-list threads end with the dialog gone; their lists are freed.
+  // Under the sanitizer its leak check reports to standard error, which the
+  // test reads (this process ends without the check at exit).
   Sleep(4000);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_recoverable_leak_check();
+#endif
   return 0;
 }
 
@@ -350,8 +360,6 @@ class BroadcastTwoSegments : public ::testing::Test {
     pid_t pid = netns::startOnPc(pc, g_exe, [&] {
       setenv("K_BCAST_ROLE", role.c_str(), 1);
       setenv("K_CLOCK_SCALE", "10", 1);
-      // A leak report is read by the test, not turned into the exit code.
-      setenv("LSAN_OPTIONS", "exitcode=0", 1);
       for (int pc = 1; pc <= kPcs; ++pc) setenv(("K_PORT" + std::to_string(pc)).c_str(), std::to_string(ports[pc]).c_str(), 1);
       freopen(errFile.c_str(), "w", stderr);
     });
