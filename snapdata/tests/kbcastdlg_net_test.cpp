@@ -184,10 +184,13 @@ int runConsole() {
                 "screenshot %d: %d image, %d face, %d wrong pixels", int(dlg.grabbed), dlg.imagePixels,
                 dlg.facePixels, dlg.wrongPixels);
     NETNS_CHECK(dlg.afterSelectAll == dlg.candidates, "recipients %s", joined(dlg.afterSelectAll).c_str());
-    // One segment: its master knows no other, so no scan is started.
+    // The master's segment list holds its own segment: it is scanned too,
+    // and its PCs, already listed, are not listed twice.
     std::string seen;
     for (auto &t : dlg.statuses) seen += "[" + t + "]";
-    NETNS_CHECK(dlg.statuses.count("Scanning for segment masters...") == 0, "statuses seen: %s", seen.c_str());
+    NETNS_CHECK(dlg.statuses == (std::set<std::string>{"Scanning for segment masters...",
+                                                       "Getting PC's from around the world..."}),
+                "statuses seen: %s", seen.c_str());
     NETNS_CHECK(!dlg.isBlinking(), "still blinking");
     std::string error3;
     for (auto &t : dlg.afterSend)
