@@ -46,18 +46,6 @@ namespace {
 
 CConsoleTestApp theApp;
 
-void registerControls() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string prog = std::string(K_OUT_DIR) + "/regsvr";
-    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 // Acts on a modal dialog once the window with that caption shows.
 std::function<void(HWND)> g_act;
 std::string g_caption;
@@ -88,25 +76,6 @@ struct StateUI : CCmdUI {
   }
   void SetCheck(int c) override { checked = c; }
 };
-
-// A view in a screen's pane, as the screen libraries put there: the frame
-// knows the active screen through it.
-class CTestView : public CView {
- public:
-  void OnDraw(CDC *) override {}
-};
-template <class D>
-D *withView(D *doc) {
-  CFrameWnd *frame = doc ? doc->GetFrameFromTemplate(FALSE, FALSE) : nullptr;
-  CWnd *pane = frame ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
-  if (!pane) return doc;
-  CCreateContext context;
-  context.m_pCurrentDoc = doc;
-  auto *view = new CTestView;
-  if (view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pane, 0xE901, &context))
-    frame->SetActiveView(view, FALSE);
-  return doc;
-}
 
 // A host path in the platform's form.
 std::string platformPath(const fs::path &p) {
@@ -530,6 +499,23 @@ void setOracle(const char *value) {
 }
 void dropOracle() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Oracle"); }
 
+// The message boxes ("caption|text|icon") and beeps while it lives.
+struct Boxes {
+  std::vector<std::string> boxes;
+  std::vector<UINT> beeps;
+  Boxes() {
+    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &caption, UINT type) {
+      boxes.push_back(caption + "|" + text + "|" + std::to_string(type & MB_ICONMASK));
+      return IDOK;
+    });
+    kuser::setMessageBeepHook([this](UINT type) { beeps.push_back(type); });
+  }
+  ~Boxes() {
+    kuser::setMessageBoxHook(nullptr);
+    kuser::setMessageBeepHook(nullptr);
+  }
+};
+
 // Clicks a row of the script list (or below its rows with -1) and lets the dialog go.
 void clickScript(HWND h, int row) {
   auto *dlg = dialogOf<CSqlScriptsDialog>(h);
@@ -624,33 +610,46 @@ TEST_F(ToolsTest, SqlToolLaunches) {
 // The program run again from a folder of its own, which holds the output
 // folder's libraries and the recording program as "sqlplus" but no
 // "telnet.exe": the fallback to "sqlplus" and telnet failing to start.
-bool inChild() { return getenv("K_TOOLS_CHILD") != nullptr; }
-
 TEST_F(ToolsTest, FallbackToolAndTelnetFailureInAProgramFolder) {
   Recorder rec;
-  fs::path dir = rec.dir / "program";
-  fs::create_directories(dir);
-  fs::copy_file("/proc/self/exe", dir / "t_child");
-  fs::copy_file(fs::path(K_OUT_DIR) / "k_toolrecorder", dir / "sqlplus");
-  for (const auto &e : fs::directory_iterator(K_OUT_DIR))
-    if (e.path().extension() == ".so") fs::create_symlink(e.path(), dir / e.path().filename());
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("PATH", dir.c_str(), 1);
-    setenv("K_TOOLS_CHILD", "1", 1);
-    execl((dir / "t_child").c_str(), "t_child", "--gtest_filter=ToolsChild.*", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  int code = runChildFrom(
+      "ToolsChild.FallbackToolAndTelnetFailure",
+      [](const std::string &name) { return fs::path(name).extension() == ".so"; }, {{"PATH", "<child folder>"}});
+  EXPECT_EQ(code, 0);
+}
+
+// PC Viewer with the network side failing (no sockets module beside the
+// program): the communications error over the frame, no dialog.
+TEST_F(ToolsTest, PcViewerWithoutTheNetworkOpensNoDialog) {
+  int code = runChildFrom(
+      "ToolsChild.PcViewerWithoutNetwork",
+      [](const std::string &name) {
+        return fs::path(name).extension() == ".so" && strncasecmp(name.c_str(), "WSOCK32", 7) != 0;
+      },
+      {{"PATH", "<child folder>"}});
+  EXPECT_EQ(code, 0);
+}
+
+TEST(ToolsChild, PcViewerWithoutNetwork) {
+  if (!inChild()) GTEST_SKIP() << "runs in the child of PcViewerWithoutTheNetworkOpensNoDialog";
+  registerControls();
+  startApp(theApp, true);
+  auto *frame = dynamic_cast<CKMDIMainFrame *>(theApp.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  kscreens::reset();
+  Boxes shown;
+  frame->SendMessage(WM_COMMAND, ID_ACTION_PC_VIEWER, 0);
+  ASSERT_EQ(shown.boxes.size(), 1u);
+  EXPECT_EQ(shown.boxes[0].rfind("Communications error|", 0), 0u) << shown.boxes[0];
+  EXPECT_EQ(shown.beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+  for (const auto &call : kscreens::script().calls) EXPECT_EQ(call.rfind("CChoosePCDialog", 0), std::string::npos);
+  EXPECT_EQ(theApp.GetFirstPCViewerDocPosition(), nullptr);
 }
 
 TEST(ToolsChild, FallbackToolAndTelnetFailure) {
   if (!inChild()) GTEST_SKIP() << "runs in the child of FallbackToolAndTelnetFailureInAProgramFolder";
   fs::path record = getenv("K_TOOL_RECORD");
+  fs::copy_file(fs::path(K_OUT_DIR) / "k_toolrecorder", fs::path(getenv("K_CONSOLE_CHILD")) / "sqlplus");
   using V = std::vector<std::string>;
   // No Oracle key, a key without the value, a value too long for its 512 bytes.
   dropOracle();
@@ -663,36 +662,21 @@ TEST(ToolsChild, FallbackToolAndTelnetFailure) {
   KStartSqlPlus(nullptr, nullptr, "test");
   EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
 
-  std::vector<std::string> boxes;
-  std::vector<UINT> beeps;
-  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &caption, UINT type) {
-    boxes.push_back(caption + "|" + text + "|" + std::to_string(type & MB_ICONMASK));
-    return IDOK;
-  });
-  kuser::setMessageBeepHook([&](UINT type) { beeps.push_back(type); });
+  Boxes shown;
   KStartTelnet(nullptr);
-  kuser::setMessageBoxHook(nullptr);
-  kuser::setMessageBeepHook(nullptr);
-  EXPECT_EQ(boxes, (V{"Telnet Execution Error|Error executing Telnet!|" + std::to_string(MB_ICONEXCLAMATION)}));
-  EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(shown.boxes, (V{"Telnet Execution Error|Error executing Telnet!|" + std::to_string(MB_ICONEXCLAMATION)}));
+  EXPECT_EQ(shown.beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
 }
 
 // A SQL tool that cannot start: the beep and the box.
 TEST_F(ToolsTest, SqlToolThatCannotStartSaysIt) {
-  std::vector<std::string> boxes;
-  std::vector<UINT> beeps;
-  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &caption, UINT type) {
-    boxes.push_back(caption + "|" + text + "|" + std::to_string(type & MB_ICONMASK));
-    return IDOK;
-  });
-  kuser::setMessageBeepHook([&](UINT type) { beeps.push_back(type); });
+  Boxes shown;
   setOracle("C:\\no\\such\\tool");
   command(ID_OPTIONS_SQLPLUS);
   dropOracle();
-  kuser::setMessageBeepHook(nullptr);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "SQL Execution Error|Error executing SQL Plus!|" + std::to_string(MB_ICONEXCLAMATION));
-  EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+  ASSERT_EQ(shown.boxes.size(), 1u);
+  EXPECT_EQ(shown.boxes[0], "SQL Execution Error|Error executing SQL Plus!|" + std::to_string(MB_ICONEXCLAMATION));
+  EXPECT_EQ(shown.beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
 }
 
 // ---- SQL scripts ------------------------------------------------------------------------------
