@@ -528,6 +528,7 @@ class CConnectOracleInstanceDialog : public CKPaletteDialog {
   CString m_strPassword;
   CString m_strUserID;
   CString m_strConnect;
+  BOOL m_bInExchange;
   DECLARE_MESSAGE_MAP()
 };
 

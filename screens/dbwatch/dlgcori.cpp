@@ -54,6 +54,14 @@ kuser::Resources s_resources(
 // The application's machine key, where the field defaults are configured.
 CString machineAppKeyPath() { return "Software\\Orvane\\" + CKRegistryKeyRing::GetApplicationName(); }
 
+// Marks a data exchange in progress for its scope.
+struct ExchangeGuard {
+  BOOL &flag;
+  BOOL before;
+  explicit ExchangeGuard(BOOL &f) : flag(f), before(f) { flag = TRUE; }
+  ~ExchangeGuard() { flag = before; }
+};
+
 }  // namespace
 
 ////////////////////////////////////////////////////////////////////////////
@@ -68,6 +76,7 @@ class CAliasNameDialog : public CKPaletteDialog {
 
  protected:
   void DoDataExchange(CDataExchange *pDX) override {
+    ExchangeGuard guard(m_bInExchange);
     CKPaletteDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ALIAS_NAME_EDIT, m_edit);
     DDX_Control(pDX, IDOK, m_btnOK);
@@ -82,7 +91,10 @@ class CAliasNameDialog : public CKPaletteDialog {
     GotoDlgCtrl(&m_edit);
     return FALSE;
   }
-  afx_msg void OnChangeName() { UpdateData(TRUE); }
+  afx_msg void OnChangeName() {
+    if (!m_bInExchange) UpdateData(TRUE);
+  }
+  BOOL m_bInExchange = FALSE;
 
   CString m_strTitle;
   CCaretEdit m_edit;
@@ -111,7 +123,8 @@ END_MESSAGE_MAP()
 
 CConnectOracleInstanceDialog::CConnectOracleInstanceDialog(CWnd *pParent)
     : CKPaletteDialog(IDD_CONNECT_ORACLE_INSTANCE, pParent, nullptr),
-      m_pAliasesKey(new CKWritableAliasesKey(HKEY_LOCAL_MACHINE)) {}
+      m_pAliasesKey(new CKWritableAliasesKey(HKEY_LOCAL_MACHINE)),
+      m_bInExchange(FALSE) {}
 
 CConnectOracleInstanceDialog::~CConnectOracleInstanceDialog() { delete m_pAliasesKey; }
 
@@ -129,10 +142,12 @@ CString CConnectOracleInstanceDialog::GetDefaultUserID() {
 
 CString CConnectOracleInstanceDialog::GetDefaultPassword() {
   CRegistryKey key(HKEY_LOCAL_MACHINE, machineAppKeyPath(), FALSE, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ);
-  return key.IsKey() ? KReadPassword(key, "") : CString();
+  return key.IsKey() ? KReadSealedValue(key, "Default Password", "") : CString();
 }
 
 void CConnectOracleInstanceDialog::DoDataExchange(CDataExchange *pDX) {
+  // Showing the fields changes the edits: no exchange inside this one.
+  ExchangeGuard guard(m_bInExchange);
   CKPaletteDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_CORI_ALIAS_NAME, m_comboAlias);
   DDX_Control(pDX, IDC_CORI_USER_NAME, m_editUserName);
@@ -188,7 +203,9 @@ BOOL CConnectOracleInstanceDialog::OnInitDialog() {
   return FALSE;
 }
 
-void CConnectOracleInstanceDialog::OnChangeField() { UpdateData(TRUE); }
+void CConnectOracleInstanceDialog::OnChangeField() {
+  if (!m_bInExchange) UpdateData(TRUE);
+}
 
 void CConnectOracleInstanceDialog::OnSetfocusUserName() {}
 
