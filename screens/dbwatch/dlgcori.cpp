@@ -28,7 +28,7 @@ kuser::Resources s_resources(
              118,
              {{-1, "STATIC", "&Alias Name", 0, 8, 10, 60, 9},
               {IDC_CORI_ALIAS_NAME, "COMBOBOX", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 72, 8,
-               140, 80},
+               140, 12},
               {-1, "STATIC", "&User Name", 0, 8, 28, 60, 9},
               {IDC_CORI_USER_NAME, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 72, 26, 140, 12},
               {-1, "STATIC", "&Password", 0, 8, 46, 60, 9},
