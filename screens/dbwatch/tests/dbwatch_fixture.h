@@ -227,6 +227,7 @@ class CTestOverview : public CInstanceOverviewDocument {
   using CInstanceOverviewDocument::IsReallyConnected;
   using CInstanceOverviewDocument::RefreshContext;
   using CInstanceOverviewDocument::ResetContext;
+  using CInstanceOverviewDocument::OnBroadcast;
   CContextDataManagerIOV &realtime() { return m_RealtimeManager; }
   CContextDataManagerIOV &replay() { return m_ReplayManager; }
   BOOL lastRefreshSucceeded() const { return m_bLastRefreshSucceeded; }

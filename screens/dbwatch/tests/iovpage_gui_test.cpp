@@ -556,6 +556,15 @@ TEST_F(Pieces, ClickStubs) {
   kuser::setMessageBeepHook(nullptr);
 }
 
+TEST_F(Pieces, BroadcastRunsTheDialogOnTheConsoleNode) {
+  CSetOverview *doc = make<CSetOverview>();  // not connectable: no connect attempt
+  doc->OnBroadcast();
+  // No segment master in the test's Client Data Path: the dialog cancels itself.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No destination nodes available; canceling panel!");
+  EXPECT_TRUE(has(log(), "OnBroadcast()"));
+}
+
 }  // namespace
 
 // The list views the commands look up by name, as their libraries will
