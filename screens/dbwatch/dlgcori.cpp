@@ -270,26 +270,17 @@ COracleInstanceDocument *COracleInstanceDialog::GetOracleInstanceDocument() cons
   return static_cast<COracleInstanceDocument *>(doc);
 }
 
-BOOL COracleInstanceDialog::IsConnected() const {
-  COracleInstanceDocument *doc = GetOracleInstanceDocument();
-  return doc ? doc->IsConnected() : FALSE;
-}
-CZdDb *COracleInstanceDialog::GetZdDb() const {
-  COracleInstanceDocument *doc = GetOracleInstanceDocument();
-  return doc ? doc->GetZdDb() : nullptr;
-}
-void *COracleInstanceDialog::GetInstancePosition() const {
-  COracleInstanceDocument *doc = GetOracleInstanceDocument();
-  return doc ? doc->GetInstancePosition() : nullptr;
-}
-CKZdContext *COracleInstanceDialog::GetConnectionContext() const {
-  COracleInstanceDocument *doc = GetOracleInstanceDocument();
-  return doc ? doc->GetConnectionContext() : nullptr;
-}
-CKZdContextDataInstanceOverview *COracleInstanceDialog::GetContextDataIOV() const {
-  COracleInstanceDocument *doc = GetOracleInstanceDocument();
-  return doc ? doc->GetContextDataIOV() : nullptr;
-}
+#define K_ORI_DLG_FORWARD(type, name, fallback)                     \
+  type COracleInstanceDialog::name() const {                        \
+    COracleInstanceDocument *doc = GetOracleInstanceDocument();     \
+    return doc ? doc->name() : fallback;                            \
+  }
+K_ORI_DLG_FORWARD(BOOL, IsConnected, FALSE)
+K_ORI_DLG_FORWARD(CZdDb *, GetZdDb, nullptr)
+K_ORI_DLG_FORWARD(void *, GetInstancePosition, nullptr)
+K_ORI_DLG_FORWARD(CKZdContext *, GetConnectionContext, nullptr)
+K_ORI_DLG_FORWARD(CKZdContextDataInstanceOverview *, GetContextDataIOV, nullptr)
+#undef K_ORI_DLG_FORWARD
 
 void COracleInstanceDialog::FitControl(CWnd *pControl, int width, int bottom) {
   if (!pControl || !::IsWindow(pControl->m_hWnd)) return;

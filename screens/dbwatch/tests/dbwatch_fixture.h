@@ -178,6 +178,23 @@ class ProgramDb {
   }
 };
 
+// A screen test on the program's own database of the fixture's server;
+// skipped without the fixture.
+class PgScreenTest : public ScreenTest {
+ protected:
+  void openDb(const char *name) {
+    pg = zdtest::PgEnv::get();
+    if (!pg.present()) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
+    db = ProgramDb::get(name);
+    ASSERT_TRUE(db && db->ok());
+    ScreenTest::SetUp();
+    connect = db->env().connect;
+  }
+  zdtest::PgEnv pg;
+  zdtest::PackagedDb *db = nullptr;
+  std::string connect;
+};
+
 // Client backends of the monitoring role in a database.
 inline int backends(const zdtest::PackagedDb &db) {
   std::string v = db.value("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend' AND "

@@ -18,16 +18,9 @@ using dbwtest::has;
 
 const char kDbName[] = "k_dbwatch_iovdoc";
 
-class IovDocPg : public dbwtest::ScreenTest {
+class IovDocPg : public dbwtest::PgScreenTest {
  protected:
-  void SetUp() override {
-    pg = zdtest::PgEnv::get();
-    if (!pg.present()) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
-    db = dbwtest::ProgramDb::get(kDbName);
-    ASSERT_TRUE(db && db->ok());
-    ScreenTest::SetUp();
-    connect = db->env().connect;
-  }
+  void SetUp() override { openDb(kDbName); }
   void TearDown() override {
     for (CTestOverview *d : docs) {
       d->DeleteContents();
@@ -58,9 +51,6 @@ class IovDocPg : public dbwtest::ScreenTest {
     ASSERT_TRUE(backendsBecome(*db, 0));
   }
 
-  zdtest::PgEnv pg;
-  zdtest::PackagedDb *db = nullptr;
-  std::string connect;
   std::vector<CTestOverview *> docs;
 };
 

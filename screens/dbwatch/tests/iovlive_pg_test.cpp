@@ -12,14 +12,11 @@ using dbwtest::CTestOverview;
 
 const char kDbName[] = "k_dbwatch_iovlive";
 
-class IovLivePg : public dbwtest::ScreenTest {
+class IovLivePg : public dbwtest::PgScreenTest {
  protected:
   void SetUp() override {
-    pg = zdtest::PgEnv::get();
-    if (!pg.present()) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
-    db = dbwtest::ProgramDb::get(kDbName);
-    ASSERT_TRUE(db && db->ok());
-    ScreenTest::SetUp();
+    openDb(kDbName);
+    if (IsSkipped() || HasFatalFailure()) return;
     doc = new CTestOverview;
     ASSERT_TRUE(doc->ChooseInstance(db->env().connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
   }
@@ -34,8 +31,6 @@ class IovLivePg : public dbwtest::ScreenTest {
     return std::stoi(db->value("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'"));
   }
 
-  zdtest::PgEnv pg;
-  zdtest::PackagedDb *db = nullptr;
   CTestOverview *doc = nullptr;
 };
 
