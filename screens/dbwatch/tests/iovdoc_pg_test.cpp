@@ -324,6 +324,36 @@ TEST_F(IovDocPg, TrendTypeAndDeltaMode) {
   delete view;
 }
 
+TEST_F(IovDocPg, TrendTypesReadTheirWindowsOfHistory) {
+  if (db->value("SELECT now()::time < '00:25'") == "t") GTEST_SKIP() << "the past hour would cross midnight";
+  struct Stored {
+    const char *when;
+    int logons;
+  } const history[] = {
+      {"now() - interval '10 minutes'", 11},
+      {"now() - interval '20 minutes'", 13},
+      {"date_trunc('hour', now()) - interval '1 day' + interval '5 minutes'", 19},
+      {"date_trunc('hour', now()) - interval '1 day' + interval '10 minutes'", 23},
+  };
+  db->value("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
+  for (const Stored &h : history)
+    db->value(std::string("SELECT \"k$bgproc\".store_snapshot(1, ") + h.when +
+              ", jsonb_populate_record(NULL::\"k$inst2\".instance_t, '{\"logons\": " + std::to_string(h.logons) +
+              ", \"sysstat_secs\": 3600}'))");
+  CTestOverview *doc = newDoc();
+  ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
+  struct Row {
+    int type;
+    double logonsAvg;
+  } rows[] = {{1, (11 + 13) / 2.0}, {2, (19 + 23) / 2.0}};
+  for (const Row &r : rows) {
+    doc->SetCurrentTrendType(r.type);
+    ASSERT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
+    EXPECT_DOUBLE_EQ(doc->GetLogonsAvg(), r.logonsAvg) << "trend type " << r.type;
+  }
+  db->value("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
+}
+
 TEST_F(IovDocPg, LiveFiguresMatchTheServer) {
   CTestOverview *doc = newDoc();
   ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
