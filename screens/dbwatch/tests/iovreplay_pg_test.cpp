@@ -1,8 +1,8 @@
 // Replay of an overview over history seeded in the collector's snapshot
-// table, through the real replay bar: the points are fetched into the replay
-// slots, a list page follows the replay state and time, flushing empties the
-// replay slots, and leaving shows the last live snapshot again without a
-// fetch.
+// table, through the real replay bar: the figures are the replayed point's,
+// in the replay slots apart from the live ones; a list page follows the
+// replay state and time; flushing empties the replay slots; leaving shows
+// the last live snapshot again without a fetch.
 #include "dbwatch_fixture.h"
 
 #include "kgaugefixture.h"
@@ -72,6 +72,7 @@ TEST_F(IovReplayPg, GettersFollowTheReplayedPoint) {
   ASSERT_EQ(doc.replay().GetContextDataIOV()->data().GetSize(), 1);
   EXPECT_NE(doc.replay().GetContextDataIOV()->data()[0], doc.realtime().GetContextDataIOV()->data()[0]);
   EXPECT_EQ(doc.GetContextDataIOV(), doc.replay().GetContextDataIOV());
+  EXPECT_EQ(doc.GetLogons(), 77);
   EXPECT_TRUE(list.IsInReplayMode());
   EXPECT_EQ(list.GetLastRefreshTime(), CTime(2001, 6, 15, 10, 0, 0));
   // The live containers keep their snapshot meanwhile.
@@ -80,6 +81,7 @@ TEST_F(IovReplayPg, GettersFollowTheReplayedPoint) {
 
   click(bar, IDC_REPLAY_STEP);
   EXPECT_EQ(bar->GetCurrentIndex(), 1);
+  EXPECT_EQ(doc.GetLogons(), 137);
 
   main->m_refreshed.clear();
   doc.FlushReplayContexts(TRUE);
