@@ -412,9 +412,8 @@ void CInstanceOverviewChildFrame::OnOptionsBgCollector() {
 void CInstanceOverviewChildFrame::OnUpdateOptionsBgCollector(CCmdUI *ui) { ui->Enable(GetOverviewDocument() != nullptr); }
 
 void CInstanceOverviewChildFrame::OnReplayMode() {
-  CConnectionDocument *doc = GetFrameDocument();
-  CKMDIFrameWnd *main = K_AfxGetMainWnd();
-  if (doc && main) main->OnSetReplayMode(!doc->IsInReplayMode());
+  // The document enters or leaves replay; it sets the bars of the main frame.
+  if (CConnectionDocument *doc = GetFrameDocument()) doc->OnReplayMode();
 }
 
 void CInstanceOverviewChildFrame::OnUpdateReplayMode(CCmdUI *ui) {

@@ -458,6 +458,14 @@ TEST_F(FrameTest, LeftEdgeColourAndReplayFace) {
   EXPECT_EQ(face(), replaySet);
   ASSERT_TRUE(theApp.ActivateDocument(withView(theApp.GetSessionDetailDocument(3, iov, TRUE)), TRUE));
   EXPECT_EQ(face(), overviewSet);
+
+  // The overview's Instance Overview command is the document's replay switch
+  // (a test screen has no database, so entering replay stops at its first step).
+  ASSERT_TRUE(theApp.ActivateDocument(iov, TRUE));
+  size_t mark = logMark();
+  iov->GetFrameFromTemplate(FALSE, FALSE)->SendMessage(WM_COMMAND, ID_ACTION_SERVER_INSTANCE_OVERVIEW);
+  EXPECT_TRUE(has(logSince(mark), "Could Not SetReplayInterval in CConnectionDocument::EnterReplay!"));
+  EXPECT_EQ(f.GetTopSlotBar(), &f.m_wndDialogBarTop);
   kscreens::state(iov).replaying = FALSE;
 }
 
