@@ -9,6 +9,8 @@
 #include "keyring.h"
 #include "ocxsheet.h"
 
+#include <kcrt.h>
+
 namespace {
 
 std::function<void(COcxPropertySheet &)> g_script;
@@ -86,7 +88,7 @@ class GaugeDemo : public ::testing::Test {
   void TearDown() override {
     unsetenv("K_NO_MEM_CHECKPOINT");
     kuser::setMessageBoxHook(nullptr);
-    COcxPropertyPage::SetRandHook(nullptr);
+    kplat::setRandHook(nullptr);
     CKWritableKeyRing keys;
     keys.WriteLeanNMean(FALSE);
   }
@@ -216,7 +218,7 @@ TEST_F(GaugeDemo, LoadStripPageDrivesTheControl) {
     type(p, IDC_LS_INDEX, "0");
     click(p, IDC_DYNAMIC_VALUES);
     std::deque<int> numbers{40 * 32767 / 150 + 1};
-    COcxPropertyPage::SetRandHook([&] {
+    kplat::setRandHook([&] {
       if (numbers.empty()) return 16383;
       int v = numbers.front();
       numbers.pop_front();
@@ -259,7 +261,7 @@ TEST_F(GaugeDemo, FuelTankPageStartsWithTheDefaultTipAndFollowsTheTimer) {
     // Dynamic Values: the drawn minimum, value and maximum.
     click(p, IDC_DYNAMIC_VALUES);
     std::deque<int> numbers{1000, 32767};
-    COcxPropertyPage::SetRandHook([&] {
+    kplat::setRandHook([&] {
       int v = numbers.empty() ? 0 : numbers.front();
       if (!numbers.empty()) numbers.pop_front();
       return v;

@@ -6,13 +6,15 @@
 
 #include "ocxpage.h"
 
+#include <kcrt.h>
+
 namespace {
 
 struct Script {
   std::deque<int> numbers;
   int drawn = 0;
   explicit Script(std::initializer_list<int> n) : numbers(n) {
-    COcxPropertyPage::SetRandHook([this] {
+    kplat::setRandHook([this] {
       ++drawn;
       if (numbers.empty()) return 0;
       int v = numbers.front();
@@ -20,7 +22,7 @@ struct Script {
       return v;
     });
   }
-  ~Script() { COcxPropertyPage::SetRandHook(nullptr); }
+  ~Script() { kplat::setRandHook(nullptr); }
 };
 
 TEST(GaugeDemoToolTip, UnescapeTable) {
