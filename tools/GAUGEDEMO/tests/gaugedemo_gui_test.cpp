@@ -118,8 +118,7 @@ TEST_F(GaugeDemo, StartUpShowsCaptionTabsAndTheFirstPage) {
     // Every page shows its gauge controls.
     const std::vector<int> gauges[] = {{IDC_LOADSTRIP}, {IDC_EYEBALL}, {IDC_TANKLEVEL}, {IDC_FUNNEL}, {IDC_TRENDLINE},
                                        {IDC_PIPELINE}, {IDC_RAMP},
-                                       // The "Random!" page's TANKLEVEL (1128) is not created yet: left open.
-                                       {IDC_RND_LOADSTRIP, IDC_RND_EYEBALL, IDC_RND_FUNNEL,
+                                       {IDC_RND_LOADSTRIP, IDC_RND_EYEBALL, IDC_RND_TANKLEVEL, IDC_RND_FUNNEL,
                                         IDC_RND_XYCHART, IDC_RND_PIPELINE, IDC_RND_RAMP, IDC_RND_MEMGRID,
                                         IDC_RND_TRENDLINE},
                                        {IDC_SHMEM}, {IDC_SKEW}, {IDC_XYCHART}, {IDC_TIMELINE},

@@ -100,7 +100,10 @@ HRESULT COleControlSite::CreateControl(CWnd *wrapper, REFCLSID clsid, LPCSTR, DW
     return hr;
   }
   if (wrapper) BindWrapper(wrapper);
-  if ((m_dwMiscStatus & OLEMISC_ACTIVATEWHENVISIBLE) && !ActivateControl()) {
+  // A control made visible is activated at once, as is one that asks for it; a hidden
+  // one that does not ask waits until it is first shown or called.
+  bool visible = (style & WS_VISIBLE) && !(m_dwMiscStatus & OLEMISC_INVISIBLEATRUNTIME);
+  if ((visible || (m_dwMiscStatus & OLEMISC_ACTIVATEWHENVISIBLE)) && !ActivateControl()) {
     DestroyControl();
     return E_FAIL;
   }
