@@ -1,99 +1,10 @@
 // The demonstration sheet offscreen, driven from inside its modal loop:
 // start-up, the shared boxes, the LoadStrip and Fuel Tank pages, the timer.
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-
-#include "kgaugefixture.h"
-#include "keyring.h"
-#include "ocxsheet.h"
-
-#include <kcrt.h>
+#include "demoharness.h"
 
 namespace {
 
-std::function<void(COcxPropertySheet &)> g_script;
-COcxPropertySheet *g_sheet = nullptr;
-bool g_ran = false;
-bool g_endAfter = true;
-
-void CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  if (!g_sheet || !g_sheet->m_hWnd) return;
-  g_ran = true;
-  if (g_script) g_script(*g_sheet);
-  if (g_endAfter && g_sheet->m_hWnd) g_sheet->EndDialog(IDOK);
-}
-void CALLBACK endLeftOpen(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  if (g_sheet && g_sheet->m_hWnd) {
-    ADD_FAILURE() << "the sheet was left open";
-    g_sheet->EndDialog(-2);
-  }
-}
-
-// Runs the sheet modally with the script inside its loop; the result of DoModal.
-INT_PTR runSheet(COcxPropertySheet &sheet, std::function<void(COcxPropertySheet &)> script, bool endAfter = true) {
-  g_endAfter = endAfter;
-  g_sheet = &sheet;
-  g_script = std::move(script);
-  g_ran = false;
-  ::SetTimer(nullptr, 0, 50, runScript);
-  UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, endLeftOpen);
-  INT_PTR r = sheet.DoModal();
-  ::KillTimer(nullptr, fallback);
-  g_sheet = nullptr;
-  EXPECT_TRUE(g_ran);
-  return r;
-}
-
-CString text(CWnd *w) {
-  CString s;
-  if (w) w->GetWindowText(s);
-  return s;
-}
-
-void type(CWnd &page, int id, const char *value) {
-  page.SetDlgItemText(id, value);
-  kgaugetest::GaugeHost::pump(10);
-}
-
-void click(CWnd &wnd, int id) {
-  wnd.SendDlgItemMessage(id, BM_CLICK);
-  kgaugetest::GaugeHost::pump(10);
-}
-
-BOOL leanInRegistry() {
-  CKReadOnlyKeyRing keys;
-  return keys.GetLeanNMean(-1);
-}
-
-class GaugeDemo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    AfxEnableControlContainer();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules(
-        {"LOADSTRIP.OCX", "DIZOZEV.OCX", "TANKLEVEL.OCX", "VERIRA.OCX", "TRENDLINE.OCX", "ZEZIRAZA.OCX", "ZARU.OCX",
-         "MEMGRID.OCX", "DIVA.OCX", "XYCHART.OCX", "RIDAZUZE.OCX", "VUZARU.OCX"});
-    ASSERT_EQ(r.code, 0) << r.err;
-  }
-  void SetUp() override {
-    setenv("K_NO_MEM_CHECKPOINT", "1", 1);
-    kuser::setMessageBoxHook([this](HWND, const std::string &t, const std::string &, UINT) {
-      boxes.push_back(t);
-      return IDOK;
-    });
-  }
-  void TearDown() override {
-    unsetenv("K_NO_MEM_CHECKPOINT");
-    kuser::setMessageBoxHook(nullptr);
-    kplat::setRandHook(nullptr);
-    CKWritableKeyRing keys;
-    keys.WriteLeanNMean(FALSE);
-  }
-  std::vector<std::string> boxes;
-};
+using namespace demotest;
 
 TEST_F(GaugeDemo, StartUpShowsCaptionTabsAndTheFirstPage) {
   COcxPropertySheet sheet;
