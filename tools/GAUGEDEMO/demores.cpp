@@ -295,7 +295,7 @@ kuser::ResourceTable table() {
   t.dialogs.push_back(ttfPage());
   t.dialogs.push_back(timelinePage());
   t.dialogs.push_back(togglePage());
-  t.icons.push_back({IDR_MAINFRAME, "gaugedemo32.bmp", IDI_APPLICATION});
+  t.icons.push_back({IDR_MAINFRAME, "gaugedemo32.png", IDI_APPLICATION});
   t.strings.push_back({IDS_ABOUTBOX, "&About gaugedemo..."});
   t.strings.push_back({IDS_SHEET_CAPTION, "Orvane OCX Control Show 'n' Tell"});
   return t;
