@@ -262,3 +262,113 @@ TEST_F(GaugeDemo, RealClicksOnTheTankBeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ends the About box that a system-menu choice opened, after reading it.
+struct AboutSeen {
+  bool seen = false;
+  CString caption, version;
+  bool hasOk = false, hasIcon = false;
+};
+AboutSeen g_about;
+
+void CALLBACK readAbout(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = ::GetActiveWindow();
+  char title[64] = {};
+  if (box) ::GetWindowTextA(box, title, sizeof title);
+  if (CString(title) != "About gaugedemo") return;  // not open yet
+  ::KillTimer(nullptr, id);
+  g_about.seen = true;
+  char buf[128] = {};
+  ::GetWindowTextA(box, buf, sizeof buf);
+  g_about.caption = buf;
+  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    ::GetWindowTextA(c, buf, sizeof buf);
+    if (CString(buf) == "gaugedemo Version 1.0") g_about.version = buf;
+    if (::GetDlgCtrlID(c) == IDOK && CString(buf) == "OK") g_about.hasOk = true;
+    if (::SendMessageA(c, STM_GETICON, 0, 0)) g_about.hasIcon = true;
+  }
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(GaugeDemo, AltSpaceOpensTheSystemMenuAndItsAboutEntryTheAboutBox) {
+  COcxPropertySheet sheet;
+  std::vector<UINT> offered;
+  kuser::setMenuHook([&](HMENU menu, HWND, int, int) -> UINT {
+    int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) offered.push_back(::GetMenuItemID(menu, i));
+    return IDM_ABOUTBOX;
+  });
+  g_about = {};
+  runSheet(sheet, [&](COcxPropertySheet &s) {
+    s.m_ppgLoadStrip.GetDlgItem(IDC_LS_TOTAL)->SetFocus();
+    UINT_PTR t = ::SetTimer(nullptr, 0, 50, readAbout);
+    kuser::injectKey(VK_SPACE, " ", false, false, true);
+    kgaugetest::GaugeHost::pump(50);
+    ::KillTimer(nullptr, t);
+    EXPECT_TRUE(s.m_hWnd != nullptr);
+  });
+  kuser::setMenuHook(nullptr);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.back(), UINT(IDM_ABOUTBOX));
+  EXPECT_TRUE(g_about.seen);
+  EXPECT_EQ(g_about.caption, CString("About gaugedemo"));
+  EXPECT_EQ(g_about.version, CString("gaugedemo Version 1.0"));
+  EXPECT_TRUE(g_about.hasOk);
+  EXPECT_TRUE(g_about.hasIcon);
+}
+
+TEST_F(GaugeDemo, MinimisedTheSheetPaintsItsIconCentred) {
+  COcxPropertySheet sheet;
+  runSheet(sheet, [&](COcxPropertySheet &s) {
+    s.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    kgaugetest::GaugeHost::pump(20);
+    ASSERT_TRUE(s.IsIconic());
+    s.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    kgaugetest::GaugeHost::pump(20);
+    CRect r;
+    s.GetClientRect(&r);
+    int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+    int x = (r.Width() - cx + 1) / 2, y = (r.Height() - cy + 1) / 2;
+    // The dial's red needle at the icon's centre, its white face above, its frame at the top.
+    EXPECT_EQ(kuser::windowPixel(s.m_hWnd, x + cx / 2, y + cy / 2), RGB(0xD0, 0x18, 0x18));
+    EXPECT_EQ(kuser::windowPixel(s.m_hWnd, x + cx / 2 - 6, y + cy / 2 - 3), RGB(0xF0, 0xF0, 0xF8));
+    EXPECT_EQ(HICON(s.SendMessage(WM_QUERYDRAGICON)), s.m_hIcon);
+    s.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    s.SendMessage(WM_SYSCOMMAND, SC_MOVE);  // no window system to move it here: nothing else happens
+    kgaugetest::GaugeHost::pump(20);
+    EXPECT_FALSE(s.IsIconic());
+  });
+}
+
+// A sheet whose creation fails: DoModal ends at once with -1, before any page exists.
+class FailingSheet : public COcxPropertySheet {
+ public:
+  bool pageExisted = true;
+  int created = 0;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT) {
+    ++created;
+    pageExisted = m_ppgLoadStrip.m_hWnd != nullptr;
+    return -1;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FailingSheet, COcxPropertySheet)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(GaugeDemo, ASheetWhoseCreationFailsEndsWithMinusOne) {
+  FailingSheet sheet;
+  UINT_PTR fallback = ::SetTimer(nullptr, 0, 20000, endLeftOpen);
+  EXPECT_EQ(sheet.DoModal(), -1);
+  ::KillTimer(nullptr, fallback);
+  EXPECT_EQ(sheet.created, 1);
+  EXPECT_FALSE(sheet.pageExisted);
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+  EXPECT_EQ(sheet.m_ppgLoadStrip.m_hWnd, nullptr);
+}
+
+}  // namespace
