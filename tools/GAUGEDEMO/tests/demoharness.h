@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +49,10 @@ inline INT_PTR runSheet(COcxPropertySheet &sheet, std::function<void(COcxPropert
   g_script = std::move(script);
   g_ran = false;
   ::SetTimer(nullptr, 0, 50, runScript);
-  UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, endLeftOpen);
+  // A minute of real time, on a scaled clock too.
+  const char *scale = std::getenv("K_CLOCK_SCALE");
+  double factor = scale && std::atof(scale) > 0 ? std::atof(scale) : 1.0;
+  UINT_PTR fallback = ::SetTimer(nullptr, 0, UINT(60000 * factor), endLeftOpen);
   INT_PTR r = sheet.DoModal();
   ::KillTimer(nullptr, fallback);
   g_sheet = nullptr;

@@ -295,3 +295,26 @@ TEST_F(GaugeDemo, EveryPageIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// FillMemgridSample over scripted numbers, on a real grid: columns, rows, values, kinds, labels.
+TEST_F(GaugeDemo, MemgridSampleFillsTheGridInOrder) {
+  COcxPropertySheet sheet;
+  runSheet(sheet, [&](COcxPropertySheet &s) {
+    showPage(s, 8);
+    CallLog log;
+    // c = r(3) + 1 = 2; column 0: r(12) + 1 = 1 row; column 1: 2 rows.
+    scriptRand({10923, 0, 500, 32767, 2731, 700, 0, 32767, 16384});
+    COcxPropertyPage::FillMemgridSample(s.m_ppgShmem.m_grid);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{callOf(IDC_SHMEM, kGridSetColumns, "2"),
+                                                    callOf(IDC_SHMEM, kGridSetRowsPerCol, "0,1"),
+                                                    callOf(IDC_SHMEM, kGridSetRowValues, "0,0,(0,0),500,2"),
+                                                    callOf(IDC_SHMEM, kGridSetRowsPerCol, "1,2"),
+                                                    callOf(IDC_SHMEM, kGridSetRowValues, "1,0,(1,0),700,0"),
+                                                    callOf(IDC_SHMEM, kGridSetRowValues, "1,1,(1,1),32767,1"),
+                                                    callOf(IDC_SHMEM, kGridInvalidate)}));
+  });
+}
+
+}  // namespace
