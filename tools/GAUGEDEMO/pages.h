@@ -369,6 +369,8 @@ class CPpgShmem : public COcxPropertyPage {
   // The fixed rows; with `values`, the figures of "Update" and its two colours.
   void SetFixedRows(bool values);
   void Report(const CString &line);
+  // "MouseDown" or "MouseUp" with the point and the cell under it.
+  void ReportButton(const char *what, long x, long y);
   afx_msg void OnUpdate();
   afx_msg void OnChangeCenter();
   afx_msg void OnShowToolTip();

@@ -357,21 +357,16 @@ void CPpgShmem::OnDblClickGrid() {
   Report("DblClick!");
 }
 
-void CPpgShmem::OnMouseDownGrid(short, short, long x, long y) {
+void CPpgShmem::ReportButton(const char *what, long x, long y) {
   long column = -1, row = -1;
   m_grid.GetRowColFromPoint(x, y, &column, &row);
   CString s;
-  s.Format("MouseDown: Pixel (%ld, %ld) ... Row %ld, Col %ld", x, y, row, column);
+  s.Format("%s: Pixel (%ld, %ld) ... Row %ld, Col %ld", what, x, y, row, column);
   Report(s);
 }
 
-void CPpgShmem::OnMouseUpGrid(short, short, long x, long y) {
-  long column = -1, row = -1;
-  m_grid.GetRowColFromPoint(x, y, &column, &row);
-  CString s;
-  s.Format("MouseUp: Pixel (%ld, %ld) ... Row %ld, Col %ld", x, y, row, column);
-  Report(s);
-}
+void CPpgShmem::OnMouseDownGrid(short, short, long x, long y) { ReportButton("MouseDown", x, y); }
+void CPpgShmem::OnMouseUpGrid(short, short, long x, long y) { ReportButton("MouseUp", x, y); }
 
 // Reports a cell once, when the mouse enters it.
 void CPpgShmem::OnMouseMoveGrid(short, short, long x, long y) {

@@ -236,7 +236,7 @@ TEST_F(GaugeDemo, EyeballPageKeepsAFractionBeingTyped) {
 
 namespace {
 
-TEST_F(GaugeDemo, RealClicksOnTheTankBeep) {
+TEST_F(GaugeDemo, RealClicksOnTheTankAndTheEyeballBeep) {
   COcxPropertySheet sheet;
   std::vector<UINT> beeps;
   kuser::setMessageBeepHook([&](UINT t) { beeps.push_back(t); });
@@ -257,6 +257,21 @@ TEST_F(GaugeDemo, RealClicksOnTheTankBeep) {
     kuser::injectMouse(s.m_hWnd, WM_LBUTTONUP, c.x, c.y);
     kgaugetest::GaugeHost::pump(20);
     EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONASTERISK, MB_ICONHAND})) << beeps.size();
+    // The eyeball's double click: the asterisk twice.
+    click(s, CPropertySheet::kTabFirst + 1);
+    s.m_ppgEyeball.m_eye.GetWindowRect(&r);
+    s.ScreenToClient(&r);
+    c = r.CenterPoint();
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONDOWN, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONUP, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    beeps.clear();
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONDBLCLK, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONUP, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONASTERISK, MB_ICONASTERISK})) << beeps.size();
   });
   kuser::setMessageBeepHook(nullptr);
 }
