@@ -394,6 +394,31 @@ int main(int argc, char **argv) {
   ok &= writeShapedSet(dir, "32iov", disc32, 32, 32, kGlyphReturn, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
   ok &= writeShapeMask(dir, "16Rp_Msk.bmp", disc16, 16, 16);
   ok &= writeShapeMask(dir, "16Msk.bmp", disc16, 16, 16);
+  // The gauge demonstration: the mask of the "32iov" set, a 16-pixel set over
+  // "16Msk.bmp", the "36lb_" round buttons and the program's icon (a dial).
+  ok &= writeShapeMask(dir, "32iovm.bmp", disc32, 32, 32);
+  ok &= writeBmp(dir + "/16u.bmp", 16, 16,
+                 shapedState(disc16, 16, 16, {40, 72, 160}, {112, 144, 224}, false, kGlyphGo, 1, {255, 255, 255}));
+  ok &= writeBmp(dir + "/16d.bmp", 16, 16,
+                 shapedState(disc16, 16, 16, {16, 32, 96}, {40, 72, 160}, false, kGlyphGo, 1, {255, 255, 255}));
+  const std::pair<const char *, std::pair<Rgb, Rgb>> roundSets[] = {
+      {"36lb_fo", {{176, 88, 16}, {240, 168, 80}}}, {"36lb_bk", {{24, 24, 32}, {104, 104, 120}}}};
+  for (const auto &[stem, colours] : roundSets) {
+    const std::string base = dir + "/" + stem;
+    ok &= writeBmp(base + "u.bmp", 36, 36, buttonState(36, colours.first, colours.second, false));
+    ok &= writeBmp(base + "d.bmp", 36, 36, buttonState(36, mix(colours.first, black, 1, 2), colours.first, false));
+    ok &= writeBmp(base + "f.bmp", 36, 36, buttonState(36, colours.first, colours.second, true));
+    ok &= writeBmp(base + "x.bmp", 36, 36, buttonState(36, {128, 128, 136}, {176, 176, 184}, false));
+  }
+  ok &= writePngRgba(dir + "/gaugedemo32.png", 32, 32, [](int x, int y) -> uint32_t {
+    if (!inDisc(x, y, 32)) return 0;
+    if (!inDisc(x - 2, y - 2, 28)) return 0x202040FFu;
+    double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+    // The needle from the centre towards the upper right.
+    double along = (dx - dy) / std::sqrt(2.0), across = (dx + dy) / std::sqrt(2.0);
+    if (along >= -1 && along <= 12 && std::fabs(across) <= 1.2) return 0xD01818FFu;
+    return dy > 4 ? 0x3C6CC0FFu : 0xF0F0F8FFu;
+  });
   const std::pair<const char *, const char *const *> replaySets[] = {
       {"16Rp_Go", kGlyphGo}, {"16Rp_Rw", kGlyphRewind}, {"16Rp_St", kGlyphStep}, {"16Rp_Pa", kGlyphPause}};
   for (const auto &[stem, glyph] : replaySets)

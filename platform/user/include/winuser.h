@@ -1314,6 +1314,7 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showC
 #ifndef SC_SIZE
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
+#define SC_KEYMENU 0xF100
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_NEXTWINDOW 0xF040

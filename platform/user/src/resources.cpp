@@ -389,13 +389,14 @@ void injectMouse(HWND topLevel, UINT kind, int x, int y) {
   if (type == QEvent::MouseButtonRelease && !held) grabbed = nullptr;
 }
 
-void injectKey(int vk, const std::string &text, bool shift, bool control) {
+void injectKey(int vk, const std::string &text, bool shift, bool control, bool alt) {
   QWidget *w = widgetOf(focusWnd);
   if (!w) return;
   QWidget *target = w->focusProxy() ? w->focusProxy() : w;
   Qt::KeyboardModifiers mods;
   if (shift) mods |= Qt::ShiftModifier;
   if (control) mods |= Qt::ControlModifier;
+  if (alt) mods |= Qt::AltModifier;
   int key = Qt::Key_unknown;
   if (vk >= 'A' && vk <= 'Z') key = Qt::Key_A + (vk - 'A');
   else if (vk >= '0' && vk <= '9') key = Qt::Key_0 + (vk - '0');
