@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,12 @@ const char *const kGlyphPause[7] = {"##.##", "##.##", "##.##", "##.##", "##.##",
 const char *const kGlyphReturn[7] = {"..#..", ".##..", "#####", ".##.#", "..#.#", "....#", "####."};
 const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
 
+// Prefixes of the console's round buttons; the leading number is the diameter.
+const char *const kConsoleButtonSets[] = {
+    "36lb_br", "36lb_bk", "36lb_fo", "36lb_hi", "24sl",   "24sac",   "24sh",    "24al",    "24ars",
+    "24ats",   "32sd",    "32rep",   "32sw",    "32sa",   "24osl",   "24orl",   "24odio",  "24odl",
+    "24pc_p",  "24pc_v",  "32pc_re", "32pc_ff", "32pc_db", "32pc_c", "24pc_pr", "24pc_m", "24pc_s"};
+
 Painter shapedState(const Shape &in, int w, int h, Rgb face, Rgb light, bool ring, const char *const *glyph,
                     int scale, Rgb ink) {
   return [=](int x, int y) -> Rgb {
@@ -395,21 +402,13 @@ int main(int argc, char **argv) {
   ok &= writeShapeMask(dir, "16Rp_Msk.bmp", disc16, 16, 16);
   ok &= writeShapeMask(dir, "16Msk.bmp", disc16, 16, 16);
   // The gauge demonstration: the mask of the "32iov" set, a 16-pixel set over
-  // "16Msk.bmp", the "36lb_" round buttons and the program's icon (a dial).
+  // "16Msk.bmp" and the program's icon (a dial); its "36lb_" round buttons are
+  // the console's.
   ok &= writeShapeMask(dir, "32iovm.bmp", disc32, 32, 32);
   ok &= writeBmp(dir + "/16u.bmp", 16, 16,
                  shapedState(disc16, 16, 16, {40, 72, 160}, {112, 144, 224}, false, kGlyphGo, 1, {255, 255, 255}));
   ok &= writeBmp(dir + "/16d.bmp", 16, 16,
                  shapedState(disc16, 16, 16, {16, 32, 96}, {40, 72, 160}, false, kGlyphGo, 1, {255, 255, 255}));
-  const std::pair<const char *, std::pair<Rgb, Rgb>> roundSets[] = {
-      {"36lb_fo", {{176, 88, 16}, {240, 168, 80}}}, {"36lb_bk", {{24, 24, 32}, {104, 104, 120}}}};
-  for (const auto &[stem, colours] : roundSets) {
-    const std::string base = dir + "/" + stem;
-    ok &= writeBmp(base + "u.bmp", 36, 36, buttonState(36, colours.first, colours.second, false));
-    ok &= writeBmp(base + "d.bmp", 36, 36, buttonState(36, mix(colours.first, black, 1, 2), colours.first, false));
-    ok &= writeBmp(base + "f.bmp", 36, 36, buttonState(36, colours.first, colours.second, true));
-    ok &= writeBmp(base + "x.bmp", 36, 36, buttonState(36, {128, 128, 136}, {176, 176, 184}, false));
-  }
   ok &= writePngRgba(dir + "/gaugedemo32.png", 32, 32, [](int x, int y) -> uint32_t {
     if (!inDisc(x, y, 32)) return 0;
     if (!inDisc(x - 2, y - 2, 28)) return 0x202040FFu;
@@ -426,6 +425,20 @@ int main(int argc, char **argv) {
   ok &= writeShapeMask(dir, "topiconm.bmp", disc32, 32, 32);
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
+
+  // The console's bar buttons: sets by diameter and prefix for the standard
+  // masks, and the left-edge bar's explicit sets over the 36-pixel disc.
+  auto discOf = [](int d) -> Shape { return [d](int x, int y) { return x >= 0 && y >= 0 && x < d && y < d && inDisc(x, y, d); }; };
+  for (const char *stem : kConsoleButtonSets) {
+    int d = std::atoi(stem);
+    const char *const *glyph = std::string(stem) == "32rep" ? kGlyphGo : nullptr;
+    ok &= writeShapedSet(dir, stem, discOf(d), d, d, glyph, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  }
+  ok &= writeShapedSet(dir, "36lb_sc", discOf(36), 36, 36, kGlyphA, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapedSet(dir, "36lb_pc", discOf(36), 36, 36, kGlyphM, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapeMask(dir, "36lb_scm.bmp", discOf(36), 36, 36);
+  for (const char *stem : {"sqlpl", "report", "telnet"})
+    ok &= writeShapedSet(dir, stem, discOf(36), 36, 36, nullptr, 3, "u.bmp", "d.bmp", nullptr, "x.bmp");
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",
