@@ -67,7 +67,7 @@ class HostViewTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C", 1);
     tzset();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules({"TRENDLINE.OCX", "MEMGRID.OCX", "ZEZIRAZA.OCX"});
+    kgaugetest::ProgramRun r = kgaugetest::registerModules({"TRENDLINE.OCX", "MEMGRID.OCX", "ZEZIRAZA.OCX", "VUZARU.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
     static CKColors colors;
     CClientDC dc(nullptr);
@@ -223,7 +223,8 @@ TEST_F(HostViewTest, TheFivePanesInTheirGrid) {
   auto *memory = static_cast<CMemoryView *>(splitter->m_wndSplitter2.GetPane(1, 0));
   EXPECT_NE(memory->m_gridSwap.m_hWnd, nullptr);
   EXPECT_FALSE(memory->m_btnNoDb.IsWindowVisible());
-  frame->DestroyWindow();
+  frame->DestroyWindow();  // the last view takes the document with it
+  docs.clear();
   kuser::pumpMessages(10);
 }
 
