@@ -22,6 +22,7 @@ IMPLEMENT_DYNAMIC(CPcViewActivator, CDocumentActivator)
 IMPLEMENT_DYNAMIC(CKStdApp, CWinApp)
 IMPLEMENT_DYNAMIC(CKSingleDocTemplate, CSingleDocTemplate)
 BEGIN_MESSAGE_MAP(CKStdApp, CWinApp)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 static const char kSource[] = "k_stdapp";

@@ -2,6 +2,8 @@
 // frame's tool bar and menu, and saving the list as text.
 #include "dlgview.h"
 
+#include <afxdlgs.h>
+
 #include <algorithm>
 
 #include "dlgframe.h"
@@ -53,6 +55,9 @@ BEGIN_MESSAGE_MAP(CStandardDialogView, CFormViewKZD)
   ON_COMMAND(IDC_STDBAR_FILTERS, OnBtnFilters)
   ON_COMMAND(ID_FILE_SAVE, OnFileSave)
   ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CStandardDialogView::CStandardDialogView()
@@ -566,4 +571,122 @@ void CStandardDialogView::CreateSelectArray() {
     m_selectedRows.Add(copy);
   });
   m_nPrintRowCount = int(m_selectedRows.GetSize());
+}
+
+////////////////////////////////////////////////////////////////////////////
+// Printing
+
+void CStandardDialogView::OnFilePrint() {
+  userEvent("OnFilePrint()");
+  CFormViewKZD::OnFilePrint();
+}
+
+// The folder the list's document belongs to: its frames give way to the preview.
+CDocumentFolder *CStandardDialogView::documentFolder() const {
+  CConnectionDocument *doc = GetDocument();
+  return doc ? doc->GetDocumentFolder() : nullptr;
+}
+
+void CStandardDialogView::OnFilePrintPreview() {
+  userEvent("OnFilePrintPreview()");
+  if (CDocumentFolder *folder = documentFolder()) folder->HideAllDocuments(TRUE);
+  CFormViewKZD::OnFilePrintPreview();
+}
+
+void CStandardDialogView::OnEndPrintPreview(CDC *pDC, CPrintInfo *pInfo, POINT point, CPreviewView *pView) {
+  if (CDocumentFolder *folder = documentFolder()) folder->HideAllDocuments(FALSE);
+  CFormViewKZD::OnEndPrintPreview(pDC, pInfo, point, pView);
+}
+
+BOOL CStandardDialogView::OnPreparePrinting(CPrintInfo *pInfo) {
+  PRINTDLG &pd = pInfo->m_pPD->m_pd;
+  pd.Flags &= ~DWORD(PD_NOSELECTION);
+  if (IsSelected()) pd.Flags |= PD_SELECTION;
+  return DoPreparePrinting(pInfo);
+}
+
+void CStandardDialogView::OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) {
+  if (m_fontPrint.m_hObject) m_fontPrint.DeleteObject();
+  m_fontPrint.CreateFont(-(pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                         ANSI_CHARSET, OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                         "Courier New");
+  CFont *old = pDC->SelectObject(&m_fontPrint);
+  TEXTMETRIC tm{};
+  pDC->GetTextMetrics(&tm);
+  pDC->SelectObject(old);
+  const int lh = std::max(1, int(tm.tmHeight + tm.tmExternalLeading));
+  m_nPrintLineHeight = lh;
+  m_nRowsPerPage = std::max(1, (pDC->GetDeviceCaps(VERTRES) - 7 * lh) / lh);
+  m_nPrintMargin = pDC->GetDeviceCaps(LOGPIXELSX) / 2;
+  m_nPrintWidth = pDC->GetDeviceCaps(HORZRES) - 2 * m_nPrintMargin;
+  CalcPrintLineCt(pDC);
+  if (pInfo->m_pPD->PrintSelection()) CreateSelectArray();
+  else m_nPrintRowCount = m_nRowCount;
+  pInfo->SetMaxPage(UINT(KPrintPageCount(m_nBandCount, m_nRowsPerPage, m_nPrintRowCount)));
+}
+
+void CStandardDialogView::OnPrint(CDC *pDC, CPrintInfo *pInfo) {
+  PrintPageHeader(pDC, pInfo->m_nCurPage);
+  if (pInfo->m_pPD->PrintSelection()) SelectPrintPage(pDC, pInfo);
+  else PrintPage(pDC, pInfo);
+}
+
+void CStandardDialogView::PrintPageHeader(CDC *pDC, UINT nPage) {
+  CString page;
+  page.Format("Page %d", int(nPage));
+  const int pageWidth = pDC->GetTextExtent(page).cx;
+  const int lh = m_nPrintLineHeight;
+  CFont *old = pDC->SelectObject(&m_fontPrint);
+  pDC->TextOut(m_nPrintMargin, lh, m_strViewName);
+  pDC->TextOut(m_nPrintWidth - pageWidth, lh, page);
+  const int y = lh + 3 * lh / 2;
+  pDC->MoveTo(m_nPrintMargin, y);
+  pDC->LineTo(m_nPrintMargin + m_nPrintWidth, y);
+  pDC->SelectObject(old);
+}
+
+void CStandardDialogView::printRows(CDC *pDC, CPrintInfo *pInfo, const std::function<CString(int, int)> &cell) {
+  if (m_nPrintRowCount <= 0 || m_nBandCount <= 0 || m_printBands.GetSize() < m_nBandCount) return;
+  const KPrintPage page = KPrintPageOf(int(pInfo->m_nCurPage), m_nBandCount, m_nRowsPerPage, m_nPrintRowCount);
+  const CArray<int, int> &band = *m_printBands[page.band];
+  const int lh = m_nPrintLineHeight;
+  const CStringArray *align = m_table.GetSize() > 0 ? m_table[0] : nullptr;
+  const CStringArray *headings = m_table.GetSize() > 1 ? m_table[1] : nullptr;
+  const CStringArray *widest = m_nTableRows >= 1 && m_table.GetSize() >= m_nTableRows ? m_table[m_nTableRows - 1]
+                                                                                       : nullptr;
+  auto textOf = [](const CStringArray *row, int col) { return row && col < row->GetSize() ? (*row)[col] : CString(); };
+  CFont *old = pDC->SelectObject(&m_fontPrint);
+  // Right-aligned columns end where their widest text ends.
+  auto xOf = [&](int col, const CString &text) {
+    int x = m_printColumnX[col];
+    if (textOf(align, col) == "RIGHT") x += pDC->GetTextExtent(textOf(widest, col)).cx - pDC->GetTextExtent(text).cx;
+    return x;
+  };
+  const int first = band[0], last = std::min(int(band[1]), m_nColumnCount - 1);
+  const int y = 3 * lh;
+  for (int col = first; col <= last; ++col) {
+    CString heading = textOf(headings, col);
+    int x = xOf(col, heading);
+    pDC->TextOut(x, y, heading);
+    pDC->MoveTo(x, y + 3 * lh / 2);
+    pDC->LineTo(x + pDC->GetTextExtent(heading).cx, y + 3 * lh / 2);
+  }
+  for (int k = 0; page.firstRow + k <= page.lastRow; ++k) {
+    for (int col = first; col <= last; ++col) {
+      CString text = cell(page.firstRow + k, col);
+      pDC->TextOut(xOf(col, text), lh * (k + 5), text);
+    }
+  }
+  pDC->SelectObject(old);
+}
+
+void CStandardDialogView::PrintPage(CDC *pDC, CPrintInfo *pInfo) {
+  printRows(pDC, pInfo, [&](int row, int col) { return m_list.GetItemText(row, col); });
+}
+
+void CStandardDialogView::SelectPrintPage(CDC *pDC, CPrintInfo *pInfo) {
+  printRows(pDC, pInfo, [&](int row, int col) {
+    const CStringArray *cells = row < m_selectedRows.GetSize() ? m_selectedRows[row] : nullptr;
+    return cells && col < cells->GetSize() ? (*cells)[col] : CString();
+  });
 }

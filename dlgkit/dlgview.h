@@ -109,6 +109,13 @@ class CStandardDialogView : public CFormViewKZD {
   // Printing: the column bands measured in pDC with the print font, and the copies of the selected rows.
   void CalcPrintLineCt(CDC *pDC);
   void CreateSelectArray();
+  BOOL OnPreparePrinting(CPrintInfo *pInfo) override;
+  void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) override;
+  void OnPrint(CDC *pDC, CPrintInfo *pInfo) override;
+  void OnEndPrintPreview(CDC *pDC, CPrintInfo *pInfo, POINT point, CPreviewView *pView) override;
+  void PrintPageHeader(CDC *pDC, UINT nPage);
+  void PrintPage(CDC *pDC, CPrintInfo *pInfo);
+  void SelectPrintPage(CDC *pDC, CPrintInfo *pInfo);
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -126,6 +133,8 @@ class CStandardDialogView : public CFormViewKZD {
   afx_msg void OnBtnFilters();
   afx_msg void OnFileSave();
   afx_msg void OnFileSaveAs();
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -134,5 +143,8 @@ class CStandardDialogView : public CFormViewKZD {
   void userEvent(LPCSTR action);
   // Each selected item's column texts, in list order.
   void forSelectedRows(const std::function<void(CStringArray &)> &take);
+  CDocumentFolder *documentFolder() const;
+  // The rows of the page being printed, each cell from `cell` (row from 0, column), placed in its band.
+  void printRows(CDC *pDC, CPrintInfo *pInfo, const std::function<CString(int, int)> &cell);
   BOOL m_bWriteFailed = FALSE;  // the last Serialize reported a failed write
 };

@@ -242,7 +242,8 @@ short CPcFileNet::locateMaster() {
     m_Data.setIsActive(1);
     bool ok = m_pIO && m_pIO->isOpen() && m_pIO->seek(0, CPcFileIOBase::seekStart) == 0 &&
               pcWriteNodeRecord(*m_pIO, m_Data) == 0 && m_pIO->flush() == 0;
-    rc = ok ? 0 : ZD_ERR_FILE_WRITE;
+    if (!ok) return ZD_ERR_FILE_WRITE;  // also as master: nobody can see it
+    rc = 0;
   }
   if (m_MasterData.isMaster() || (m_fIsAgent && m_Data.isMaster())) return 0;
   return rc;

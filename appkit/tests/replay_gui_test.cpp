@@ -3,8 +3,13 @@
 // above the MDI client, its start state without a document, stepping over
 // points, the buttons, the layout, and the dialog's date rules.
 #include <afxwin.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,6 +305,90 @@ TEST_F(ReplayTest, TickStepsAtTheRate) {
   bar->OnReplayTick();  // within 10 seconds of it: none
   kuser::pumpMessages(20);
   EXPECT_EQ(bar->m_timeline.GetCursorIndex(), 1);
+}
+
+// Runs this test program again for one test with the clock ten times faster.
+int runScaled(const std::string &test, std::string &output) {
+  std::string out = "/tmp/k_replay_scaled_" + std::to_string(getpid()) + ".log";
+  std::string filter = "--gtest_filter=" + test;
+  std::string self = "/proc/self/exe";
+  std::vector<char *> argv = {self.data(), filter.data(), nullptr};
+  std::vector<std::string> env = {"K_CLOCK_SCALE=10"};
+  for (char **e = environ; *e; ++e)
+    if (strncmp(*e, "K_CLOCK_SCALE=", 14) != 0) env.push_back(*e);
+  std::vector<char *> envp;
+  for (auto &e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid;
+  int code = -1;
+  if (posix_spawn(&pid, "/proc/self/exe", &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  std::ifstream in(out);
+  output.assign(std::istreambuf_iterator<char>(in), {});
+  unlink(out.c_str());
+  return code;
+}
+
+// On a clock ten times faster, the test driving the tick: at a rate of 10
+// seconds a step comes on the first tick more than 10 seconds after the
+// last one, and the span's end follows the clock.
+TEST_F(ReplayTest, TickOnTheScaledClock) {
+  if (!getenv("K_CLOCK_SCALE")) {
+    std::string output;
+    EXPECT_EQ(runScaled("ReplayTest.TickOnTheScaledClock", output), 0) << output;
+    return;
+  }
+  makeBar();
+  ASSERT_EQ(bar->GetReplayRateSeconds(), 10);
+  // Points of the last 20 minutes: a pixel spans a few seconds.
+  long now = long(CTime::GetCurrentTime().GetTime());
+  const long ago[] = {1200, 900, 600, 300, 240, 180, 120, 60};
+  bar->m_timeline.SetPointCount(8);
+  for (int i = 0; i < 8; ++i) bar->m_timeline.SetPoint(i, double(i), now - ago[i]);
+  bar->m_timeline.SetTimeSpan(now - 1200, now);
+  bar->m_timeline.SetCursorIndex(0);
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_GOPAUSE, BN_CLICKED), LPARAM(bar->m_btnGoPause.m_hWnd));
+  ASSERT_TRUE(bar->IsStepping());
+  // Each tick is bracketed by the clock read before and after it.
+  auto tick = [&](long &before, long &after) {
+    long c = bar->m_timeline.GetCursorIndex();
+    before = long(CTime::GetCurrentTime().GetTime());
+    bar->OnReplayTick();
+    after = long(CTime::GetCurrentTime().GetTime());
+    kuser::pumpMessages(0);
+    return bar->m_timeline.GetCursorIndex() != c;
+  };
+  long lastBefore = 0, lastAfter = 0, before = 0, after = 0;
+  ASSERT_TRUE(tick(lastBefore, lastAfter));  // no step yet: the first tick steps
+  int steps = 1, ticks = 0;
+  for (; steps < 3 && ticks < 200; ++ticks) {
+    Sleep(500);
+    if (tick(before, after)) {
+      ++steps;
+      EXPECT_GT(after, lastBefore + 10) << "step " << steps;
+      lastBefore = before;
+      lastAfter = after;
+    } else {
+      EXPECT_LE(before, lastAfter + 10) << "a tick more than 10 s after the last step did not step";
+    }
+  }
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(bar->m_timeline.GetCursorIndex(), 3);
+  EXPECT_GE(ticks, 30);  // about 11 s apart at 0.5 s a tick
+  long start = 0, end = 0;
+  bar->m_timeline.GetTimeSpan(&start, &end);
+  long perPixel = long(bar->m_timeline.GetTimePerViewPortPixel() + 0.5);
+  EXPECT_EQ(start, now - 1200);
+  EXPECT_GT(end, now);
+  EXPECT_GE(end, before - perPixel - 1);
 }
 
 TEST_F(ReplayTest, EnteringWithoutServerStaysLive) {

@@ -4,6 +4,7 @@
 // the document map's texts, and the tool bar with the real toggle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,7 +23,10 @@
 #include "kframes.h"
 #include "kgaugefixture.h"
 #include "kstdapp.h"
+#include "kpdftext.h"
 #include "kuser.h"
+
+#include <afxpriv.h>
 
 namespace {
 
@@ -790,9 +794,9 @@ class ListViewTest : public DlgkitTest {
     kuser::setFileDialogHook(nullptr);
     DlgkitTest::TearDown();
   }
-  void openView() {
+  void openView(CDocumentFolder *in = nullptr) {
     page = dynamic_cast<CListConnPage *>(g_template->CreateVirtualDialog(
-        folder, RUNTIME_CLASS(CTextListView), RUNTIME_CLASS(CListConnPage), 0, nullptr, TRUE));
+        in ? in : folder, RUNTIME_CLASS(CTextListView), RUNTIME_CLASS(CListConnPage), 0, nullptr, TRUE));
     ASSERT_NE(page, nullptr);
     view = dynamic_cast<CTextListView *>(viewOf(page));
     ASSERT_NE(view, nullptr);
@@ -1053,3 +1057,296 @@ TEST_F(ListViewTest, PlacementIsRememberedPerList) {
 }
 
 }  // namespace
+
+// Printing through the print dialog's hook into PDF files, read back as words with their places.
+class PrintTest : public ListViewTest {
+ protected:
+  std::vector<kuser::PrintDialogRequest> dialogs;
+  std::string pdf;
+  int orientation = DMORIENT_PORTRAIT;
+  bool cancel = false;
+  void SetUp() override {
+    ListViewTest::SetUp();
+    // Each case starts from the default printer settings.
+    PrintSettingsFree(theApp.m_hDevMode);
+    PrintSettingsFree(theApp.m_hDevNames);
+    theApp.m_hDevMode = theApp.m_hDevNames = nullptr;
+    pdf = path("print.pdf");
+    std::filesystem::remove(pdf);
+    kuser::setPrintDialogHook([this](kuser::PrintDialogRequest &rq) {
+      dialogs.push_back(rq);
+      if (cancel) return false;
+      rq.printer.clear();
+      rq.outputFile = pdf;
+      rq.orientation = orientation;
+      return true;
+    });
+  }
+  void TearDown() override {
+    kuser::setPrintDialogHook(nullptr);
+    ListViewTest::TearDown();
+  }
+  // Rows wide enough for two bands on A4 portrait: 30, up to 5 and 60 characters.
+  static std::vector<std::vector<std::string>> wideRows(int n) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < n; ++i) {
+      char name[40], note[80];
+      std::snprintf(name, sizeof name, "item%03d-%s", i, std::string(22, 'n').c_str());
+      std::snprintf(note, sizeof note, "note%03d-%s", i, std::string(52, 'q').c_str());
+      rows.push_back({name, std::to_string(i * 7 % 1000), note});
+    }
+    return rows;
+  }
+  std::vector<kpdf::Page> print(UINT command = ID_FILE_PRINT) {
+    view->SendMessage(WM_COMMAND, command);
+    return kpdf::read(pdf);
+  }
+  static std::string nameOf(int i) { return wideRows(i + 1)[size_t(i)][0]; }
+  static std::string noteOf(int i) { return wideRows(i + 1)[size_t(i)][2]; }
+};
+
+TEST_F(PrintTest, PagesRunThroughTheBandsWithHeadersAndHeadings) {
+  openView();
+  view->Fill(wideRows(120));
+  size_t from = log->size();
+  auto pages = print();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(dialogs[0].flags & PD_NOSELECTION);  // Selection is offered
+  EXPECT_EQ(dialogs[0].range, DWORD(PD_ALLPAGES));
+  EXPECT_NE(log->since(from).find("OnFilePrint()"), std::string::npos);
+
+  // The layout as the printer's metrics give it: 600 dpi, half-inch margin.
+  const int lh = view->m_nPrintLineHeight, rpp = view->m_nRowsPerPage;
+  ASSERT_GT(lh, 80);
+  EXPECT_EQ(view->m_nPrintMargin, 300);
+  EXPECT_EQ(view->m_nPrintWidth, view->m_nPrintMargin * 0 + 4961 - 600);
+  ASSERT_EQ(view->m_nBandCount, 2);
+  ASSERT_EQ(int(pages.size()), KPrintPageCount(2, rpp, 120));
+  ASSERT_GE(pages.size(), 4u);
+
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const kpdf::Page &page = pages[p];
+    const kpdf::Word *title = page.find("Test");
+    ASSERT_NE(title, nullptr) << p;
+    EXPECT_NEAR(title->xMin, kpdf::pt(300), 1.0);
+    EXPECT_EQ(page.lineAt(title->yMin), "Test List Page " + std::to_string(p + 1));
+    int band = int(p) % 2, firstRow = int(p) / 2 * rpp;
+    // Band 1: Name and Value; band 2: Note, starting at the margin again.
+    EXPECT_EQ(page.count("Name"), band == 0) << p;
+    EXPECT_EQ(page.count("Value"), band == 0) << p;
+    EXPECT_EQ(page.count("Note"), band == 1) << p;
+    const kpdf::Word *first = page.find(band == 0 ? nameOf(firstRow) : noteOf(firstRow));
+    ASSERT_NE(first, nullptr) << p;
+    EXPECT_NEAR(first->xMin, kpdf::pt(300), 1.0) << p;
+    EXPECT_NEAR(first->yMin, kpdf::pt(5 * lh), 4.0) << p;
+    int last = std::min(firstRow + rpp, 120) - 1;
+    EXPECT_NE(page.find(band == 0 ? nameOf(last) : noteOf(last)), nullptr) << p;
+    if (last + 1 < 120) {
+      EXPECT_EQ(page.find(band == 0 ? nameOf(last + 1) : noteOf(last + 1)), nullptr) << p;
+    }
+  }
+}
+
+TEST_F(PrintTest, RightAlignedColumnsEndWithTheirWidestText) {
+  openView();
+  view->Fill(wideRows(20));
+  auto pages = print();
+  ASSERT_FALSE(pages.empty());
+  const kpdf::Page &page = pages[0];
+  // "Value" is right-aligned: every value and the heading end where the widest value ends.
+  const kpdf::Word *heading = page.find("Value");
+  ASSERT_NE(heading, nullptr);
+  double right = heading->xMax;
+  int seen = 0;
+  for (int i = 0; i < 20; ++i) {
+    const kpdf::Word *name = page.find(nameOf(i));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NEAR(name->xMin, kpdf::pt(300), 1.0) << i;  // left-aligned at the column's start
+    std::string line = page.lineAt(name->yMin);
+    std::string value = wideRows(20)[size_t(i)][1];
+    EXPECT_EQ(line, nameOf(i) + " " + value) << i;
+    for (const kpdf::Word &w : page.words)
+      if (w.text == value && std::fabs(w.yMin - name->yMin) < 2) {
+        EXPECT_NEAR(w.xMax, right, 1.0) << value;
+        ++seen;
+      }
+  }
+  EXPECT_EQ(seen, 20);
+}
+
+TEST_F(PrintTest, ThePrintedOrderIsTheListsNotTheTables) {
+  openView();
+  view->Fill(wideRows(5));
+  // The list reordered on screen (as a sort does): the first row moves to the end.
+  CString cells[3];
+  for (int c = 0; c < 3; ++c) cells[c] = view->m_list.GetItemText(0, c);
+  view->m_list.DeleteItem(0);
+  int at = view->m_list.InsertItem(4, cells[0]);
+  for (int c = 1; c < 3; ++c) view->m_list.SetItemText(at, c, cells[c]);
+  auto pages = print();
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::pair<double, int>> printed;
+  for (int i = 0; i < 5; ++i) {
+    const kpdf::Word *w = pages[0].find(nameOf(i));
+    ASSERT_NE(w, nullptr) << i;
+    printed.push_back({w->yMin, i});
+  }
+  std::sort(printed.begin(), printed.end());
+  std::vector<int> order;
+  for (auto &p : printed) order.push_back(p.second);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 0}));
+}
+
+TEST_F(PrintTest, SelectionIsOfferedForOneRowPresetForTwoAndPrintsOnlyThose) {
+  openView();
+  view->Fill(wideRows(6));
+  for (int i = 0; i < 6; ++i) view->m_list.SetItemState(i, 0, LVIS_SELECTED);
+  view->m_list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+  cancel = true;
+  EXPECT_TRUE(print().empty());  // cancelled: nothing printed
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(dialogs[0].flags & PD_NOSELECTION);
+  EXPECT_EQ(dialogs[0].range, DWORD(PD_ALLPAGES));
+
+  cancel = false;
+  view->m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  auto pages = print();
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[1].range, DWORD(PD_SELECTION));
+  ASSERT_EQ(pages.size(), 2u);  // two bands of one row page
+  EXPECT_NE(pages[0].find(nameOf(1)), nullptr);
+  EXPECT_NE(pages[0].find(nameOf(3)), nullptr);
+  EXPECT_LT(pages[0].find(nameOf(1))->yMin, pages[0].find(nameOf(3))->yMin);
+  for (int i : {0, 2, 4, 5}) EXPECT_EQ(pages[0].find(nameOf(i)), nullptr) << i;
+  EXPECT_NE(pages[1].find(noteOf(3)), nullptr);
+  EXPECT_EQ(pages[1].find(noteOf(0)), nullptr);
+}
+
+TEST_F(PrintTest, LandscapeFromPrintSetupChangesTheBandsAndDirectPrintKeepsIt) {
+  openView();
+  view->Fill(wideRows(10));
+  orientation = DMORIENT_LANDSCAPE;
+  // Print Setup goes to the application, which keeps the choice for later jobs.
+  main->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_TRUE(dialogs[0].setup);
+  orientation = DMORIENT_PORTRAIT;
+  auto pages = print(ID_FILE_PRINT_DIRECT);  // no dialog: the settings of Print Setup
+  EXPECT_EQ(dialogs.size(), 1u);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_GT(pages[0].width, pages[0].height);
+  EXPECT_EQ(view->m_nBandCount, 1);
+  const kpdf::Word *name = pages[0].find(nameOf(0));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(pages[0].lineAt(name->yMin), nameOf(0) + " 0 " + noteOf(0));
+}
+
+TEST_F(PrintTest, APageRangePrintsOnlyThosePages) {
+  openView();
+  view->Fill(wideRows(120));
+  kuser::setPrintDialogHook([this](kuser::PrintDialogRequest &rq) {
+    rq.printer.clear();
+    rq.outputFile = pdf;
+    rq.range = PD_PAGENUMS;
+    rq.fromPage = 2;
+    rq.toPage = 3;
+    return true;
+  });
+  auto pages = print();
+  ASSERT_EQ(pages.size(), 2u);
+  const kpdf::Word *title = pages[0].find("Test");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(pages[0].lineAt(title->yMin), "Test List Page 2");
+  EXPECT_NE(pages[0].find(noteOf(0)), nullptr);  // the second band of the first rows
+  EXPECT_NE(pages[1].find(nameOf(view->m_nRowsPerPage)), nullptr);
+}
+
+TEST_F(PrintTest, AnEmptyListWritesNoFile) {
+  openView();
+  view->Fill({});
+  EXPECT_TRUE(print().empty());
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(PrintTest, PreviewShowsThePageInTheFrameAndCloseBringsBackTheFolderFrames) {
+  // The list's folder has a frame of its own: hidden while the preview shows.
+  CDocFolderTemplate folders(IDR_FOREIGN, RUNTIME_CLASS(CDocumentFolder), RUNTIME_CLASS(CFrameWnd),
+                             RUNTIME_CLASS(CListTestView));
+  auto *owner = static_cast<CDocumentFolder *>(folders.CreateNewDocument());
+  ASSERT_NE(owner, nullptr);
+  CFrameWnd *folderFrame = owner->GetFrameFromTemplate(TRUE, TRUE);
+  ASSERT_NE(folderFrame, nullptr);
+  ASSERT_TRUE(folderFrame->IsWindowVisible());
+  openView(owner);
+  view->Fill(wideRows(30));
+  size_t from = log->size();
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  kuser::pumpMessages(50);
+  EXPECT_NE(log->since(from).find("OnFilePrintPreview()"), std::string::npos);
+  EXPECT_TRUE(dialogs.empty());  // preview asks nothing
+  auto *preview = dynamic_cast<CPreviewView *>(frame()->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(view->IsWindowVisible());
+  EXPECT_FALSE(folderFrame->IsWindowVisible());
+  EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 2u);
+  // Page 1 shows dark text pixels inside the page, none outside the margin.
+  preview->UpdateWindow();
+  CRect shown = preview->GetPageRect();
+  auto darkIn = [&](CRect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y += 2)
+      for (int x = r.left; x < r.right; x += 3) n += GetRValue(kuser::windowPixel(preview->m_hWnd, x, y)) < 128;
+    return n;
+  };
+  int top = shown.top + shown.Height() * 5 / 100, mid = shown.top + shown.Height() / 2;
+  EXPECT_GT(darkIn(CRect(shown.left, top, shown.right, mid)), 20);
+  EXPECT_EQ(darkIn(CRect(shown.left + 2, shown.top + 2, shown.left + shown.Width() * 5 / 100, shown.bottom - 2)), 0);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  EXPECT_EQ(preview->GetCurrentPage(), 2u);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  EXPECT_EQ(preview->GetCurrentPage(), 2u);  // the last
+
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  kuser::pumpMessages(50);
+  EXPECT_EQ(frame()->GetActiveView(), view);
+  EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_TRUE(folderFrame->IsWindowVisible());
+  EXPECT_EQ(::GetDlgItem(frame()->m_hWnd, AFX_IDW_PANE_FIRST), view->m_hWnd);
+  EXPECT_FALSE(std::filesystem::exists(pdf));  // preview prints nothing
+  page->OnCloseDocument();
+  page = nullptr;
+  folders.CloseAllDocuments(FALSE);
+}
+
+TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrintsThroughTheDialog) {
+  openView();
+  view->Fill(wideRows(10));
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  kuser::pumpMessages(50);
+  auto *preview = dynamic_cast<CPreviewView *>(frame()->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
+  kuser::pumpMessages(100, [&] { return std::filesystem::exists(pdf); });
+  EXPECT_EQ(frame()->GetActiveView(), view);
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(kpdf::read(pdf).size(), 2u);
+}
+
+TEST_F(PrintTest, PreviewOfAnEmptyListShowsNoPage) {
+  openView();
+  view->Fill({});
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  kuser::pumpMessages(50);
+  auto *preview = dynamic_cast<CPreviewView *>(frame()->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 0u);
+  preview->UpdateWindow();
+  CRect client;
+  preview->GetClientRect(&client);
+  COLORREF c = kuser::windowPixel(preview->m_hWnd, client.Width() / 2, client.Height() / 2);
+  EXPECT_EQ(c, ::GetSysColor(COLOR_APPWORKSPACE));  // background only
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  kuser::pumpMessages(50);
+  EXPECT_EQ(frame()->GetActiveView(), view);
+}

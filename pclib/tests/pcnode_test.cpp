@@ -389,6 +389,18 @@ TEST_F(NodeFiles, TrendFilesOfEveryNodeFolder) {
   EXPECT_EQ(seen[1], nodePath(kMacC) + ".net");
 }
 
+// Alone in the folder it would be master, but its record cannot be written
+// (the file is a full device): the start fails.
+TEST_F(NodeFiles, AnAgentWhoseFileCannotBeWrittenFailsEvenAsMaster) {
+  std::string p = nodePath(kMacA);
+  mkdir(p.substr(0, p.rfind('/')).c_str(), 0777);
+  ASSERT_EQ(symlink("/dev/full", p.c_str()), 0);
+  CPcFileIOStream io;
+  CPcFileNet agent(cdp.c_str(), kMacA, 6, &io, 1);
+  agent.data() = record(kMacA, "alice", 0x0A4D000BUL, 4321);
+  EXPECT_EQ(agent.init(1), ZD_ERR_FILE_WRITE);
+}
+
 TEST_F(NodeFiles, AMissingClientDataPathFailsEveryScan) {
   std::string missing = cdp + "/missing";
   CPcFileIOStream io;

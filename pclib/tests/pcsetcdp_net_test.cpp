@@ -2,9 +2,11 @@
 // (scripts/netns), a console on the sixth and a sender outside the segment
 // on the seventh: the remote registry over the wire, and moving every
 // agent to a new Client Data Path (refused by one agent, done, and left
-// prepared by a coordinator that dies).  Agents run on a clock four times
+// prepared by a coordinator that dies), and a change whose commit fails at
+// one agent, and a coordinator alone.  Agents run on a clock four times
 // faster.
 #include <windows.h>
+#include <share.h>
 #include <winsock.h>
 
 #include <signal.h>
@@ -50,6 +52,9 @@ const int kPcs = 7;
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 std::string oldCdp() { return env("K_NETNS_DIR") + "/cdpa"; }
 std::string newCdp() { return env("K_NETNS_DIR") + "/cdpb"; }
+// The folders of the change whose commit fails at one agent.
+std::string firstCdp() { return env("K_NETNS_DIR") + "/cdpc"; }
+std::string secondCdp() { return env("K_NETNS_DIR") + "/cdpd"; }
 std::string macText(int pc) {
   char t[13];
   snprintf(t, sizeof t, "0277000000%02X", pc);
@@ -227,6 +232,13 @@ int runConsole() {
   } else if (phase == "move") {
     short rc = change(ep, 2, port[2], newCdp(), text);
     NETNS_CHECK(rc == 0 && text.empty(), "change %d '%s'", rc, text.c_str());
+  } else if (phase == "alone") {
+    short rc = change(ep, 1, port[1], env("K_NETNS_DIR") + "/cdpf", text);
+    NETNS_CHECK(rc == 0 && text.empty(), "change of one agent %d '%s'", rc, text.c_str());
+  } else if (phase == "commitfail") {
+    short rc = change(ep, 1, port[1], secondCdp(), text);
+    NETNS_CHECK(rc == ZD_ERR_FILE_WRITE, "change failing in a commit %d", rc);
+    NETNS_CHECK(text.rfind("Change vetoed by root, PC3 () because '", 0) == 0, "commit veto text '%s'", text.c_str());
   } else if (phase == "orphan") {
     // The coordinator dies in the move; the orchestrator kills it.
     change(ep, 1, port[1], oldCdp(), text);
@@ -327,16 +339,17 @@ class PcSetCdp : public ::testing::Test {
     setenv("K_UNC", unc().c_str(), 1);
     setenv("K_PREPARED_LIMIT", "40", 1);
   }
-  // Starts a node on pc; with readOnly, the new folder is read-only in the
-  // PC's own mount namespace.
-  pid_t startNode(int pc, const std::string &path, bool readOnly = false) {
+  // Starts a node on pc; mount, when given, is run first in the PC's own
+  // mount namespace with the folder as $1.
+  pid_t startNode(int pc, const std::string &path, const std::string &mount = "",
+                  const std::string &folder = newCdp()) {
     std::string d = netns::pcDir(pc);
     for (const char *f : {"/init.rc", "/state", "/stop", "/node.log"}) unlink((d + f).c_str());
     std::string exe = binDir() + "/k_testnode";
     std::vector<std::string> argv = {"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--"};
-    if (readOnly) {
-      argv.insert(argv.end(), {"/bin/sh", "-c", "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec \"$2\" \"$3\" \"$4\"",
-                               "ro", newCdp(), exe, path, macText(pc)});
+    if (!mount.empty()) {
+      argv.insert(argv.end(), {"/bin/sh", "-c", mount + " && exec \"$2\" \"$3\" \"$4\"", "mount", folder, exe, path,
+                               macText(pc)});
     } else {
       argv.insert(argv.end(), {exe, path, macText(pc)});
     }
@@ -376,9 +389,9 @@ class PcSetCdp : public ::testing::Test {
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
     return t;
   }
-  void readPorts() {
+  void readPorts(int agents = kAgents) {
     ports_.clear();
-    for (int pc = 1; pc <= kAgents; ++pc) {
+    for (int pc = 1; pc <= agents; ++pc) {
       USHORT p = 0;
       for (int i = 0; i < 100 && (state(pc, &p), p == 0); ++i) usleep(100000);
       ports_ += std::to_string(p) + " ";
@@ -396,6 +409,22 @@ class PcSetCdp : public ::testing::Test {
     netns::waitChild(pid, 30);
   }
   std::string ports_;
+  // The folder made read-only.
+  static constexpr const char *kReadOnly = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"";
+  // The node folder under the folder on a file system of its own, full: a
+  // file can be made there, but nothing written into it.
+  static constexpr const char *kFullNodeFolder =
+      "mount -t tmpfs -o size=4k cdp \"$1/0277\" && head -c 4096 /dev/zero > \"$1/0277/FILL\"";
+
+  void printLogs() {
+    for (int pc = 1; pc <= kAgents; ++pc) {
+      std::string log;
+      std::ifstream in(netns::pcDir(pc) + "/node.log");
+      for (std::string l; std::getline(in, l);)
+        if (l.rfind("4 ", 0) != 0) log += l + "\n";
+      printf("---- PC%d\n%s\n", pc, log.substr(log.size() > 6000 ? log.size() - 6000 : 0).c_str());
+    }
+  }
 };
 
 TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
@@ -432,7 +461,7 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
   std::vector<pid_t> pids(kAgents + 1, 0);
   // Started one after the other so that PC 1 is the segment's master.
   for (int pc = 1; pc <= kAgents; ++pc) {
-    pids[pc] = startNode(pc, oldCdp(), pc == 3);
+    pids[pc] = startNode(pc, oldCdp(), pc == 3 ? kReadOnly : "");
     ASSERT_EQ(initStatus(pc), 0) << "PC" << pc << ": " << readAll(netns::pcDir(pc) + "/node.log");
   }
   readPorts();
@@ -462,14 +491,7 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
   ASSERT_EQ(initStatus(3), 0);
   readPorts();
   EXPECT_EQ(runRole(kConsole, "console", "move"), 0);
-  if (HasFailure())
-    for (int pc = 1; pc <= kAgents; ++pc) {
-      std::string log;
-      std::ifstream in(netns::pcDir(pc) + "/node.log");
-      for (std::string l; std::getline(in, l);)
-        if (l.rfind("4 ", 0) != 0) log += l + "\n";
-      printf("---- PC%d\n%s\n", pc, log.substr(log.size() > 6000 ? log.size() - 6000 : 0).c_str());
-    }
+  if (HasFailure()) printLogs();
   std::string target = networkOf(2, newCdp());
   for (int pc = 1; pc <= kAgents; ++pc) {
     for (int i = 0; i < 50 && state(pc) != target; ++i) usleep(100000);
@@ -511,6 +533,74 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
     if (f) fclose(f);
   }
   for (int pc = 2; pc <= kAgents; ++pc) stopNode(pc, pids[pc]);
+}
+
+// One agent alone: it moves the files itself, deletes the old segment file
+// and node folder, and leaves the other data files and the old folder.
+TEST_F(PcSetCdp, CoordinatorAlone) {
+  std::string from = env("K_NETNS_DIR") + "/cdpe", to = env("K_NETNS_DIR") + "/cdpf";
+  fs::create_directories(from);
+  std::ofstream(from + "/OTHER.DAT") << "other";
+  pid_t pid = startNode(1, from);
+  ASSERT_EQ(initStatus(1), 0) << readAll(netns::pcDir(1) + "/node.log");
+  readPorts(1);
+  ASSERT_TRUE(tree(from).count("segment.dat"));
+  EXPECT_EQ(runRole(kConsole, "console", "alone"), 0);
+  std::string target = networkOf(1, to);
+  for (int i = 0; i < 50 && state(1) != target; ++i) usleep(100000);
+  EXPECT_EQ(state(1), target);
+  EXPECT_EQ(setting(1), target);
+  // The agent made the new folder, named as in the path it was given.
+  std::set<std::string> moved = tree(env("K_NETNS_DIR") + "/CDPF");
+  for (const char *f : {"OTHER.DAT", "segment.dat", "0277/00000001"}) EXPECT_TRUE(moved.count(f)) << f;
+  std::set<std::string> left = tree(from);
+  left.erase("ELECTION.LCK");
+  EXPECT_EQ(left, (std::set<std::string>{"OTHER.DAT"}));
+  stopNode(1, pid);
+}
+
+// PC 3 sees its node folder on the new path on a full file system of its
+// own (mounted in its namespace): its prepare's checks pass, since a file
+// can still be made there, but writing its node record at the commit
+// fails.  The others commit and stay on the new path; PC 3 goes back; the
+// old files stay.
+TEST_F(PcSetCdp, CommitFailingAtOneAgent) {
+  fs::create_directories(firstCdp());
+  fs::create_directories(secondCdp() + "/0277");
+  std::ofstream(firstCdp() + "/OTHER.DAT") << "other";
+  std::vector<pid_t> pids(kAgents + 1, 0);
+  for (int pc = 1; pc <= kAgents; ++pc) {
+    pids[pc] = startNode(pc, firstCdp(), pc == 3 ? kFullNodeFolder : "", secondCdp());
+    ASSERT_EQ(initStatus(pc), 0) << "PC" << pc << ": " << readAll(netns::pcDir(pc) + "/node.log");
+  }
+  readPorts();
+  std::set<std::string> oldBefore = tree(firstCdp());
+  std::string setting3 = setting(3);
+
+  EXPECT_EQ(runRole(kConsole, "console", "commitfail"), 0);
+  EXPECT_TRUE(waitLog(3, "Could not switch to", 10));
+  for (int pc : {4, 5}) EXPECT_TRUE(waitLog(pc, "Received CMD: SET CDP", 10)) << pc;
+  std::string target = networkOf(1, secondCdp());
+  for (int pc = 1; pc <= kAgents; ++pc) {
+    if (pc == 3) continue;
+    for (int i = 0; i < 50 && state(pc) != target; ++i) usleep(100000);
+    EXPECT_EQ(state(pc), target) << pc;
+    EXPECT_EQ(setting(pc), target) << pc;
+  }
+  EXPECT_EQ(state(3), stored(firstCdp()));
+  EXPECT_EQ(setting(3), setting3);
+  // Nothing of the old folder went; the new one holds the copies.
+  EXPECT_EQ(tree(firstCdp()), oldBefore);
+  EXPECT_TRUE(oldBefore.count("segment.dat"));
+  std::set<std::string> copied = tree(secondCdp());
+  for (const char *f : {"OTHER.DAT", "segment.dat"}) EXPECT_TRUE(copied.count(f)) << f;
+  for (int pc = 1; pc <= kAgents; ++pc) EXPECT_TRUE(copied.count("0277/000000" + macText(pc).substr(10))) << pc;
+  // PC 3 holds its node file in the old folder again.
+  FILE *f = _fsopen((firstCdp() + "/0277/00000003").c_str(), "r+b", _SH_DENYWR);
+  EXPECT_EQ(f, nullptr);
+  if (f) fclose(f);
+  if (HasFailure()) printLogs();
+  for (int pc = 1; pc <= kAgents; ++pc) stopNode(pc, pids[pc]);
 }
 
 const int g_mode = [] {

@@ -318,7 +318,8 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   r "k$inst2".instance_t := "k$repl".replay_figures();
 BEGIN
-  IF r IS NOT NULL THEN
+  -- A stored record may hold NULL figures: IS NOT NULL would need them all.
+  IF r IS DISTINCT FROM NULL THEN
     RETURN r;
   END IF;
   RETURN "k$instat".live_figures();

@@ -80,6 +80,9 @@ TEST_F(InstKindsPg, TrendsSeriesAndSharedServerLists) {
   EXPECT_EQ(unset.Get(&context, pos), 0);
   EXPECT_EQ(unset.data().GetSize(), 1);
 
+  // Points of other programs' collector runs may be older than this test; every point lies
+  // between the server's start and now.
+  long since = std::stol(view("SELECT extract(epoch FROM pg_postmaster_start_time())::bigint"));
   for (int interval : {0, 15}) {
     CKZdContextDataSysPerfList series(nullptr, interval);
     EXPECT_EQ(series.Get(&context, pos), 0);
@@ -87,7 +90,8 @@ TEST_F(InstKindsPg, TrendsSeriesAndSharedServerLists) {
     for (int i = 0; i < series.data().GetSize(); ++i) {
       const CKZdDataSysPerfList &p = *series.data()[i];
       time_t at = CKTime::GetOracleCTime(p.collect_sysdate()).GetTime();
-      EXPECT_LT(std::labs(long(at - time(nullptr))), 60) << p.collect_sysdate();
+      EXPECT_GE(long(at), since - 60) << p.collect_sysdate();
+      EXPECT_LE(long(at), long(time(nullptr)) + 60) << p.collect_sysdate();
     }
   }
 

@@ -30,3 +30,29 @@ class CFileDialog : public CDialog {
   char m_szFileName[4096];
   char m_szFileTitle[260];
 };
+
+// The print dialog, or the print-setup dialog.  Tests answer it with kuser::setPrintDialogHook.
+class CPrintDialog : public CDialog {
+  DECLARE_DYNAMIC(CPrintDialog)
+ public:
+  explicit CPrintDialog(BOOL printSetupOnly,
+                        DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
+                                      PD_NOSELECTION,
+                        CWnd *parent = nullptr);
+  ~CPrintDialog() override;  // frees the settings blocks and a DC not taken
+  INT_PTR DoModal() override;  // IDOK or IDCANCEL
+  BOOL GetDefaults();          // the settings without showing the dialog
+  HDC GetPrinterDC() const { return m_pd.hDC; }
+  HDC CreatePrinterDC();       // a DC of the settings, kept in m_pd.hDC
+  BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
+  BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
+  BOOL PrintAll() const { return !PrintSelection() && !PrintRange(); }
+  BOOL PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) != 0; }
+  int GetFromPage() const { return m_pd.nFromPage; }
+  int GetToPage() const { return m_pd.nToPage; }
+  CString GetDeviceName() const;
+  CString GetPortName() const;
+  LPDEVMODE GetDevMode() const { return static_cast<LPDEVMODE>(m_pd.hDevMode); }
+
+  PRINTDLG m_pd;
+};

@@ -11,6 +11,9 @@ class CMDIFrameWnd;
 class CMDIChildWnd;
 class CControlBar;
 class CToolTipCtrl;
+class CPrintInfo;
+class CPrintDialog;
+class CPreviewView;
 
 // Commands of the framework.
 #define ID_FILE_NEW 0xE100
@@ -226,6 +229,20 @@ class CView : public CWnd {
   virtual void OnActivateView(BOOL activate, CView *activateView, CView *deactiveView);
   virtual void OnActivateFrame(UINT state, CFrameWnd *frame);
   virtual void OnDraw(CDC *dc);
+  // Printing and print preview.
+  virtual BOOL OnPreparePrinting(CPrintInfo *info);  // DoPreparePrinting
+  virtual void OnBeginPrinting(CDC *dc, CPrintInfo *info);
+  virtual void OnPrepareDC(CDC *dc, CPrintInfo *info = nullptr);
+  virtual void OnPrint(CDC *dc, CPrintInfo *info);  // OnDraw
+  virtual void OnEndPrinting(CDC *dc, CPrintInfo *info);
+  // Ends the preview: OnEndPrinting, the view back in its frame, the preview window gone.
+  virtual void OnEndPrintPreview(CDC *dc, CPrintInfo *info, POINT point, CPreviewView *preview);
+  // The print dialog for Print, the last settings for direct printing and preview; FALSE: cancelled.
+  BOOL DoPreparePrinting(CPrintInfo *info);
+  // Print (the dialog) and ID_FILE_PRINT_DIRECT (no dialog): the page loop into the printer.
+  afx_msg void OnFilePrint();
+  // The pages as OnPrint draws them at the printer's metrics, in this view's frame.
+  afx_msg void OnFilePrintPreview();
   BOOL PreCreateWindow(CREATESTRUCT &cs) override;
   void PostNcDestroy() override;  // views delete themselves
   // The view's own map, then its document's.
@@ -240,6 +257,32 @@ class CView : public CWnd {
 
   DECLARE_MESSAGE_MAP()
   friend class CDocument;
+};
+
+// What a print or preview job is doing: its dialog, its pages and the page being drawn.
+class CPrintInfo {
+ public:
+  CPrintInfo();
+  ~CPrintInfo();
+  CPrintInfo(const CPrintInfo &) = delete;
+  CPrintInfo &operator=(const CPrintInfo &) = delete;
+
+  void SetMinPage(UINT page);
+  void SetMaxPage(UINT page);
+  UINT GetMinPage() const;
+  UINT GetMaxPage() const;
+  UINT GetFromPage() const;
+  UINT GetToPage() const;
+
+  CPrintDialog *m_pPD;
+  BOOL m_bDirect = FALSE;   // printing without the dialog
+  BOOL m_bPreview = FALSE;
+  BOOL m_bContinuePrinting = TRUE;
+  UINT m_nCurPage = 1;
+  UINT m_nNumPreviewPages = 1;
+  CString m_strPageDesc;
+  LPVOID m_lpUserData = nullptr;
+  CRect m_rectDraw;
 };
 
 // A view larger than its window, scrolled with the window scroll bars.

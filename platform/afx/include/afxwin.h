@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winuser.h>
 #include <wingdi.h>
+#include <commdlg.h>
 
 class CWnd;
 class CDC;
@@ -17,6 +18,7 @@ class CDocument;
 class CDocTemplate;
 class CFrameWnd;
 class CPtrList;
+class CPrintDialog;
 struct CCreateContext;
 
 #define afx_msg
@@ -560,6 +562,16 @@ class CDC : public CObject {
   int DrawText(const CString &text, LPRECT rect, UINT format) { return DrawText(text, text.GetLength(), rect, format); }
   CSize GetTextExtent(LPCSTR text, int count) const;
   CSize GetTextExtent(const CString &text) const { return GetTextExtent(text, text.GetLength()); }
+
+  // Print jobs (printer DCs).
+  int StartDoc(LPDOCINFO info) { return ::StartDocA(m_hDC, info); }
+  int StartDoc(LPCSTR docName);
+  int EndDoc() { return ::EndDoc(m_hDC); }
+  int AbortDoc() { return ::AbortDoc(m_hDC); }
+  int StartPage() { return ::StartPage(m_hDC); }
+  int EndPage() { return ::EndPage(m_hDC); }
+  BOOL IsPrinting() const { return m_bPrinting; }
+  BOOL m_bPrinting = FALSE;
   CSize GetOutputTextExtent(LPCSTR text, int count) const { return GetTextExtent(text, count); }
   CSize GetOutputTextExtent(const CString &text) const { return GetTextExtent(text); }
   BOOL GetTextMetrics(LPTEXTMETRIC tm) const;
@@ -987,6 +999,14 @@ class CWinApp : public CWinThread {
   virtual BOOL SaveAllModified();
   void CloseAllDocuments(BOOL endSession);
   afx_msg void OnFileNew();
+
+  // Printing: the settings of the last print or print setup, for later jobs.
+  afx_msg void OnFilePrintSetup();
+  BOOL GetPrinterDeviceDefaults(PRINTDLG *pd);
+  virtual INT_PTR DoPrintDialog(CPrintDialog *dlg);
+  BOOL CreatePrinterDC(CDC &dc);
+  HANDLE m_hDevMode = nullptr;
+  HANDLE m_hDevNames = nullptr;
 
   HINSTANCE m_hInstance;
   HINSTANCE m_hPrevInstance;

@@ -152,6 +152,25 @@ void setMessageBeepHook(MessageBeepHook hook);
 using WinHelpHook = std::function<void(HWND owner, const std::string &file, UINT command, ULONG_PTR data)>;
 void setWinHelpHook(WinHelpHook hook);
 
+// Test hook for the print and print-setup dialogs: gets the settings the dialog
+// would show, changes them as a user would and returns true for OK.
+struct PrintDialogRequest {
+  bool setup;                         // the Print Setup dialog
+  DWORD flags;                        // PRINTDLG flags as the caller set them
+  std::vector<std::string> printers;  // printers of the machine; none: only a PDF file
+  std::string printer;                // empty: print into the PDF file below
+  std::string outputFile;
+  int orientation;                    // DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE
+  int paper;                          // DMPAPER_A4, DMPAPER_LETTER, ...
+  DWORD range;                        // PD_ALLPAGES, PD_SELECTION or PD_PAGENUMS
+  int fromPage, toPage, minPage, maxPage;
+};
+using PrintDialogHook = std::function<bool(PrintDialogRequest &request)>;
+void setPrintDialogHook(PrintDialogHook hook);
+// A device context with the page metrics of a printer DC that draws a page,
+// scaled to the bitmap's width, onto `page` (print preview).  DeleteDC ends it.
+HDC createPreviewDC(HDC printer, HBITMAP page);
+
 // Draws a window with its children into a PNG file; FALSE when it cannot.
 bool grabWindow(HWND wnd, const std::string &pngPath);
 // A pixel of a window's non-client frame as drawn here, in window coordinates.

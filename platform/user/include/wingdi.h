@@ -176,7 +176,12 @@ DECLARE_K_HANDLE(HRGN);
 #define SIZEPALETTE 104
 #define NUMRESERVED 106
 #define COLORRES 108
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
 #define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
 #define RC_BITBLT 1
 #define RC_BITMAP64 8
 #define RC_DI_BITMAP 0x0080
@@ -371,6 +376,19 @@ extern "C" {
 HDC CreateCompatibleDC(HDC dc);
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init);
 BOOL DeleteDC(HDC dc);
+// Print jobs on a printer device context.
+typedef struct _DOCINFOA {
+  int cbSize;
+  LPCSTR lpszDocName;
+  LPCSTR lpszOutput;    // a file to print into instead of the device's output
+  LPCSTR lpszDatatype;
+  DWORD fwType;
+} DOCINFOA, *LPDOCINFOA, DOCINFO, *LPDOCINFO;
+int StartDocA(HDC dc, const DOCINFOA *info);  // job number (> 0), or SP_ERROR
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 int GetDeviceCaps(HDC dc, int index);
@@ -481,6 +499,8 @@ BOOL GdiFlush(void);
 }
 
 #define CreateDC CreateDCA
+#define StartDoc StartDocA
+#define SP_ERROR (-1)
 #define GetObject GetObjectA
 #define CreateFontIndirect CreateFontIndirectA
 #define CreateFont CreateFontA

@@ -323,7 +323,13 @@ namespace {
 
 struct Paint {
   // A painter on the DC's surface with its clip and origin; inactive when the DC has no surface.
-  explicit Paint(DC *dc) : dc(dc) {
+  explicit Paint(DC *dc) : dc(dc), p(jobPainter(dc) ? *jobPainter(dc) : own) {
+    if (&p != &own) {  // a printer page: the job's painter, state kept around this call
+      p.save();
+      if (dc->s.hasClip) p.setClipRegion(dc->s.clip);
+      p.translate(dc->s.org.x, dc->s.org.y);
+      return;
+    }
     QImage *img = dc ? dc->image() : nullptr;
     if (!img || img->isNull()) return;
     p.begin(img);
@@ -342,6 +348,10 @@ struct Paint {
     }
   }
   ~Paint() {
+    if (&p != &own) {
+      p.restore();
+      return;
+    }
     if (p.isActive()) p.end();
     if (dc && !dc->memory && dc->wnd) windowDrawn(dc->wnd);
   }
@@ -377,8 +387,10 @@ struct Paint {
     if (b.style == BS_PATTERN && !b.pattern.isNull()) return QBrush(b.pattern);
     return QBrush(c);
   }
+  static QPainter *jobPainter(DC *dc) { return dc && dc->print ? dc->print->painter() : nullptr; }
   DC *dc;
-  QPainter p;
+  QPainter own;
+  QPainter &p;
 };
 
 QRect rectOf(int l, int t, int r, int b) {
@@ -479,7 +491,8 @@ HDC CreateCompatibleDC(HDC dc) {
   return addDC(std::move(d));
 }
 
-HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void *) {
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init) {
+  if (driver && strcasecmp(driver, "WINSPOOL") == 0) return printerDC(device, output, init);
   if (!driver || strcasecmp(driver, "DISPLAY") != 0) return nullptr;
   auto d = std::make_unique<DC>();
   d->memory = true;
@@ -518,6 +531,7 @@ BOOL RestoreDC(HDC h, int saved) {
 int GetDeviceCaps(HDC h, int index) {
   DC *dc = dcOf(h);
   if (!dc) return 0;
+  if (dc->print) return dc->print->caps(index);
   int bits = dc->bitsPixel();
   switch (index) {
     case DRIVERVERSION: return 0x0400;
@@ -1020,11 +1034,11 @@ BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
 
 BOOL LineTo(HDC h, int x, int y) {
   DC_OR(h, FALSE);
-  if (!dc->image()) return FALSE;
+  if (!dc->image() && !dc->print) return FALSE;
   Pen &pn = *dc->s.pen;
   int style = pn.style & PS_STYLE_MASK;
   if (style != PS_NULL) {
-    if (pn.width <= 1) {
+    if (pn.width <= 1 && !dc->print) {
       plainLine(dc, dc->s.pos.x, dc->s.pos.y, x, y);
       if (!dc->memory && dc->wnd) windowDrawn(dc->wnd);
     } else {

@@ -2,6 +2,7 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <array>
 #include <memory>
@@ -105,8 +106,17 @@ struct DCState {
   bool paletteBackground = false;
 };
 
+// A printer page (or a preview of one): its metrics and the painter of the
+// job, active between the start and the end of the document.
+struct PrintSurface {
+  virtual ~PrintSurface() = default;
+  virtual QPainter *painter() = 0;
+  virtual int caps(int index) = 0;
+};
+
 struct DC {
   DC();
+  std::shared_ptr<PrintSurface> print;  // printer and preview DCs
   bool memory = false;
   HWND wnd = nullptr;
   int depth = 24;
@@ -129,6 +139,8 @@ DC *dcOf(HDC h);
 HDC addDC(std::unique_ptr<DC> dc);
 void removeDC(HDC h);
 HDC windowDC(HWND wnd, const QRegion *paint);
+// A printer DC (print.cpp): device name, output (file or port) and DEVMODEA.
+HDC printerDC(LPCSTR device, LPCSTR output, const void *devMode);
 
 // Helpers for other parts of the stand-in.
 QFont fontFor(const LOGFONTA &lf);

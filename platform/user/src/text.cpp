@@ -115,7 +115,13 @@ void drawRun(DC *dc, QPainter &p, int x, int y, const QString &s, const QRect *c
 }
 
 struct Painter {
-  explicit Painter(DC *dc) : dc(dc) {
+  explicit Painter(DC *dc) : dc(dc), p(dc->print && dc->print->painter() ? *dc->print->painter() : own) {
+    if (&p != &own) {  // a printer page: the job's painter, state kept around this call
+      p.save();
+      if (dc->s.hasClip) p.setClipRegion(dc->s.clip);
+      p.translate(dc->s.org.x, dc->s.org.y);
+      return;
+    }
     QImage *img = dc->image();
     if (!img || img->isNull()) return;
     p.begin(img);
@@ -124,11 +130,16 @@ struct Painter {
     p.translate(dc->s.org.x, dc->s.org.y);
   }
   ~Painter() {
+    if (&p != &own) {
+      p.restore();
+      return;
+    }
     if (p.isActive()) p.end();
     if (!dc->memory && dc->wnd) windowDrawn(dc->wnd);
   }
   DC *dc;
-  QPainter p;
+  QPainter own;
+  QPainter &p;
 };
 
 }  // namespace
@@ -217,7 +228,7 @@ int GetTextFaceA(HDC h, int count, LPSTR face) {
 
 BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT *rc, LPCSTR text, UINT count, const INT *) {
   DC *dc = dcOf(h);
-  if (!dc || !dc->image()) return FALSE;
+  if (!dc || (!dc->image() && !dc->print)) return FALSE;
   Painter pt(dc);
   if (!pt.p.isActive()) return FALSE;
   QRect box;

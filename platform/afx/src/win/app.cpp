@@ -222,6 +222,8 @@ CWinApp::~CWinApp() {
     for (POSITION pos = m_pTemplates->GetHeadPosition(); pos;) delete static_cast<CDocTemplate *>(m_pTemplates->GetNext(pos));
     delete m_pTemplates;
   }
+  PrintSettingsFree(m_hDevMode);
+  PrintSettingsFree(m_hDevNames);
   if (g_app == this) g_app = nullptr;
 }
 
