@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../../../basekit/tests/basekit_fixture.h"
-#include "dlgtempl.h"
 #include "hostview.h"
+#include "hostview_fixture.h"
 #include "hvlists.h"
 #include "hvpanes.h"
 #include "kframes.h"
@@ -22,23 +22,9 @@
 
 namespace {
 
-CVirtualDialogDocTemplate *g_template = nullptr;
-
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-  CDocumentPage *CreateVirtualDialog(CDocumentFolder *folder, CRuntimeClass *viewClass, CRuntimeClass *docClass,
-                                     UINT id, CRuntimeClass *frameClass, BOOL visible) override {
-    return g_template ? g_template->CreateVirtualDialog(folder, viewClass, docClass, id, frameClass, visible)
-                      : nullptr;
-  }
-};
-CTestApp theApp;
-
-class CTestMainFrame : public CKMDIFrameWnd {
- public:
-  void SetTopDialogBar(CControlBar *) override {}
-};
+using hostviewtest::CTestMainFrame;
+using hostviewtest::g_template;
+using hostviewtest::theApp;
 
 tagZDNODEID nodeId(const char *host, const char *user, const char *domain = "") {
   tagZDNODEID id{};
@@ -67,11 +53,7 @@ class HostViewTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C", 1);
     tzset();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules({"TRENDLINE.OCX", "MEMGRID.OCX", "ZEZIRAZA.OCX", "VUZARU.OCX"});
-    ASSERT_EQ(r.code, 0) << r.err;
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
+    ASSERT_EQ(hostviewtest::registerControlsAndColors(), 0);
   }
 
   CTestMainFrame *main = nullptr;

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "dlgtempl.h"
 #include "hostview.h"
+#include "hostview_fixture.h"
 #include "hvcalc.h"
 #include "hvlists.h"
 #include "hvpanes.h"
@@ -36,24 +36,9 @@ namespace {
 
 using netns::env;
 
-CVirtualDialogDocTemplate *g_template = nullptr;
-
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KVIEWNET") {}
-  void setNode(CZdNodeConsole *node) { m_pNode = node; }
-  CDocumentPage *CreateVirtualDialog(CDocumentFolder *folder, CRuntimeClass *viewClass, CRuntimeClass *docClass,
-                                     UINT id, CRuntimeClass *frameClass, BOOL visible) override {
-    return g_template ? g_template->CreateVirtualDialog(folder, viewClass, docClass, id, frameClass, visible)
-                      : nullptr;
-  }
-};
-CTestApp theApp;
-
-class CTestMainFrame : public CKMDIFrameWnd {
- public:
-  void SetTopDialogBar(CControlBar *) override {}
-};
+using hostviewtest::CTestMainFrame;
+using hostviewtest::g_template;
+using hostviewtest::theApp;
 
 std::string g_exe;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
@@ -100,13 +85,7 @@ std::vector<std::string> rowsOf(CStandardDialogView *view) {
 }
 
 int runConsole() {
-  kgaugetest::ProgramRun reg = kgaugetest::registerModules({"TRENDLINE.OCX", "MEMGRID.OCX", "ZEZIRAZA.OCX", "VUZARU.OCX"});
-  if (reg.code != 0) return 10;
-  {
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-  }
+  if (hostviewtest::registerControlsAndColors() != 0) return 10;
   Sink sink;
   auto *node = new CZdNodeConsole(cdp().c_str());
   if (node->init(&sink, "") != 0 || node->initComms() != 0) return 11;
