@@ -205,6 +205,27 @@ TEST_F(HostViewTest, TheFivePanesInTheirGrid) {
   auto *memory = static_cast<CMemoryView *>(splitter->m_wndSplitter2.GetPane(1, 0));
   EXPECT_NE(memory->m_gridSwap.m_hWnd, nullptr);
   EXPECT_FALSE(memory->m_btnNoDb.IsWindowVisible());
+
+  // A click on the host name opens its full text no further right than the
+  // main window's right edge less the scroll bar and 7, and clears the selection.
+  auto *hostPane = static_cast<CHostInfoView *>(splitter->m_wndSplitter2.GetPane(0, 0));
+  main->MoveWindow(0, 0, 600, 700);
+  CRect listRect, mainRect, popupRect;
+  hostPane->m_listName.GetWindowRect(&listRect);
+  main->GetWindowRect(&mainRect);
+  const int limit = mainRect.right - (GetSystemMetrics(SM_CXVSCROLL) + 7);
+  ASSERT_GT(listRect.right, limit);
+  hostPane->m_listName.SetCurSel(0);
+  hostPane->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HOST_NAME, LBN_SELCHANGE), LPARAM(hostPane->m_listName.m_hWnd));
+  EXPECT_EQ(hostPane->m_listName.GetCurSel(), LB_ERR);
+  HWND popup = ::GetParent(::GetFocus());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup, hostPane->m_hWnd);
+  ::GetWindowRect(popup, &popupRect);
+  EXPECT_EQ(popupRect.left, listRect.left);
+  EXPECT_EQ(popupRect.right, limit);
+  ::DestroyWindow(popup);
+
   frame->DestroyWindow();  // the last view takes the document with it
   docs.clear();
   kuser::pumpMessages(10);
