@@ -153,6 +153,22 @@ int runConsole() {
   frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   out << "grab " << kuser::grabWindow(frame->m_hWnd, shots + "/pc_viewer.png") << "\n";
 
+  // After a few scaled minutes the trend holds one point per sample, and its
+  // click opens the performance details with one row per sample.
+  Sleep(30000);
+  doc->OnViewRefreshNow();
+  kuser::pumpMessages(50);
+  long samples = 0;
+  CKZdContextDataPcStatus *status = doc->GetContextDataPcStatus();
+  for (INT_PTR i = 0; i < status->data().GetSize(); ++i) samples += long(status->data()[i]->network().rate().GetSize());
+  auto *cpu = static_cast<C_CPU_UtilizationView *>(splitter->m_wndSplitter1.GetPane(0, 0));
+  out << "samples " << samples << "\nstatus " << status->data().GetSize() << "\ntrend " << cpu->m_trend.GetMaxIdx()
+      << "\n";
+  DISPPARAMS none{};
+  out << "clicked " << AfxDispatchEvent(cpu, IDC_CPU_TREND, -600, &none) << "\n";
+  kuser::pumpMessages(50);
+  out << "perf " << rowsOf(listNamed("System Performance Details")).size() << "\n";
+
   // The lists.
   doc->DisplayProcessList();
   kuser::pumpMessages(50);
@@ -274,6 +290,10 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   EXPECT_EQ(first(r, "reboot.text"), std::string(LPCSTR(hostview::LocalTimeText(newest, ""))));
   EXPECT_NE(first(r, "duration.text"), "<none>");
   EXPECT_EQ(first(r, "grab"), "1");
+  EXPECT_GE(atol(first(r, "samples").c_str()), 2) << first(r, "status") << " status records";
+  EXPECT_EQ(first(r, "trend"), first(r, "samples"));
+  EXPECT_EQ(first(r, "clicked"), "1");
+  EXPECT_EQ(first(r, "perf"), first(r, "samples"));
 
   // Every process present before and after is listed, the agent among them.
   std::set<unsigned long> listed;
