@@ -20,6 +20,8 @@
 #include "kstdapp.h"
 #include "kuser.h"
 
+extern "C" CRuntimeClass *OtherSysPerfClass();
+
 namespace {
 
 using hostviewtest::CTestMainFrame;
@@ -205,6 +207,24 @@ TEST_F(HostViewTest, TheFivePanesInTheirGrid) {
   auto *memory = static_cast<CMemoryView *>(splitter->m_wndSplitter2.GetPane(1, 0));
   EXPECT_NE(memory->m_gridSwap.m_hWnd, nullptr);
   EXPECT_FALSE(memory->m_btnNoDb.IsWindowVisible());
+
+  // The trend's click opens this library's performance list, not the other
+  // library's class of the same name.
+  auto *cpu = static_cast<C_CPU_UtilizationView *>(splitter->m_wndSplitter1.GetPane(0, 0));
+  DISPPARAMS none{};
+  EXPECT_TRUE(AfxDispatchEvent(cpu, IDC_CPU_TREND, -600, &none));
+  CView *perf = nullptr;
+  for (POSITION pos = g_template->GetFirstDocPosition(); pos;) {
+    CDocument *page = g_template->GetNextDoc(pos);
+    POSITION v = page->GetFirstViewPosition();
+    if (v) perf = page->GetNextView(v);
+  }
+  ASSERT_NE(perf, nullptr);
+  EXPECT_EQ(perf->GetRuntimeClass()->m_lpszClassName, std::string("CViewSysPerf"));
+  EXPECT_NE(perf->GetRuntimeClass(), OtherSysPerfClass());
+  EXPECT_EQ(std::string(LPCSTR(static_cast<CStandardDialogView *>(perf)->m_strViewName)), "System Performance Details");
+  std::unique_ptr<CObject> other(OtherSysPerfClass()->CreateObject());
+  EXPECT_EQ(std::string(LPCSTR(static_cast<CStandardDialogView *>(other.get())->m_strViewName)), "Other Performance");
 
   // A click on the host name opens its full text no further right than the
   // main window's right edge less the scroll bar and 7, and clears the selection.
