@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +196,14 @@ bool PcDataAgents::outsideReady;
 TEST_F(PcDataAgents, EnvironmentProcessesDrivesAndMemory) {
   for (int pc = 1; pc <= kAgents; ++pc) {
     SCOPED_TRACE("agent " + std::to_string(pc));
+    // stat -f of / in the agent's mount namespace: blocks, available blocks, block size.
+    auto statRoot = [&] {
+      std::stringstream st(inProcess(agents[pc], "stat -f -c '%b %a %S' /"));
+      std::array<unsigned long long, 3> v{};
+      st >> v[0] >> v[1] >> v[2];
+      return v;
+    };
+    auto rootBefore = statRoot();
     auto before = psPids(agents[pc]);
     std::string out = ask(pc, "52,54,56,53,51,55,58", kConsole, {{"K_ASK_PID", "1"}});
     auto after = psPids(agents[pc]);
@@ -221,20 +230,23 @@ TEST_F(PcDataAgents, EnvironmentProcessesDrivesAndMemory) {
     ASSERT_TRUE(names.count(1)) << "the agent is its namespace's first process";
     EXPECT_EQ(names[1], "HostWard");
 
-    // Drives against stat -f in the agent's mount namespace: size f_blocks,
-    // free f_bavail (64 MB of slack for a disk in use).
+    // Drives against stat -f before and after the request: size f_blocks, free f_bavail
+    // within what the disk moved between the two readings, plus 64 MB for a disk in use.
     auto disks = recordsOf<tagZDPCDISK>(bin(out, ZD_DT_PCDISKS));
-    std::stringstream st(inProcess(agents[pc], "stat -f -c '%b %a %S' /"));
-    unsigned long long blocks = 0, avail = 0, bsize = 0;
-    st >> blocks >> avail >> bsize;
+    auto rootAfter = statRoot();
+    unsigned long long blocks = rootAfter[0], bsize = rootAfter[2];
     ASSERT_GT(bsize, 0u);
+    ASSERT_EQ(rootBefore[2], bsize);
+    double freeLow = double(std::min(rootBefore[1], rootAfter[1]) * bsize >> 20) - 64.0;
+    double freeHigh = double(std::max(rootBefore[1], rootAfter[1]) * bsize >> 20) + 64.0;
     bool sawC = false;
     for (auto &d : disks) {
       if (d.id != 'C') continue;
       sawC = true;
       EXPECT_EQ(d.isLocal, 1);
       EXPECT_NEAR(double(d.sizeMB), double(blocks * bsize >> 20), 1.0);
-      EXPECT_NEAR(double(d.sizeMB - d.usedMB), double(avail * bsize >> 20), 64.0);
+      EXPECT_GE(double(d.sizeMB - d.usedMB), freeLow);
+      EXPECT_LE(double(d.sizeMB - d.usedMB), freeHigh);
     }
     EXPECT_TRUE(sawC);
 
