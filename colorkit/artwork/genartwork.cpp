@@ -402,6 +402,38 @@ int main(int argc, char **argv) {
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
 
+  // The PC viewer: status lamps and their mask, the network pictures with
+  // masks, the no-database backdrop, the list screens' frame bitmaps, and the
+  // drive tree's two image strips (three 16 x 16 images each on teal).
+  const std::pair<const char *, Rgb> lamps[] = {
+      {"rbtn.bmp", {200, 32, 32}}, {"ybtn.bmp", {232, 200, 32}}, {"abtn.bmp", {32, 168, 64}}, {"xbtn.bmp", {128, 128, 136}}};
+  for (const auto &[name, face] : lamps)
+    ok &= writeBmp(dir + "/" + name, 14, 14, buttonState(14, face, mix(face, {255, 255, 255}, 1, 2), false));
+  ok &= writeMask(dir, "mskbtn.bmp", 14);
+  const std::pair<std::string, Rgb> pictures[] = {
+      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}}};
+  for (const auto &[stem, face] : pictures) {
+    int d = stem == "nodb" ? 64 : 32;
+    ok &= writeBmp(dir + "/" + stem + ".bmp", d, d, buttonState(d, face, mix(face, {255, 255, 255}, 1, 2), false));
+    ok &= writeMask(dir, (stem + "m.bmp").c_str(), d);
+  }
+  const std::pair<const char *, const char *> frames[] = {{"ProLst.bmp", "ProLstM.bmp"}, {"ModLst.bmp", "ModLstM.bmp"},
+                                                          {"EnvLst.bmp", "EnvLstM.bmp"}, {"SysP.bmp", "SysPM.bmp"},
+                                                          {"SLIST.bmp", "SLISTM.bmp"},   {"SysPLst.bmp", "SysPLstm.bmp"}};
+  for (const auto &[picture, mask] : frames) {
+    ok &= writeBmp(dir + "/" + picture, 32, 32, buttonState(32, {96, 40, 120}, {184, 128, 208}, false));
+    ok &= writeMask(dir, mask, 32);
+  }
+  auto driveStrip = [](Rgb a, Rgb b, Rgb c) -> Painter {
+    return [=](int x, int y) -> Rgb {
+      int k = x / 16, lx = x % 16;
+      if (lx < 2 || lx > 13 || y < 4 || y > 12) return {0, 128, 128};
+      return k == 0 ? a : k == 1 ? b : c;
+    };
+  };
+  ok &= writeBmp(dir + "/hvdrive.bmp", 48, 16, driveStrip({96, 96, 104}, {160, 160, 168}, {200, 48, 48}));
+  ok &= writeBmp(dir + "/hvnetdrv.bmp", 48, 16, driveStrip({40, 104, 184}, {120, 168, 224}, {200, 48, 48}));
+
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",
                            "24lstm.bmp", "32rndm.bmp", "36rndm.bmp"})

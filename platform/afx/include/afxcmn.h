@@ -114,6 +114,11 @@ class CTreeCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
   HTREEITEM InsertItem(LPTVINSERTSTRUCTA insert);
   HTREEITEM InsertItem(LPCSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+  HTREEITEM InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  BOOL GetItemImage(HTREEITEM item, int &image, int &selectedImage) const;
+  CImageList *SetImageList(CImageList *list, int kind);
+  CImageList *GetImageList(int kind) const;
   BOOL DeleteItem(HTREEITEM item);
   BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
   UINT GetCount() const;
