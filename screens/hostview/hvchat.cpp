@@ -181,6 +181,15 @@ void CChatDocument::DeleteContents() {
   CConnectionDocument::DeleteContents();
 }
 
+void CChatDocument::OnCloseDocument() {
+  // The page leaves the viewer's folder before DeleteContents runs, and
+  // with it the PC's identity: end an open chat first.
+  if (!m_bTerminated) HangUp();
+  m_bTerminated = TRUE;
+  m_bChatActive = FALSE;
+  CPcViewerDocumentPage::OnCloseDocument();
+}
+
 void CChatDocument::OnReceiveText(const char *text) {
   m_strReceived = text;
   UpdateAllViews(nullptr, 0, nullptr);

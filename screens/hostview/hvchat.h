@@ -41,7 +41,7 @@ struct ChatReceipt {
 // Reads the first chunk of a chat message for the PC at ip:port (the
 // sender that the receive path stamped); NotMine for other data types or
 // senders.
-ChatReceipt ReadChatChunk(const ZDMSGHDR *chunk, ULONG ip, USHORT port);
+HOSTVIEW_API ChatReceipt ReadChatChunk(const ZDMSGHDR *chunk, ULONG ip, USHORT port);
 
 // The six controls' rectangles (Send, Clear, Hang up, Close, edit, history)
 // for a client rectangle, the Send button's size and the edit's and list's
@@ -49,9 +49,9 @@ ChatReceipt ReadChatChunk(const ZDMSGHDR *chunk, ULONG ip, USHORT port);
 struct ChatLayout {
   CRect send, clear, hangUp, close, edit, history;
 };
-ChatLayout LayoutChat(const CRect &client, CSize button, const CRect &edit, const CRect &list);
+HOSTVIEW_API ChatLayout LayoutChat(const CRect &client, CSize button, const CRect &edit, const CRect &list);
 // The smallest window size for a Send button of that size.
-CSize ChatMinimumSize(CSize button);
+HOSTVIEW_API CSize ChatMinimumSize(CSize button);
 
 }  // namespace hostview
 
@@ -70,6 +70,8 @@ class HOSTVIEW_API CChatDocument : public CPcViewerDocumentPage {
   ~CChatDocument() override;
 
   void DeleteContents() override;
+  // Hangs up while the page still reaches its PC, then closes.
+  void OnCloseDocument() override;
   BOOL BeginChat();
   BOOL SendText(const char *text);
   BOOL HangUp();
