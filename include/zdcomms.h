@@ -20,6 +20,7 @@ typedef struct tagZDCONN {
   SOCKET socket;
   ULONG peerAddress;  // host order, 0 when unknown
   USHORT peerPort;
+  USHORT localPort;  // this end's port, 0 when not known
 } ZDCONN, *PZDCONN;
 
 // One chunk in memory: owns its block (header and records).
@@ -228,6 +229,8 @@ class CZdComms : public CZdBase {
   SOCKET m_sUdp;
   bool m_fLookupByAddress;
   ULONG m_ulPeerHint;  // peer of the connection being read (host order)
+  USHORT m_usPortHint;  // its local port, 0 when not known
+  SOCKET m_sReadable;  // reported readable, not read from since
 
   friend class CZdListener;
 };

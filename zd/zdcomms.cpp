@@ -38,7 +38,7 @@ static const int kListenBacklog = 64;
 
 CZdComms::CZdComms(CZdIO *sink, CZdComms *master)
     : CZdBase(sink), m_fTerminatedListen(1), m_sListen(INVALID_SOCKET), m_sUdp(INVALID_SOCKET),
-      m_fLookupByAddress(false), m_ulPeerHint(0) {
+      m_fLookupByAddress(false), m_ulPeerHint(0), m_usPortHint(0), m_sReadable(INVALID_SOCKET) {
   memset(m_MacCache, 0, sizeof m_MacCache);
   EnterCriticalSection(&m_CriticalSection);
   if (!master) {
@@ -577,10 +577,14 @@ short CZdComms::beginConn(void **connection, tagZDNODEID *node) {
     CZdNodeInfo info(*node);
     TRACE(ZD_TRACE_MESSAGE, "Connected to %s, %s (%s %s, %hu)", info.userName(), info.hostName(), info.domainName(),
           CZdNodeInfo::ipAddress(info.ipAddress()), info.port());
-    sockaddr_in me;
-    int len = sizeof me;
-    if (getsockname(s, reinterpret_cast<sockaddr *>(&me), &len) == 0)
-      TRACE(ZD_TRACE_MESSAGE, "Port is %hu", ntohs(me.sin_port));
+    if (traces(ZD_TRACE_MESSAGE)) {
+      sockaddr_in me;
+      int len = sizeof me;
+      if (getsockname(s, reinterpret_cast<sockaddr *>(&me), &len) == 0) {
+        conn->localPort = ntohs(me.sin_port);
+        TRACE(ZD_TRACE_MESSAGE, "Port is %hu", conn->localPort);
+      }
+    }
     conn->socket = s;
     conn->peerAddress = node->ipAddress;
     conn->peerPort = node->port;
@@ -622,6 +626,8 @@ short CZdComms::closeSocket(SOCKET *s) {
   if (!s || *s == INVALID_SOCKET) return 0;
   ::shutdown(*s, SD_SEND);
   TRACE(ZD_TRACE_MESSAGE, "Closing socket %d", int(*s));
+  // What the peer still sends, up to its end: readable and nothing to read
+  // is the end (or an error).
   for (;;) {
     fd_set r;
     FD_ZERO(&r);
@@ -632,15 +638,10 @@ short CZdComms::closeSocket(SOCKET *s) {
     int n = select(0, &r, nullptr, nullptr, &tv);
     TRACE(ZD_TRACE_SOCKET, "select returned %d", n);
     if (n <= 0) break;
-    u_long pending = 0;
-    int rc = ioctlsocket(*s, FIONREAD, &pending);
-    TRACE(ZD_TRACE_SOCKET, "ioctlsocket returned %d", rc);
-    if (rc == SOCKET_ERROR) break;
-    TRACE(ZD_TRACE_SOCKET, "ioctlsocket indicates %lu bytes", (unsigned long)pending);
     char buf[32];
-    rc = recv(*s, buf, sizeof buf, 0);
+    int rc = recv(*s, buf, sizeof buf, 0);
     TRACE(ZD_TRACE_SOCKET, "recv returned %d", rc);
-    if (rc <= 0 || pending == 0) break;
+    if (rc <= 0) break;
   }
   closesocket(*s);
   *s = INVALID_SOCKET;

@@ -62,18 +62,24 @@ short CZdComms::sendBuffer(SOCKET s, const void *data, int length) {
   ULONGLONG deadline = nowSeconds() + 30;
   int sent = 0;
   bool broken = false;
+  // The connection's sockets do not block: a send that finds no room says
+  // so, and only then is there a wait.
+  bool full = false;
   while (sent < length && !broken) {
     ULONGLONG now = nowSeconds();
     if (now >= deadline) break;
-    int n = selectUntil(s, true, now, deadline);
-    if (n == SOCKET_ERROR) {
-      fail(ZD_ERR_SELECT);
-      break;
+    if (full) {
+      int n = selectUntil(s, true, now, deadline);
+      if (n == SOCKET_ERROR) {
+        fail(ZD_ERR_SELECT);
+        break;
+      }
+      if (n == 0) continue;
     }
-    if (n == 0) continue;
     int part = length - sent > 32767 ? 32767 : length - sent;
     int r = send(s, p + sent, part, 0);
     TRACE(ZD_TRACE_SOCKET, "send() returned %d", r);
+    full = r <= 0;
     if (r > 0) {
       sent += r;
       TRACE(ZD_TRACE_MESSAGE, "Sent %hu bytes of %hu bytes so far", USHORT(sent), USHORT(length));
@@ -165,20 +171,25 @@ short CZdComms::recvBuffer(SOCKET s, void *buffer, int length, int datagram) {
     }
     ULONGLONG now = nowSeconds();
     if (now >= deadline) break;
-    TRACE(ZD_TRACE_SOCKET, "Calling select on socket %d", int(s));
-    int n = selectUntil(s, false, now, deadline);
-    TRACE(ZD_TRACE_SOCKET, "select completed. Sockets = %d", n);
-    if (n == SOCKET_ERROR) {
-      fail(ZD_ERR_SELECT);
-      break;
-    }
-    if (n == 0) continue;
-    u_long pending = 0;
-    if (ioctlsocket(s, FIONREAD, &pending) == SOCKET_ERROR) {
-      fail(ZD_ERR_IOCTLSOCKET);
-      break;
+    // The caller's select may just have found the socket readable.
+    bool ready = s == m_sReadable;
+    m_sReadable = INVALID_SOCKET;
+    if (!ready) {
+      TRACE(ZD_TRACE_SOCKET, "Calling select on socket %d", int(s));
+      int n = selectUntil(s, false, now, deadline);
+      TRACE(ZD_TRACE_SOCKET, "select completed. Sockets = %d", n);
+      if (n == SOCKET_ERROR) {
+        fail(ZD_ERR_SELECT);
+        break;
+      }
+      if (n == 0) continue;
     }
     if (datagram) {
+      u_long pending = 0;
+      if (ioctlsocket(s, FIONREAD, &pending) == SOCKET_ERROR) {
+        fail(ZD_ERR_IOCTLSOCKET);
+        break;
+      }
       --m_nDgramLoads;
       // The next whole datagram into the process's datagram buffer.
       int need = int(pending) > m_usDgramSize ? int(pending) : m_usDgramSize;
@@ -298,8 +309,9 @@ short CZdComms::receiveMsgs(SOCKET s, CZdCommsMsgs *msgs, PZDCONN accepted, int 
   pushLocus(ZD_LOCUS_RECEIVE_MSGS, __FILE__, __LINE__);
   SOCKET rs = INVALID_SOCKET;
   ULONG peer = m_ulPeerHint;
-  USHORT peerPort = 0;
+  USHORT peerPort = 0, localPort = m_usPortHint;
   m_ulPeerHint = 0;
+  m_usPortHint = 0;
   do {
     if (!msgs || s == INVALID_SOCKET) {
       fail(ZD_ERR_INVALID_ARGS);
@@ -330,11 +342,17 @@ short CZdComms::receiveMsgs(SOCKET s, CZdCommsMsgs *msgs, PZDCONN accepted, int 
     } else {
       rs = s;
     }
-    sockaddr_in me;
-    int len = sizeof me;
-    if (getsockname(rs, reinterpret_cast<sockaddr *>(&me), &len) == 0)
-      TRACE(ZD_TRACE_MESSAGE, "Accepting info on %hu", ::ntohs(me.sin_port));
+    if (traces(ZD_TRACE_MESSAGE)) {
+      USHORT port = accepted ? 0 : localPort;
+      sockaddr_in me;
+      int len = sizeof me;
+      if (!port && getsockname(rs, reinterpret_cast<sockaddr *>(&me), &len) == 0) port = ::ntohs(me.sin_port);
+      if (port) TRACE(ZD_TRACE_MESSAGE, "Accepting info on %hu", port);
+    }
+    // A socket of its own was found readable just now; an accepted one was not.
+    if (!accepted) m_sReadable = rs;
     readChunks(rs, msgs, datagram, peer);
+    m_sReadable = INVALID_SOCKET;
     if (m_sLastError == 0)
       TRACE(ZD_TRACE_SOCKET, "Finished receiving all messages.  Msg Count: %d", msgs->count());
   } while (false);
@@ -347,6 +365,7 @@ short CZdComms::receiveMsgs(SOCKET s, CZdCommsMsgs *msgs, PZDCONN accepted, int 
     accepted->socket = rs;
     accepted->peerAddress = peer;
     accepted->peerPort = peerPort;
+    accepted->localPort = m_NodeInfo.port();
   }
   popLocus();
   return m_sLastError;
@@ -362,5 +381,6 @@ short CZdComms::receiveMsgs(void *connection, CZdCommsMsgs *msgs, int datagram) 
     return m_sLastError;
   }
   m_ulPeerHint = conn->peerAddress;
+  m_usPortHint = conn->localPort;
   return receiveMsgs(conn->socket, msgs, nullptr, datagram, 30);
 }

@@ -551,6 +551,7 @@ int CZdListener::acceptOne(CZdComms *on, SOCKET s, PZDCONN *out) {
   conn->socket = c;
   conn->peerAddress = ULONG(::ntohl(from.sin_addr.s_addr));
   conn->peerPort = ::ntohs(from.sin_port);
+  conn->localPort = on->m_NodeInfo.port();  // the listen socket's
   *out = conn;
   return 1;
 }

@@ -121,7 +121,8 @@ int __WSAFDIsSet(SOCKET s, fd_set *set) { return bound() ? g_ws.WSAFDIsSet(s, se
 
 // A non-blocking connect that would block waits until the socket is
 // writable, at most 30 seconds: positive when connected, 0 when the time
-// passed, -1 when it failed (the error read back from the socket).
+// passed, -1 when it failed (reported as an exception, or the error read
+// back from a socket that is neither writable nor failed).
 int connect(SOCKET s, const sockaddr *name, int len) {
   if (!bound()) return SOCKET_ERROR;
   int rc = g_ws.connect(s, name, len);
@@ -136,9 +137,10 @@ int connect(SOCKET s, const sockaddr *name, int len) {
   tv.tv_usec = 0;
   rc = g_ws.select(0, nullptr, &w, &e, &tv);
   if (rc <= 0) return rc;
+  if (g_ws.WSAFDIsSet(s, &e)) return SOCKET_ERROR;
+  if (g_ws.WSAFDIsSet(s, &w)) return rc;
   int err = 0, errLen = sizeof err;
-  if (g_ws.WSAFDIsSet(s, &e) ||
-      g_ws.getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err), &errLen) == SOCKET_ERROR || err != 0)
+  if (g_ws.getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err), &errLen) == SOCKET_ERROR || err != 0)
     return SOCKET_ERROR;
   return rc;
 }

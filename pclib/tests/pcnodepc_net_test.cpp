@@ -401,6 +401,19 @@ class PcNodes : public ::testing::Test {
     }
     return 0;
   }
+  // Waits until every one of pcs has written its role and listen port.
+  bool waitStates(const std::vector<int> &pcs, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      bool all = true;
+      for (int pc : pcs) {
+        USHORT port = 0;
+        all = all && !role(pc, &port).empty() && port != 0;
+      }
+      if (all) return true;
+      usleep(100000);
+    }
+    return false;
+  }
   int runRole(int pc, const std::string &r, const std::string &extra = "") {
     pid_t pid = netns::startOnPc(pc, g_exe, [&] {
       setenv("K_PCNODE_ROLE", r.c_str(), 1);
@@ -429,9 +442,13 @@ TEST_F(PcNodes, ElectionRepliesCommandsAndFailover) {
         << "[ksvc]\nhost=" << env("K_PG_SOCKET_DIR") << "\nport=" << port << "\ndbname=kwatch\n";
   }
   writeScript(work() + "/record.sh", "pwd > \"$K_MACHINE_DIR/exec.cwd\"\nprintf '%s\\n' \"$#\" \"$@\" > \"$K_MACHINE_DIR/exec.args\"\n");
+  // The pid files are written aside and renamed: the console reads them as
+  // soon as they appear.
   writeScript(work() + "/sleeper.sh",
               "setpriv --reuid=65534 --regid=65534 --clear-groups sleep 60 &\necho $! > \"" + work() +
-                  "/other.pid\"\necho $$ > \"" + work() + "/sleeper.pid\"\nexec sleep 60\n");
+                  "/other.tmp\"\nmv \"" + work() + "/other.tmp\" \"" + work() + "/other.pid\"\necho $$ > \"" +
+                  work() + "/sleeper.tmp\"\nmv \"" + work() + "/sleeper.tmp\" \"" + work() +
+                  "/sleeper.pid\"\nexec sleep 60\n");
   writeScript(work() + "/shutdown.sh", "printf '%s\\n' \"$@\" > \"$K_MACHINE_DIR/shutdown.args\"\n");
 
   // Three nodes at once: exactly one master.
@@ -444,10 +461,13 @@ TEST_F(PcNodes, ElectionRepliesCommandsAndFailover) {
   ASSERT_EQ(waitMaster({1, 2, 3}, 10), master);
   int slave = master == 1 ? 2 : 1;
   int third = 6 - master - slave;
+  // A node writes its state after its first poll: the slaves' may come
+  // after the master's.
+  ASSERT_TRUE(waitStates({1, 2, 3}, 30)) << "a node wrote no state with its port";
   std::string ports;
   for (int pc = 1; pc <= 3; ++pc) {
     USHORT port = 0;
-    role(pc, &port);
+    EXPECT_EQ(role(pc, &port), pc == master ? "master" : "slave") << "PC" << pc;
     ports += std::to_string(port) + " ";
   }
 

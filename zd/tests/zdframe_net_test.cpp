@@ -268,6 +268,63 @@ TEST_F(ZdComms, SendToAPeerThatNeverReadsFailsAtTheDeadline) {
   EXPECT_EQ(ep->locusDepth(), 0);
 }
 
+// A reader that comes late, a writer that sends a chunk in pieces and a
+// peer that sends more before its end: each message arrives whole, and the
+// close ends at the peer's end without waiting out its second.
+TEST_F(ZdComms, SlowReadersPiecewiseWritersAndClosesAfterThePeersEnd) {
+  {
+    Pair p;
+    makePair(p, 4096, 4096);
+    CZdCommsMsgs out;
+    for (int i = 0; i < 3; ++i) out.add(new CZdCommsMsg(chunk(100, 60, i == 2 ? ZD_SEQ_LAST : USHORT(i + 1))));
+    CZdCommsMsgs in;
+    short got = -1;
+    std::thread reader([&] {
+      Sleep(300);  // the sender finds no room first
+      Sink s;
+      CZdComms copy(&s, ep);
+      got = copy.receiveMsgs(&p.cb, &in, 0);
+    });
+    EXPECT_EQ(ep->sendMsgs(&p.ca, &out), 0);
+    reader.join();
+    ASSERT_EQ(got, 0);
+    ASSERT_EQ(in.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(in[i]->msgHdr()->totalSize, ZD_MSG_HDR_SIZE + 6000);
+      EXPECT_EQ(0, memcmp(in[i]->msgHdr() + 1, out[i]->msgHdr() + 1, 6000)) << i;
+    }
+  }
+  {
+    Pair p;
+    makePair(p);
+    std::vector<uint8_t> bytes = rawChunk(ZD_MSG_HDR_SIZE, ZD_MSG_HDR_SIZE + 16, 2, 8, 16);
+    std::thread writer([&] {
+      for (size_t off : {size_t(0), size_t(2), size_t(700)}) {
+        size_t end = off == 0 ? 2 : off == 2 ? 700 : bytes.size();
+        writeAll(p.a, std::vector<uint8_t>(bytes.begin() + long(off), bytes.begin() + long(end)));
+        Sleep(100);
+      }
+      writeAll(p.a, std::vector<uint8_t>(100, 'x'));
+      shutdown(p.a, SD_SEND);
+    });
+    CZdCommsMsgs in;
+    EXPECT_EQ(ep->receiveMsgs(&p.cb, &in, 0), 0);
+    ASSERT_EQ(in.count(), 1);
+    EXPECT_EQ(0, memcmp(in[0]->msgHdr() + 1, bytes.data() + ZD_MSG_HDR_SIZE, 16));
+    writer.join();
+    PZDCONN c = static_cast<PZDCONN>(calloc(1, sizeof(ZDCONN)));
+    c->socket = p.b;
+    p.b = INVALID_SOCKET;
+    void *conn = c;
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(ep->endConn(&conn), 0);
+    EXPECT_LT(GetTickCount64() - start, 900u);  // the drain waits up to a second
+    EXPECT_EQ(conn, nullptr);
+    char b;
+    EXPECT_EQ(recv(p.a, &b, 1, 0), 0);  // our end reached the peer
+  }
+}
+
 TEST_F(ZdComms, ConnectionsPingAndAcknowledgements) {
   void *none = nullptr;
   EXPECT_EQ(ep->endConn(nullptr), ZD_ERR_INVALID_ARGS);
