@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
   wc.lpfnWndProc = frameProc;
   wc.lpszClassName = "KNotepad";
   RegisterClassA(&wc);
-  HWND frame = CreateWindowA("KNotepad", (name + " - Notepad").c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640,
+  HWND frame = CreateWindowA("KNotepad", name.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640,
                              480, nullptr, nullptr, nullptr, nullptr);
   if (!frame) {
     fprintf(stderr, "notepad: cannot open a window\n");
