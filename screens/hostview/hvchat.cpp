@@ -51,6 +51,10 @@ kuser::Resources s_resources(kuser::thisModule(), [] {
                {ID_CHAT_HANGUP, "\nDisconnect the current chat."},
                {ID_CHAT_CLEAR, "\nClear the chat history display."},
                {ID_CHAT_CLOSE, "\nCloses the chat dialog and ends the current chat."}};
+  // Artwork of the file finder and the registry browser.
+  t.bitmaps.push_back({2096, "hvtri.bmp"});
+  t.icons = {{2076, "hvfoldc.png"}, {2077, "hvfoldo.png"}, {2078, "hvtext.png"}, {2079, "hvbin.png"},
+             {2080, "hvpc.png"}};
   return t;
 }());
 

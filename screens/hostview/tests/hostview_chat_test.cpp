@@ -105,3 +105,33 @@ TEST(ChatLayout, ButtonsRightOfTheEditAndListAndTheSmallestSize) {
 }
 
 }  // namespace
+
+#include <windows.h>
+
+#include "kuser.h"
+
+namespace {
+
+// The library's artwork: the preset arrow and the five 16-pixel icons.
+TEST(HostViewArtwork, TriangleBitmapAndIcons) {
+  HINSTANCE module = kuser::moduleOf(reinterpret_cast<const void *>(&hostview::ChatMinimumSize));
+  HBITMAP tri = LoadBitmapA(module, MAKEINTRESOURCEA(2096));
+  ASSERT_NE(tri, nullptr);
+  BITMAP bm{};
+  ASSERT_TRUE(GetObjectA(tri, sizeof bm, &bm));
+  EXPECT_EQ(bm.bmWidth, 7);
+  EXPECT_EQ(bm.bmHeight, 11);
+  DeleteObject(tri);
+  for (int id = 2076; id <= 2080; ++id) {
+    HICON icon = LoadIconA(module, MAKEINTRESOURCEA(id));
+    ASSERT_NE(icon, nullptr) << id;
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(icon, &ii)) << id;
+    EXPECT_EQ(ii.xHotspot, 8u) << id;
+    EXPECT_EQ(ii.yHotspot, 8u) << id;
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+  }
+}
+
+}  // namespace
