@@ -5,6 +5,8 @@
 
 #include "commctrl.h"
 
+namespace kwin {
+
 LRESULT animateProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
@@ -31,3 +33,5 @@ LRESULT animateProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     default: return DefWindowProcA(h, msg, wp, lp);
   }
 }
+
+}  // namespace kwin

@@ -121,7 +121,8 @@ HICON load(HINSTANCE inst, LPCSTR name, bool cursor) {
       return nullptr;
     }
   }
-  auto key = std::make_pair(inst, id);
+  // Icons and cursors share numbers (IDI_APPLICATION and IDC_ARROW): keep them apart.
+  auto key = std::make_pair(inst, id | (cursor ? uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1) : 0));
   {
     std::lock_guard<std::mutex> lock(g_imgMutex);
     auto it = loaded().find(key);

@@ -10,15 +10,15 @@
 
 namespace {
 
-struct Run {
+struct Result {
   int code;
   std::string err;
 };
 
-Run run(const std::string &args) {
+Result run(const std::string &args) {
   std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(K_OUT_DIR) +
                     "/notepad " + args + " 2>&1";
-  Run r{-1, ""};
+  Result r{-1, ""};
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
@@ -33,13 +33,13 @@ TEST(Notepad, SaysWhyWhenItCannotShowTheFile) {
   std::string dir = mkdtemp(tmpl);
   std::string file = dir + "/read me.txt";
   std::ofstream(file) << "line one\nline two\n";
-  Run noDisplay = run("'" + file + "'");
+  Result noDisplay = run("'" + file + "'");
   EXPECT_EQ(noDisplay.code, 1);
   EXPECT_EQ(noDisplay.err, "notepad: no display to show " + file + "\n");
-  Run missing = run("'" + dir + "/nosuch.txt'");
+  Result missing = run("'" + dir + "/nosuch.txt'");
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "notepad: cannot read " + dir + "/nosuch.txt\n");
-  Run none = run("");
+  Result none = run("");
   EXPECT_EQ(none.code, 1);
   EXPECT_EQ(none.err, "notepad: no file named\n");
   unlink(file.c_str());
