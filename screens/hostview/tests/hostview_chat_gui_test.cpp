@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../../basekit/tests/basekit_fixture.h"
+#include "../../../testsupport/pipe_child.h"
 #include "hostview.h"
 #include "hvchat.h"
 #include "kcolors.h"
@@ -22,8 +23,6 @@
 #include "kuser.h"
 #include "zdmsgnode.h"
 #include "zdnode.h"
-
-extern char **environ;
 
 namespace {
 
@@ -55,27 +54,9 @@ class CTestViewer : public CPcViewerDocument {
 };
 
 // The PC's side in a child program, one command and one answer line at a time.
-class PcDriver {
+class PcDriver : public ktest::PipeChild {
  public:
-  PcDriver() {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) || pipe(fromChild)) return;
-    std::string exe = std::string(K_OUT_DIR) + "/k_chatdriver";
-    fflush(stdout);
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      close(toChild[1]);
-      close(fromChild[0]);
-      char *argv[] = {exe.data(), nullptr};
-      execve(exe.c_str(), argv, environ);
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    m_in = fdopen(toChild[1], "w");
-    m_out = fdopen(fromChild[0], "r");
+  PcDriver() : PipeChild(std::string(K_OUT_DIR) + "/k_chatdriver") {
     unsigned long ip = 0;
     unsigned port = 0;
     sscanf(readLine().c_str(), "%lu %u", &ip, &port);
@@ -84,33 +65,7 @@ class PcDriver {
     strcpy(id.hostName, "PC1");
     strcpy(id.userName, "ann");
   }
-  ~PcDriver() {
-    if (!m_in) return;
-    fprintf(m_in, "stop\n");
-    fclose(m_in);
-    int status;
-    waitpid(m_pid, &status, 0);
-    fclose(m_out);
-  }
-  std::string ask(const std::string &command) {
-    if (!m_in) return "<gone>";
-    fprintf(m_in, "%s\n", command.c_str());
-    fflush(m_in);
-    return readLine();
-  }
   tagZDNODEID id{};
-
- private:
-  std::string readLine() {
-    char buf[4096];
-    if (!m_out || !fgets(buf, sizeof buf, m_out)) return "<gone>";
-    std::string s = buf;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-  pid_t m_pid = -1;
-  FILE *m_in = nullptr;
-  FILE *m_out = nullptr;
 };
 
 CChatDocument *doc(CChatView *view) { return view->GetDocument(); }
