@@ -72,6 +72,7 @@ class CBroadcastDialog : public CKPaletteDialog {
 
  private:
   void enableDlg();
+  void putData();
   void handleOne(CListBox &from, CListBox &to);
   void handleAll(CListBox &from, CListBox &to);
   void addNode(const tagZDNODELIST *node);

@@ -257,7 +257,7 @@ void CBroadcastDialog::OnBcBtnFind() {
         m_staticStatus.ShowWindow(SW_SHOW);
         m_nBlink = 1;
       }
-      UpdateData(FALSE);
+      putData();
     }
   }
 
@@ -372,7 +372,7 @@ void CBroadcastDialog::handleGathererResponse1(CZdMasterCDPs *list) {
     stopBlinking();
   else
     m_strStatus = "Getting PC's from around the world...";
-  UpdateData(FALSE);
+  putData();
 }
 
 void CBroadcastDialog::handleGathererResponse2(CZdMasterCDPs *list) {
@@ -463,6 +463,16 @@ void CBroadcastDialog::OnSelchangeBcListSelected() {
   enableDlg();
 }
 void CBroadcastDialog::OnChangeBcEditMessage() { enableDlg(); }
+
+// Puts the data into the controls. Setting the edit's text sends its change
+// notice, whose enableDlg would read every control back first, the status
+// static's old text over the new one: it is held off meanwhile.
+void CBroadcastDialog::putData() {
+  int was = m_nEnabling;
+  m_nEnabling = 1;
+  UpdateData(FALSE);
+  m_nEnabling = was;
+}
 
 void CBroadcastDialog::enableDlg() {
   // Putting the data back changes the edit, which comes back here.

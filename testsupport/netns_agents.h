@@ -92,9 +92,12 @@ void startAgents(int count, ENV environment, const std::string &binDir, const st
   }
 }
 
+// The launcher (unshare) ignores SIGTERM while it waits; killing it takes its
+// namespace's first process, the agent, with it.
 inline void stopAgents(int count, const pid_t *launchers) {
   for (int pc = 1; pc <= count; ++pc) {
-    if (launchers[pc] > 0) kill(launchers[pc], SIGTERM);
+    if (launchers[pc] <= 0) continue;
+    kill(launchers[pc], SIGKILL);
     waitChild(launchers[pc], 20);
   }
 }

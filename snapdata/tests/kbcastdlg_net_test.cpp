@@ -18,12 +18,9 @@
 #include <vector>
 
 #include "../../colorkit/tests/colorkit_fixture.h"
-#include "kbcastdlg.h"
+#include "kbcastdlgtest.h"
 #include "kuser.h"
 #include "zdmsgnode.h"
-#include "zdnode.h"
-
-#include "../../testsupport/netns_child.h"
 
 namespace {
 
@@ -39,40 +36,11 @@ std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 
 std::string readAll(const std::string &path) { return netns::fileText(path); }
+using bcast::joined;
+using bcast::texts;
+using bcast::Sink;
 
-USHORT portInLog(const std::string &log) {
-  std::smatch m;
-  if (!std::regex_search(log, m, std::regex("Connected as [^\\n]*, ([0-9]+)\\)"))) return 0;
-  return USHORT(atoi(m[1].str().c_str()));
-}
-
-std::string entryOf(int pc, USHORT port) {
-  char text[128];
-  snprintf(text, sizeof text, "root, PC%d (%s, %hu)", pc, CZdNodeInfo::ipAddress(pcAddress(pc)), port);
-  return text;
-}
-
-std::vector<std::string> texts(CListBox &list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CString t;
-    list.GetText(i, t);
-    out.push_back(LPCSTR(t));
-  }
-  return out;
-}
-
-std::string joined(const std::vector<std::string> &v) {
-  std::string s;
-  for (auto &t : v) s += "[" + t + "]";
-  return s;
-}
-
-class Sink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
-};
+std::string entryOf(int pc, USHORT port) { return bcast::entryOf("PC" + std::to_string(pc), pcAddress(pc), port); }
 
 const UINT WM_STEP = WM_APP + 7;
 
@@ -216,10 +184,13 @@ int runConsole() {
                 "screenshot %d: %d image, %d face, %d wrong pixels", int(dlg.grabbed), dlg.imagePixels,
                 dlg.facePixels, dlg.wrongPixels);
     NETNS_CHECK(dlg.afterSelectAll == dlg.candidates, "recipients %s", joined(dlg.afterSelectAll).c_str());
-    // One segment: its master knows no other, so no scan is started.
+    // The master's segment list holds its own segment: it is scanned too,
+    // and its PCs, already listed, are not listed twice.
     std::string seen;
     for (auto &t : dlg.statuses) seen += "[" + t + "]";
-    NETNS_CHECK(dlg.statuses.count("Scanning for segment masters...") == 0, "statuses seen: %s", seen.c_str());
+    NETNS_CHECK(dlg.statuses == (std::set<std::string>{"Scanning for segment masters...",
+                                                       "Getting PC's from around the world..."}),
+                "statuses seen: %s", seen.c_str());
     NETNS_CHECK(!dlg.isBlinking(), "still blinking");
     std::string error3;
     for (auto &t : dlg.afterSend)
@@ -250,27 +221,12 @@ void agentEnv() {
   setenv("K_UNC", unc.c_str(), 1);
 }
 
-// HOSTWARD on a PC, its standard error into the PC's folder.
-pid_t startAgent(int pc) {
-  std::string err = netns::pcDir(pc) + "/agent.err";
-  return netns::startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), std::to_string(pc), "--",
-                              "/bin/bash", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", binDir() + "/HOSTWARD", cdp(), err},
-                             agentEnv);
-}
-
-std::string waitLog(int pc, const std::string &text, int seconds = 60) {
-  std::string log;
-  for (int i = 0; i < seconds * 10; ++i) {
-    log = readAll(netns::pcDir(pc) + "/hostward.log");
-    if (log.find(text) != std::string::npos) break;
-    usleep(100000);
-  }
-  return log;
-}
+pid_t startAgent(int pc) { return bcast::startAgent(pc, binDir(), cdp(), agentEnv); }
+std::string waitLog(int pc, const std::string &text) { return bcast::waitLog(pc, text); }
+USHORT portInLog(const std::string &log) { return bcast::portInLog(log); }
 
 TEST(BroadcastDialogNet, ListsTheAgentsAndSendsToEach) {
   mkdir(cdp().c_str(), 0777);
-  for (int pc : {1, 3}) unlink((netns::pcDir(pc) + "/hostward.log").c_str());
   pid_t a1 = startAgent(1);
   std::string log1 = waitLog(1, "MAC Address is");
   USHORT port1 = portInLog(log1);

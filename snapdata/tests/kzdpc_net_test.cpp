@@ -2,6 +2,8 @@
 // a console node on a third PC fetches every kind through a context and
 // writes what it read; the harness compares that with readings taken in the
 // agents' namespaces.  Agent 1 runs as an NT machine, agent 2 as a 95 one.
+// The console finds the agents through its segment's master and node list.
+#include <afxwin.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <filesystem>
+#include <strings.h>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -20,8 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "kuser.h"
+#include "kzddoc.h"
 #include "kzdpc.h"
 #include "zdmsg.h"
+#include "zdmsgnode.h"
 #include "zdmsgpc.h"
 #include "zdnode.h"
 
@@ -44,6 +51,16 @@ std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
 std::string work() { return env("K_NETNS_DIR") + "/work"; }
 ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
 
+CWinApp theApp("KZDPCNET");
+
+enum { IDD_LOAD = 8410, IDC_LOAD = 1310 };
+kuser::Resources g_res(kuser::thisModule(), [] {
+  kuser::ResourceTable t;
+  t.dialogs.push_back({IDD_LOAD, "Load", "MS Sans Serif", 8, WS_CHILD, 0, 0, 120, 40,
+                       {{IDC_LOAD, "EDIT", "", WS_BORDER, 4, 4, 60, 12}}});
+  return t;
+}());
+
 class QuietSink : public CZdIO {
  public:
   short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
@@ -61,18 +78,92 @@ std::string hostOf(const CString &platform) {
   return s;
 }
 
-// Fetches every kind from the agent at K_KZD_IP/K_KZD_PORT and writes
-// "key value" lines to K_KZD_OUT/result.
+// A live screen's page over one status container: a refresh fetches it and
+// hands the refresh to the data views.
+class StatusDoc : public CDocumentKZD {
+ public:
+  StatusDoc(CZdNodeConsole *node, CKZdContext *context, tagZDNODEID *id)
+      : CDocumentKZD(nullptr), m_node(node), m_context(context), m_id(id) {
+    m_bAutoDelete = FALSE;
+  }
+  CKZdContextDataPcStatus status;
+  short rc = 1;
+  CZdDb *GetZdDb() override { return nullptr; }
+  CKZdContext *GetConnectionContext() override { return m_context; }
+  CKZdNodeID *GetDestNodeID() override { return nullptr; }
+  void *GetInstancePosition() override { return nullptr; }
+  BOOL IsConnected() override { return TRUE; }
+  CZdNodeConsole *GetNode() override { return m_node; }
+  int refresh() { return RefreshContext(updateTimer); }
+
+ protected:
+  int InitContext() override { return 0; }
+  int RefreshContext(tagEnumUpdateFlags flags) override {
+    rc = status.Get(m_context, m_id);
+    RefreshAllContextDatasInViews(flags);
+    return rc;
+  }
+  void ResetContext() override {}
+
+ private:
+  CZdNodeConsole *m_node;
+  CKZdContext *m_context;
+  tagZDNODEID *m_id;
+};
+
+// Shows the memory load of its document's status.
+class LoadView : public CFormViewKZD {
+  DECLARE_DYNCREATE(LoadView)
+ public:
+  LoadView() : CFormViewKZD(IDD_LOAD) {}
+
+ protected:
+  void OnRefreshContextData(CDocumentKZD::tagEnumUpdateFlags) override {
+    StatusDoc *doc = static_cast<StatusDoc *>(GetDocument());
+    if (doc && doc->status.data().GetSize() > 0)
+      SetDlgItemInt(IDC_LOAD, doc->status.data()[0]->memory().load(), FALSE);
+    else
+      SetDlgItemText(IDC_LOAD, "none");
+  }
+};
+IMPLEMENT_DYNCREATE(LoadView, CFormViewKZD)
+
+// The node identity of the agent at ip, as the segment's node list gives it
+// (port 0 when it is not listed); the list's entries go to out.
+tagZDNODEID fromNodeList(CZdNodeConsole &node, ULONG ip, std::ostream &out) {
+  tagZDNODEID found{};
+  found.ipAddress = ip;
+  tagZDNODEID master{};
+  short rc = node.discover(&master);
+  out << "discover.rc " << rc << "\n";
+  if (rc != 0) return found;
+  CZdMsgGetNodeList m(node.comms(), &master);
+  out << "nodelist.rc " << m.run() << "\n";
+  tagZDNODELIST r;
+  while (m.next(&r, 1) == 0) {
+    out << "node " << r.ipAddress << " " << r.port << " " << int(r.isActive) << "\n";
+    if (r.ipAddress == ip && r.isActive) found.port = r.port;
+  }
+  return found;
+}
+
+// Fetches every kind from the agent at K_KZD_IP (its port from the node list
+// when K_KZD_FIND is set, else K_KZD_PORT) and writes "key value" lines to
+// K_KZD_OUT/result.
 int runConsole() {
   QuietSink sink;
   CZdNodeConsole node(cdp().c_str());
   if (node.init(&sink, "") != 0 || node.initComms() != 0) return 11;
   CKZdContext context(&node);
-  tagZDNODEID id{};
-  id.ipAddress = ULONG(strtoul(env("K_KZD_IP").c_str(), nullptr, 10));
-  id.port = USHORT(atoi(env("K_KZD_PORT").c_str()));
   std::string outDir = env("K_KZD_OUT");
   std::ofstream out(outDir + "/result");
+  tagZDNODEID id{};
+  id.ipAddress = ULONG(strtoul(env("K_KZD_IP").c_str(), nullptr, 10));
+  if (env("K_KZD_FIND").empty())
+    id.port = USHORT(atoi(env("K_KZD_PORT").c_str()));
+  else
+    id = fromNodeList(node, id.ipAddress, out);
+  out << "found.port " << id.port << "\n";
   std::string kinds = env("K_KZD_KINDS");
   auto wants = [&](const char *k) { return kinds.find(k) != std::string::npos; };
 
@@ -125,10 +216,30 @@ int runConsole() {
           << " " << s.network().rate().GetSize() << "\n";
     }
   }
+  if (wants("doc")) {
+    // The page refreshes its status; its data view shows the memory load.
+    CFrameWnd *frame = new CFrameWnd;
+    StatusDoc doc(&node, &context, &id);
+    if (frame->Create(nullptr, "Status", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200))) {
+      CCreateContext cc;
+      cc.m_pCurrentDoc = &doc;
+      cc.m_pNewViewClass = RUNTIME_CLASS(LoadView);
+      CWnd *view = frame->CreateView(&cc, AFX_IDW_PANE_FIRST);
+      out << "doc.rc " << doc.refresh() << "\n";
+      CString text;
+      if (view) view->GetDlgItemText(IDC_LOAD, text);
+      out << "doc.load " << LPCSTR(text) << "\n";
+      frame->DestroyWindow();
+    }
+  }
   if (wants("seg")) {
     CKZdContextDataPcSegment seg;
     out << "seg.rc " << seg.Get(&context, &id) << "\nseg.n " << seg.data().GetSize() << "\n";
-    if (seg.data().GetSize()) out << "seg.nodes " << seg.data()[0]->nodes() << "\n";
+    if (seg.data().GetSize()) {
+      CKZdDataPcSegment &g = *seg.data()[0];
+      out << "seg.nodes " << g.nodes() << "\nseg.record " << g.start() << " " << g.stop() << " " << g.nodes() << " "
+          << g.cpuUsage() << " " << std::fixed << g.bytesRcvdTotal() << " " << g.bytesSentTotal() << "\n";
+    }
   }
   if (wants("file")) {
     // One temporary folder per retrieval: K_KZD_FILES is "path|path|...",
@@ -276,9 +387,11 @@ class PcKinds : public ::testing::Test {
     }
     return r;
   }
-  static Result askAgent(int pc, const std::string &kinds, const std::map<std::string, std::string> &more = {},
+  // Runs the console against the agent on PC pc, found through the node list.
+  static Result askAgent(int pc, const std::string &kinds, std::map<std::string, std::string> more = {},
                          std::string *dir = nullptr) {
-    return ask(pcAddress(pc), ports[pc], kinds, more, dir);
+    more["K_KZD_FIND"] = "1";
+    return ask(pcAddress(pc), 0, kinds, more, dir);
   }
 
   static pid_t launchers[kAgents + 1], agents[kAgents + 1];
@@ -295,9 +408,33 @@ TEST_F(PcKinds, HostUnderBothIdentities) {
   std::string nt = "Windows/NT " + std::to_string(a) + "." + std::to_string(b) +
                    (c ? " (Build " + std::to_string(c) + ")" : std::string());
   const std::string os[] = {"", nt, "Windows/95 4.0 (Build 4.0.950)"};
+  // A Pentium-class processor with the model and stepping of the first CPU.
+  std::string chip = "<unknown>";
+#if defined(__i386__) || defined(__x86_64__)
+  {
+    std::stringstream info(readAll("/proc/cpuinfo"));
+    int model = -1, stepping = -1;
+    for (std::string line; std::getline(info, line) && (model < 0 || stepping < 0);) {
+      std::smatch m;
+      if (std::regex_match(line, m, std::regex("model\\s*:\\s*([0-9]+)")) && model < 0) model = atoi(m[1].str().c_str());
+      if (std::regex_match(line, m, std::regex("stepping\\s*:\\s*([0-9]+)")) && stepping < 0)
+        stepping = atoi(m[1].str().c_str());
+    }
+    chip = "Intel Pentium Model " + std::to_string(model & 0xFF) + " Stepping " + std::to_string(stepping & 0xFF);
+  }
+#endif
   for (int pc = 1; pc <= kAgents; ++pc) {
     SCOPED_TRACE("agent " + std::to_string(pc));
     Result r = askAgent(pc, "host");
+    // Found through the master's node list, with the port the agent logged.
+    EXPECT_EQ(one(r, "discover.rc"), "0");
+    EXPECT_EQ(one(r, "nodelist.rc"), "0");
+    std::set<std::string> listed;
+    for (auto &n : all(r, "node")) listed.insert(n);
+    for (int other = 1; other <= kAgents; ++other)
+      EXPECT_TRUE(listed.count(std::to_string(pcAddress(other)) + " " + std::to_string(ports[other]) + " 1"))
+          << "agent " << other << " not in the node list";
+    ASSERT_EQ(one(r, "found.port"), std::to_string(ports[pc]));
     ASSERT_EQ(one(r, "host.rc"), "0");
     ASSERT_EQ(one(r, "host.n"), "1");
     EXPECT_EQ(one(r, "host.ip"), "10.77.0." + std::to_string(10 + pc));
@@ -314,7 +451,7 @@ TEST_F(PcKinds, HostUnderBothIdentities) {
     EXPECT_EQ(one(r, "host.name"), name.substr(0, 31));
     EXPECT_EQ(one(r, "host.mask"), "255.255.255.0");
     EXPECT_EQ(one(r, "host.os"), os[pc]);
-    EXPECT_FALSE(one(r, "host.chip").empty());
+    EXPECT_EQ(one(r, "host.chip"), chip);
   }
 }
 
@@ -384,14 +521,22 @@ TEST_F(PcKinds, ProcessesModulesDrivesReboots) {
   }
   EXPECT_TRUE(sawC);
 
+  // One boot since the test's Client Data Path was made: the kernel's.
   EXPECT_EQ(one(r, "reboot.rc"), "0");
+  long btime = 0;
+  {
+    std::stringstream stat(inProcess(agents[pc], "cat /proc/stat"));
+    for (std::string line; std::getline(stat, line);)
+      if (line.rfind("btime ", 0) == 0) btime = atol(line.c_str() + 6);
+  }
+  ASSERT_GT(btime, 0);
   auto reboots = all(r, "reboot");
-  ASSERT_FALSE(reboots.empty());
-  for (auto &line : reboots) {
-    std::stringstream ss(line);
-    long start, end;
+  ASSERT_EQ(reboots.size(), 1u);
+  {
+    std::stringstream ss(reboots[0]);
+    long start = 0, end = 0;
     ss >> start >> end;
-    EXPECT_GT(start, 0);
+    EXPECT_NEAR(double(start), double(btime), 2.0);
     EXPECT_LE(start, end);
   }
 }
@@ -433,16 +578,81 @@ TEST_F(PcKinds, StatusOneRecordPerSampleSameMachineStatus) {
   }
 }
 
-TEST_F(PcKinds, SegmentSumsEveryAgent) {
+// The segment record the test computes from every ".NET" file of the Client
+// Data Path (version, start, end, CPU use, bytes received, bytes sent).
+std::string segmentOfNetFiles() {
+  long start = 0, stop = 0;
+  unsigned nodes = 0, cpu = 0;
+  double rcvd = 0, sent = 0;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(cdp())) {
+    std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".NET") != 0) continue;
+    std::string b = readAll(e.path().string());
+    if (b.size() < 28) continue;
+    int16_t version, usage;
+    int32_t s, t;
+    double r, w;
+    memcpy(&version, &b[0], 2);
+    memcpy(&s, &b[2], 4);
+    memcpy(&t, &b[6], 4);
+    memcpy(&usage, &b[10], 2);
+    memcpy(&r, &b[12], 8);
+    memcpy(&w, &b[20], 8);
+    if (version != 256 || s == 0) continue;
+    if (nodes == 0 || s < start) start = s;
+    if (nodes == 0 || t > stop) stop = t;
+    ++nodes;
+    cpu += uint16_t(usage);
+    rcvd += r;
+    sent += w;
+  }
+  std::stringstream out;
+  out << start << " " << stop << " " << nodes << " " << (nodes ? cpu / nodes : 0) << " " << std::fixed << rcvd << " "
+      << sent;
+  return out.str();
+}
+
+TEST_F(PcKinds, SegmentSumsTheAgentsNetFiles) {
+  // The samplers rewrite their files each scaled minute: compare a fetch
+  // with the files read just before and just after it.
   Result r;
+  std::string before, after;
   for (int i = 0; i < 60; ++i) {
+    before = segmentOfNetFiles();
     r = askAgent(1, "seg");
-    if (one(r, "seg.nodes") == std::to_string(kAgents)) break;
+    after = segmentOfNetFiles();
+    if (before == after && one(r, "seg.nodes") == std::to_string(kAgents)) break;
     sleep(1);
   }
   EXPECT_EQ(one(r, "seg.rc"), "0");
   EXPECT_EQ(one(r, "seg.n"), "1");
   EXPECT_EQ(one(r, "seg.nodes"), std::to_string(kAgents));
+  ASSERT_EQ(before, after) << "the files kept changing";
+  EXPECT_EQ(one(r, "seg.record"), after);
+}
+
+TEST_F(PcKinds, DocumentRefreshShowsTheMemoryLoad) {
+  const int pc = 1;
+  auto load = [&] {
+    std::map<std::string, unsigned long long> mem;
+    std::stringstream mi(inProcess(agents[pc], "cat /proc/meminfo"));
+    std::string k, unit;
+    unsigned long long v;
+    while (mi >> k >> v) {
+      mem[k] = v;
+      std::getline(mi, unit);
+    }
+    unsigned long long total = mem["MemTotal:"], avail = mem.count("MemAvailable:") ? mem["MemAvailable:"] : mem["MemFree:"];
+    return total ? double((total - std::min(avail, total)) * 100 / total) : 0.0;
+  };
+  double before = load();
+  Result r = askAgent(pc, "doc");
+  double after = load();
+  EXPECT_EQ(one(r, "doc.rc"), "0");
+  std::string shown = one(r, "doc.load");
+  ASSERT_TRUE(std::regex_match(shown, std::regex("[0-9]+"))) << shown;
+  EXPECT_GE(atof(shown.c_str()), std::min(before, after) - 3);
+  EXPECT_LE(atof(shown.c_str()), std::max(before, after) + 3);
 }
 
 TEST_F(PcKinds, FileRetrieval) {
@@ -537,6 +747,51 @@ TEST_F(PcKinds, FileRetrievalFailingInItsSecondChunk) {
   EXPECT_EQ(rcs[0], "7");
   EXPECT_EQ(all(r, "file0.n")[0], "0");
   EXPECT_TRUE(filesIn(out + "/tmp0").empty());
+}
+
+// Runs last: it restarts agent 2.
+TEST_F(PcKinds, StatusWithoutSamplesWhenTheRebootFileIsAFolder) {
+  const int pc = 2;
+  // The agent's files are named by its MAC: the last eight digits.
+  std::string link = run("ip -n " + nsName(pc) + " -br link show eth0");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(link, m, std::regex("([0-9a-f]{2}(:[0-9a-f]{2}){5})")));
+  std::string hex;
+  for (char ch : m[1].str())
+    if (ch != ':') hex += char(toupper((unsigned char)ch));
+  // The agent is its namespace's first process: only SIGKILL ends it.
+  kill(agents[pc], SIGKILL);
+  netns::waitChild(launchers[pc], 20);
+  std::string trn;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(cdp()))
+    if (strcasecmp(e.path().filename().c_str(), (hex.substr(4) + ".TRN").c_str()) == 0) trn = e.path().string();
+  ASSERT_FALSE(trn.empty()) << "no reboot file for " << hex;
+  ASSERT_TRUE(std::filesystem::remove(trn));
+  ASSERT_TRUE(std::filesystem::create_directory(trn));
+
+  unlink((netns::pcDir(pc) + "/hostward.log").c_str());
+  launchers[pc] = netns::startAgent(pc, fixedEnv(pc), binDir(), cdp());
+  ports[pc] = netns::agentPort(pc);
+  agents[pc] = netns::agentPid(launchers[pc]);
+  ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not restart";
+  // Two scaled minutes: a sampler that ran would have samples by now.
+  sleep(13);
+  Result r;
+  for (int i = 0; i < 60; ++i) {
+    r = askAgent(pc, "status");
+    if (one(r, "found.port") == std::to_string(ports[pc])) break;
+    sleep(1);
+  }
+  ASSERT_EQ(one(r, "found.port"), std::to_string(ports[pc]));
+  EXPECT_EQ(one(r, "status.rc"), "0");
+  EXPECT_EQ(one(r, "status.n"), "1");
+  auto recs = all(r, "status");
+  ASSERT_EQ(recs.size(), 1u);
+  std::stringstream ss(recs[0]);
+  std::string total, page, started, rates;
+  ss >> total >> page >> started >> rates;
+  EXPECT_NE(total, "0");
+  EXPECT_EQ(rates, "0");
 }
 
 const int g_mode = [] {
