@@ -41,7 +41,8 @@ void CPcViewerDocument::ResetContext() { CPcConnectionDocument::ResetContext(); 
 void CPcViewerDocument::OnUpdateBroadcast(CCmdUI *ui) { CPcConnectionDocument::OnUpdateBroadcast(ui); }
 void CPcViewerDocument::OnBroadcast() { CPcConnectionDocument::OnBroadcast(); }
 
-BEGIN_MESSAGE_MAP(CPCViewerSplitterWnd, CParentTrackingFixedPaneSplitterWnd)
+// The test splitter keeps the size its frame gives it (no parent tracking).
+BEGIN_MESSAGE_MAP(CPCViewerSplitterWnd, CFixedPaneSplitterWnd)
 END_MESSAGE_MAP()
 BOOL CPCViewerSplitterWnd::Create(CWnd *, CCreateContext *) { return FALSE; }
 BOOL CPCViewerSplitterWnd::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT &r, CWnd *parent, UINT id,

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../../../basekit/tests/basekit_fixture.h"
-#include "dlgtempl.h"
 #include "hostview.h"
+#include "hostview_fixture.h"
 #include "hvlists.h"
 #include "hvpanes.h"
 #include "kframes.h"
@@ -20,25 +20,13 @@
 #include "kstdapp.h"
 #include "kuser.h"
 
+extern "C" CRuntimeClass *OtherSysPerfClass();
+
 namespace {
 
-CVirtualDialogDocTemplate *g_template = nullptr;
-
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-  CDocumentPage *CreateVirtualDialog(CDocumentFolder *folder, CRuntimeClass *viewClass, CRuntimeClass *docClass,
-                                     UINT id, CRuntimeClass *frameClass, BOOL visible) override {
-    return g_template ? g_template->CreateVirtualDialog(folder, viewClass, docClass, id, frameClass, visible)
-                      : nullptr;
-  }
-};
-CTestApp theApp;
-
-class CTestMainFrame : public CKMDIFrameWnd {
- public:
-  void SetTopDialogBar(CControlBar *) override {}
-};
+using hostviewtest::CTestMainFrame;
+using hostviewtest::g_template;
+using hostviewtest::theApp;
 
 tagZDNODEID nodeId(const char *host, const char *user, const char *domain = "") {
   tagZDNODEID id{};
@@ -67,11 +55,7 @@ class HostViewTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C", 1);
     tzset();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules({"TRENDLINE.OCX", "MEMGRID.OCX", "ZEZIRAZA.OCX", "VUZARU.OCX"});
-    ASSERT_EQ(r.code, 0) << r.err;
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
+    ASSERT_EQ(hostviewtest::registerControlsAndColors(), 0);
   }
 
   CTestMainFrame *main = nullptr;
@@ -223,6 +207,45 @@ TEST_F(HostViewTest, TheFivePanesInTheirGrid) {
   auto *memory = static_cast<CMemoryView *>(splitter->m_wndSplitter2.GetPane(1, 0));
   EXPECT_NE(memory->m_gridSwap.m_hWnd, nullptr);
   EXPECT_FALSE(memory->m_btnNoDb.IsWindowVisible());
+
+  // The trend's click opens this library's performance list, not the other
+  // library's class of the same name.
+  auto *cpu = static_cast<C_CPU_UtilizationView *>(splitter->m_wndSplitter1.GetPane(0, 0));
+  DISPPARAMS none{};
+  EXPECT_TRUE(AfxDispatchEvent(cpu, IDC_CPU_TREND, -600, &none));
+  CView *perf = nullptr;
+  for (POSITION pos = g_template->GetFirstDocPosition(); pos;) {
+    CDocument *page = g_template->GetNextDoc(pos);
+    POSITION v = page->GetFirstViewPosition();
+    if (v) perf = page->GetNextView(v);
+  }
+  ASSERT_NE(perf, nullptr);
+  EXPECT_EQ(perf->GetRuntimeClass()->m_lpszClassName, std::string("CViewSysPerf"));
+  EXPECT_NE(perf->GetRuntimeClass(), OtherSysPerfClass());
+  EXPECT_EQ(std::string(LPCSTR(static_cast<CStandardDialogView *>(perf)->m_strViewName)), "System Performance Details");
+  std::unique_ptr<CObject> other(OtherSysPerfClass()->CreateObject());
+  EXPECT_EQ(std::string(LPCSTR(static_cast<CStandardDialogView *>(other.get())->m_strViewName)), "Other Performance");
+
+  // A click on the host name opens its full text no further right than the
+  // main window's right edge less the scroll bar and 7, and clears the selection.
+  auto *hostPane = static_cast<CHostInfoView *>(splitter->m_wndSplitter2.GetPane(0, 0));
+  main->MoveWindow(0, 0, 600, 700);
+  CRect listRect, mainRect, popupRect;
+  hostPane->m_listName.GetWindowRect(&listRect);
+  main->GetWindowRect(&mainRect);
+  const int limit = mainRect.right - (GetSystemMetrics(SM_CXVSCROLL) + 7);
+  ASSERT_GT(listRect.right, limit);
+  hostPane->m_listName.SetCurSel(0);
+  hostPane->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HOST_NAME, LBN_SELCHANGE), LPARAM(hostPane->m_listName.m_hWnd));
+  EXPECT_EQ(hostPane->m_listName.GetCurSel(), LB_ERR);
+  HWND popup = ::GetParent(::GetFocus());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup, hostPane->m_hWnd);
+  ::GetWindowRect(popup, &popupRect);
+  EXPECT_EQ(popupRect.left, listRect.left);
+  EXPECT_EQ(popupRect.right, limit);
+  ::DestroyWindow(popup);
+
   frame->DestroyWindow();  // the last view takes the document with it
   docs.clear();
   kuser::pumpMessages(10);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "dlgtempl.h"
 #include "hostview.h"
+#include "hostview_fixture.h"
 #include "hvcalc.h"
 #include "hvlists.h"
 #include "hvpanes.h"
@@ -36,24 +36,9 @@ namespace {
 
 using netns::env;
 
-CVirtualDialogDocTemplate *g_template = nullptr;
-
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KVIEWNET") {}
-  void setNode(CZdNodeConsole *node) { m_pNode = node; }
-  CDocumentPage *CreateVirtualDialog(CDocumentFolder *folder, CRuntimeClass *viewClass, CRuntimeClass *docClass,
-                                     UINT id, CRuntimeClass *frameClass, BOOL visible) override {
-    return g_template ? g_template->CreateVirtualDialog(folder, viewClass, docClass, id, frameClass, visible)
-                      : nullptr;
-  }
-};
-CTestApp theApp;
-
-class CTestMainFrame : public CKMDIFrameWnd {
- public:
-  void SetTopDialogBar(CControlBar *) override {}
-};
+using hostviewtest::CTestMainFrame;
+using hostviewtest::g_template;
+using hostviewtest::theApp;
 
 std::string g_exe;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
@@ -100,13 +85,7 @@ std::vector<std::string> rowsOf(CStandardDialogView *view) {
 }
 
 int runConsole() {
-  kgaugetest::ProgramRun reg = kgaugetest::registerModules({"TRENDLINE.OCX", "MEMGRID.OCX", "ZEZIRAZA.OCX", "VUZARU.OCX"});
-  if (reg.code != 0) return 10;
-  {
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-  }
+  if (hostviewtest::registerControlsAndColors() != 0) return 10;
   Sink sink;
   auto *node = new CZdNodeConsole(cdp().c_str());
   if (node->init(&sink, "") != 0 || node->initComms() != 0) return 11;
@@ -173,6 +152,22 @@ int runConsole() {
   std::filesystem::create_directories(shots);
   frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   out << "grab " << kuser::grabWindow(frame->m_hWnd, shots + "/pc_viewer.png") << "\n";
+
+  // After a few scaled minutes the trend holds one point per sample, and its
+  // click opens the performance details with one row per sample.
+  Sleep(30000);
+  doc->OnViewRefreshNow();
+  kuser::pumpMessages(50);
+  long samples = 0;
+  CKZdContextDataPcStatus *status = doc->GetContextDataPcStatus();
+  for (INT_PTR i = 0; i < status->data().GetSize(); ++i) samples += long(status->data()[i]->network().rate().GetSize());
+  auto *cpu = static_cast<C_CPU_UtilizationView *>(splitter->m_wndSplitter1.GetPane(0, 0));
+  out << "samples " << samples << "\nstatus " << status->data().GetSize() << "\ntrend " << cpu->m_trend.GetMaxIdx()
+      << "\n";
+  DISPPARAMS none{};
+  out << "clicked " << AfxDispatchEvent(cpu, IDC_CPU_TREND, -600, &none) << "\n";
+  kuser::pumpMessages(50);
+  out << "perf " << rowsOf(listNamed("System Performance Details")).size() << "\n";
 
   // The lists.
   doc->DisplayProcessList();
@@ -295,6 +290,10 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   EXPECT_EQ(first(r, "reboot.text"), std::string(LPCSTR(hostview::LocalTimeText(newest, ""))));
   EXPECT_NE(first(r, "duration.text"), "<none>");
   EXPECT_EQ(first(r, "grab"), "1");
+  EXPECT_GE(atol(first(r, "samples").c_str()), 2) << first(r, "status") << " status records";
+  EXPECT_EQ(first(r, "trend"), first(r, "samples"));
+  EXPECT_EQ(first(r, "clicked"), "1");
+  EXPECT_EQ(first(r, "perf"), first(r, "samples"));
 
   // Every process present before and after is listed, the agent among them.
   std::set<unsigned long> listed;
