@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "zdcomms.h"
 #include "zdmsgnode.h"
 
 namespace hostview {
@@ -123,3 +124,26 @@ std::vector<CString> FileFindRowTexts(const ZDPCFILEFIND &record, int row) {
 }
 
 }  // namespace hostview
+
+short CFileFindMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
+  if (!msgs || msgs->count() == 0 || !(*msgs)[0]) return 0;
+  if (!hostview::FileFindAccepts((*msgs)[0]->msgHdr(), m_usMsgId, m_ulPcIp, m_usPcPort)) return 0;
+  const UINT msg = WM_USER + 1;
+  int records = 0;
+  while (CZdCommsMsg *chunk = msgs->remove()) {
+    for (const ZDPCFILEFIND &r : hostview::FileFindRecords(chunk->msgHdr())) {
+      ++records;
+      auto *block = static_cast<ZDPCFILEFIND *>(malloc(sizeof r));
+      if (!block) continue;
+      *block = r;
+      if (!::IsWindow(m_hWnd) || !::PostMessage(m_hWnd, msg, 1, reinterpret_cast<LPARAM>(block))) free(block);
+    }
+    delete chunk;
+  }
+  if (records > 0) return ZD_ERR_PROCESSED;
+  if (::IsWindow(m_hWnd) && ::PostMessage(m_hWnd, msg, 2, reinterpret_cast<LPARAM>(this))) return ZD_ERR_PROCESSED;
+  // Nobody is left to take the end notice.
+  if (comms) comms->remove(this);
+  delete this;
+  return ZD_ERR_PROCESSED;
+}

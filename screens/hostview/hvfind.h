@@ -9,6 +9,7 @@
 
 #include "hostview.h"
 #include "zdmsgpc.h"
+#include "zdbase.h"
 #include "zdwire.h"
 
 #define ID_FILEFIND_PRESET_ORACLE 36104
@@ -58,3 +59,25 @@ HOSTVIEW_API CString AppendPreset(const CString &specs, UINT command);
 HOSTVIEW_API std::vector<CString> FileFindRowTexts(const ZDPCFILEFIND &record, int row);
 
 }  // namespace hostview
+
+class CFileFindDialog;
+
+// The replies of one search, on an endpoint worker thread: each record goes
+// to the dialog window as a 560-byte heap block (WM_USER+1, wParam 1); the
+// end notice (a reply without records) as the handler itself (wParam 2).
+// When the window is gone, or a post fails, the records are freed here and
+// at the end notice the handler removes and deletes itself.
+class HOSTVIEW_API CFileFindMsgIO : public CZdMsgIO {
+ public:
+  CFileFindMsgIO(CFileFindDialog *pDialog, HWND hWnd, USHORT msgId, const tagZDNODEID &pc)
+      : m_pDialog(pDialog), m_hWnd(hWnd), m_usMsgId(msgId), m_ulPcIp(pc.ipAddress), m_usPcPort(pc.port) {}
+  short notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) override;
+  USHORT msgId() const { return m_usMsgId; }
+
+ private:
+  CFileFindDialog *m_pDialog;  // not owned
+  HWND m_hWnd;
+  USHORT m_usMsgId;
+  ULONG m_ulPcIp;
+  USHORT m_usPcPort;
+};
