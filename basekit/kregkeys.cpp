@@ -87,19 +87,21 @@ void writePassword(CRegistryKey &key, LPCSTR clear) {
 
 // A sealed value opens to its clear text; any other text is an earlier
 // installation's clear password, returned as it stands.
-CString KReadPassword(CRegistryKey &key, LPCSTR lpszDefault) {
+CString KReadSealedValue(CRegistryKey &key, LPCSTR lpszValueName, LPCSTR lpszDefault) {
   CString def(lpszDefault ? lpszDefault : "");
-  if (!key.IsKey()) return key.GetValue(kPasswordValue, lpszDefault);
+  if (!key.IsKey()) return key.GetValue(lpszValueName, lpszDefault);
   CString stored;
-  if (!key.QueryText(kPasswordValue, stored)) return def;
+  if (!key.QueryText(lpszValueName, stored)) return def;
   if (stored.Left(kSealPrefixLength) != kSealPrefix) return stored;
   CString clear;
   if (openPassword(stored, clear)) return clear;
   CKEventLog::PostEventMessage(EVT_ALERT, nullptr, &key, __FILE__, __LINE__,
                                "The sealed \"%s\" value of \"%s\" does not open; the default is used.",
-                               kPasswordValue, (LPCSTR)key.m_strKey);
+                               lpszValueName, (LPCSTR)key.m_strKey);
   return def;
 }
+
+CString KReadPassword(CRegistryKey &key, LPCSTR lpszDefault) { return KReadSealedValue(key, kPasswordValue, lpszDefault); }
 
 ////////////////////////////////////////////////////////////////////////////
 // CKAliasesKey

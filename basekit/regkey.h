@@ -70,6 +70,8 @@ class CRegistryKey : public CObject {
   BOOL SetDword(LPCSTR lpszValueName, DWORD dwValue);
 
   friend CString KReadPassword(CRegistryKey &key, LPCSTR lpszDefault);
+  // A password value by name: sealed, or clear text of an earlier installation.
+  friend CString KReadSealedValue(CRegistryKey &key, LPCSTR lpszValueName, LPCSTR lpszDefault);
 
   HKEY m_hKey;
   CString m_strKey;

@@ -120,9 +120,9 @@ int WSAGetLastError() { return bound() ? g_ws.WSAGetLastError() : 1; }
 int __WSAFDIsSet(SOCKET s, fd_set *set) { return bound() ? g_ws.WSAFDIsSet(s, set) : 1; }
 
 // A non-blocking connect that would block waits until the socket is
-// writable, at most 30 seconds: positive when connected, 0 when the time
-// passed, -1 when it failed (reported as an exception, or the error read
-// back from a socket that is neither writable nor failed).
+// writable, at most 30 seconds: positive when connected, -1 when it failed
+// (reported as an exception, or the error read back from a socket that is
+// neither writable nor failed) or the time passed.
 int connect(SOCKET s, const sockaddr *name, int len) {
   if (!bound()) return SOCKET_ERROR;
   int rc = g_ws.connect(s, name, len);
@@ -136,7 +136,7 @@ int connect(SOCKET s, const sockaddr *name, int len) {
   tv.tv_sec = 30;
   tv.tv_usec = 0;
   rc = g_ws.select(0, nullptr, &w, &e, &tv);
-  if (rc <= 0) return rc;
+  if (rc <= 0) return SOCKET_ERROR;
   if (g_ws.WSAFDIsSet(s, &e)) return SOCKET_ERROR;
   if (g_ws.WSAFDIsSet(s, &w)) return rc;
   int err = 0, errLen = sizeof err;

@@ -69,13 +69,24 @@ CREATE OR REPLACE VIEW public."k$tbsseg" AS
          ELSE c.reltablespace END
    WHERE c.relkind IN ('r', 'i', 'm', 't');
 
+-- The server's major version at the last install: the three views above are
+-- reported invalid while the server runs another one, until installed again.
+CREATE TABLE IF NOT EXISTS public."k$install" (major integer NOT NULL);
+DELETE FROM public."k$install";
+INSERT INTO public."k$install"
+  SELECT pg_catalog.current_setting('server_version_num')::integer / 10000;
+GRANT SELECT ON public."k$install" TO PUBLIC;
+
 -- Stand-ins for the standard objects the console reads.
 CREATE OR REPLACE VIEW public.dual AS SELECT 'X'::varchar(1) AS dummy;
 CREATE OR REPLACE VIEW public.all_objects AS
   SELECT upper(n.nspname)::varchar AS owner, upper(c.relname)::varchar AS object_name,
          (CASE c.relkind WHEN 'v' THEN 'VIEW' WHEN 'i' THEN 'INDEX' WHEN 'S' THEN 'SEQUENCE'
                          ELSE 'TABLE' END)::varchar AS object_type,
-         'VALID'::varchar AS status
+         (CASE WHEN n.nspname = 'public' AND c.relname IN ('k$access', 'k$session', 'k$tbsseg')
+                AND EXISTS (SELECT 1 FROM public."k$install" i
+                             WHERE i.major <> pg_catalog.current_setting('server_version_num')::integer / 10000)
+               THEN 'INVALID' ELSE 'VALID' END)::varchar AS status
     FROM pg_catalog.pg_class c
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind IN ('r', 'v', 'm', 'i', 'S', 'p')

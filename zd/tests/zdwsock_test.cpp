@@ -105,4 +105,28 @@ TEST(ZdWinsock, ConnectWaitsForANonBlockingConnection) {
   closesocket(c);
 }
 
+// A listener whose queue is full drops the handshake: after the wait the
+// connect fails instead of passing for connected.
+TEST(ZdWinsock, ConnectThatNeverCompletesFails) {
+  SOCKET l = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a;
+  memset(&a, 0, sizeof a);
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(l, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  int len = sizeof a;
+  ASSERT_EQ(getsockname(l, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  ASSERT_EQ(listen(l, 0), 0);
+  u_long on = 1;
+  SOCKET filler = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(ioctlsocket(filler, FIONBIO, &on), 0);
+  ASSERT_GE(connect(filler, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  SOCKET c = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(ioctlsocket(c, FIONBIO, &on), 0);
+  EXPECT_EQ(connect(c, reinterpret_cast<sockaddr *>(&a), sizeof a), SOCKET_ERROR);
+  closesocket(c);
+  closesocket(filler);
+  closesocket(l);
+}
+
 }  // namespace
