@@ -471,6 +471,42 @@ int main(int argc, char **argv) {
   };
   ok &= writeBmp(dir + "/hvdrive.bmp", 48, 16, driveStrip({96, 96, 104}, {160, 160, 168}, {200, 48, 48}));
   ok &= writeBmp(dir + "/hvnetdrv.bmp", 48, 16, driveStrip({40, 104, 184}, {120, 168, 224}, {200, 48, 48}));
+  // The file finder's preset-menu arrow: a 7 x 11 triangle pointing right.
+  ok &= writeBmp(dir + "/hvtri.bmp", 7, 11, [](int x, int y) -> Rgb {
+    return x <= std::min(y, 10 - y) ? Rgb{0, 0, 0} : Rgb{192, 192, 192};
+  });
+  // The registry and file icons (16 x 16, RGBA): closed and open folder,
+  // text and binary document, computer.
+  auto rgba = [](Rgb c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFFu; };
+  const Rgb folder{224, 192, 64}, folderDark{160, 128, 32}, paper{248, 248, 248}, ink{64, 64, 64};
+  ok &= writePngRgba(dir + "/hvfoldc.png", 16, 16, [&](int x, int y) -> uint32_t {
+    if (y >= 3 && y <= 4 && x >= 1 && x <= 6) return rgba(folderDark);
+    if (y >= 5 && y <= 13 && x >= 1 && x <= 14) return rgba(y == 5 || y == 13 || x == 1 || x == 14 ? folderDark : folder);
+    return 0;
+  });
+  ok &= writePngRgba(dir + "/hvfoldo.png", 16, 16, [&](int x, int y) -> uint32_t {
+    if (y >= 3 && y <= 4 && x >= 1 && x <= 6) return rgba(folderDark);
+    if (y >= 5 && y <= 13 && x >= 1 && x <= 3) return rgba(folderDark);
+    if (y >= 8 && y <= 13 && x >= 2 + (13 - y) / 2 && x <= 15 - (13 - y) / 3) return rgba(folder);
+    return 0;
+  });
+  auto document = [&](bool text) {
+    return [=](int x, int y) -> uint32_t {
+      if (x < 3 || x > 12 || y < 1 || y > 14) return 0;
+      if (x == 3 || x == 12 || y == 1 || y == 14) return rgba(ink);
+      if (text) return (y % 3 == 0 && x >= 5 && x <= 10) ? rgba(ink) : rgba(paper);
+      return ((x + y) % 4 == 0 && y >= 3 && y <= 12) ? rgba(Rgb{48, 96, 176}) : rgba(paper);
+    };
+  };
+  ok &= writePngRgba(dir + "/hvtext.png", 16, 16, document(true));
+  ok &= writePngRgba(dir + "/hvbin.png", 16, 16, document(false));
+  ok &= writePngRgba(dir + "/hvpc.png", 16, 16, [&](int x, int y) -> uint32_t {
+    if (y >= 1 && y <= 10 && x >= 1 && x <= 14)
+      return rgba(y == 1 || y == 10 || x == 1 || x == 14 ? ink : Rgb{64, 128, 192});
+    if (y == 11 && x >= 6 && x <= 9) return rgba(ink);
+    if (y >= 12 && y <= 13 && x >= 3 && x <= 12) return rgba(Rgb{176, 176, 176});
+    return 0;
+  });
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

@@ -465,7 +465,6 @@ void CPcViewerDocument::OnPcRegistry() { pcCommandAllowed("OnRegistry()"); }
 void CPcViewerDocument::OnPcChat() {
   if (pcCommandAllowed("OnChat()")) DoChat();
 }
-void CPcViewerDocument::DoChat() {}
 
 void CPcViewerDocument::OnUpdateBroadcast(CCmdUI *pCmdUI) { pCmdUI->Enable(TRUE); }
 void CPcViewerDocument::OnBroadcast() {

@@ -157,3 +157,19 @@ class CToolTipCtrl : public CWnd {
   void FillInToolInfo(TOOLINFO &ti, CWnd *wnd, UINT_PTR toolId) const;
 };
 
+
+// The animation control.
+class CAnimateCtrl : public CWnd {
+  DECLARE_DYNAMIC(CAnimateCtrl)
+ public:
+  CAnimateCtrl() = default;
+  ~CAnimateCtrl() override;
+
+  BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
+  // Opens a clip file or resource; FALSE when it cannot be shown.
+  BOOL Open(LPCSTR fileName);
+  BOOL Open(UINT id);
+  BOOL Play(UINT from, UINT to, UINT repeat);
+  BOOL Stop();
+  BOOL Close();
+};

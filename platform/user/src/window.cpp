@@ -112,6 +112,7 @@ void registerSystemClasses() {
     add("SysListView32", listViewProc, 0, nullptr, CS_DBLCLKS);
     add("SysTreeView32", treeViewProc, 0, nullptr, CS_DBLCLKS);
     add("tooltips_class32", toolTipProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
+    add("SysAnimate32", animateProc, 0, nullptr, 0);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
