@@ -13,6 +13,7 @@
 #include "keyring.h"
 #include "kframes.h"
 #include "kmainfrm.h"
+#include "kzdio.h"
 #include "kzdnodeid.h"
 #include "sesswatch.h"
 #include "sqlwatch.h"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "../../basekit/tests/basekit_fixture.h"
+#include "kzdio.h"
+#include "zdnode.h"
 #include "conndoc.h"
 #include "kdoctempl.h"
 #include "keyring.h"

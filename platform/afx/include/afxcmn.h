@@ -114,6 +114,11 @@ class CTreeCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
   HTREEITEM InsertItem(LPTVINSERTSTRUCTA insert);
   HTREEITEM InsertItem(LPCSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+  HTREEITEM InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  BOOL GetItemImage(HTREEITEM item, int &image, int &selectedImage) const;
+  CImageList *SetImageList(CImageList *list, int kind);
+  CImageList *GetImageList(int kind) const;
   BOOL DeleteItem(HTREEITEM item);
   BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
   UINT GetCount() const;
@@ -130,9 +135,6 @@ class CTreeCtrl : public CWnd {
   BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
   HTREEITEM InsertItem(UINT mask, LPCSTR text, int image, int selectedImage, UINT state, UINT stateMask,
                        LPARAM lParam, HTREEITEM parent, HTREEITEM after);
-  HTREEITEM InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
-                       HTREEITEM after = TVI_LAST);
-  BOOL GetItemImage(HTREEITEM item, int &image, int &selectedImage) const;
   UINT GetItemState(HTREEITEM item, UINT stateMask) const;
   BOOL ItemHasChildren(HTREEITEM item) const;
   BOOL Expand(HTREEITEM item, UINT code);
@@ -140,8 +142,6 @@ class CTreeCtrl : public CWnd {
   HTREEITEM HitTest(CPoint pt, UINT *flags = nullptr) const;
   HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
   HTREEITEM GetNextVisibleItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXTVISIBLE); }
-  CImageList *SetImageList(CImageList *list, int which);
-  CImageList *GetImageList(UINT which) const;
 };
 
 // The tool-tip control ("tooltips_class32").
@@ -166,3 +166,19 @@ class CToolTipCtrl : public CWnd {
   void FillInToolInfo(TOOLINFO &ti, CWnd *wnd, UINT_PTR toolId) const;
 };
 
+
+// The animation control.
+class CAnimateCtrl : public CWnd {
+  DECLARE_DYNAMIC(CAnimateCtrl)
+ public:
+  CAnimateCtrl() = default;
+  ~CAnimateCtrl() override;
+
+  BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
+  // Opens a clip file or resource; FALSE when it cannot be shown.
+  BOOL Open(LPCSTR fileName);
+  BOOL Open(UINT id);
+  BOOL Play(UINT from, UINT to, UINT repeat);
+  BOOL Stop();
+  BOOL Close();
+};

@@ -1,6 +1,7 @@
 // Window classes, windows, messages, timers, painting and input state.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -111,6 +112,7 @@ void registerSystemClasses() {
     add("SysListView32", listViewProc, 0, nullptr, CS_DBLCLKS);
     add("SysTreeView32", treeViewProc, 0, nullptr, CS_DBLCLKS);
     add("tooltips_class32", toolTipProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
+    add("SysAnimate32", animateProc, 0, nullptr, 0);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
@@ -1373,6 +1375,15 @@ BOOL KillTimer(HWND h, UINT_PTR id) {
 
 // ---- default procedure --------------------------------------------------------------------
 
+namespace {
+// SC_MOVE: the window system moves the window with the mouse, where it can.
+void startSystemMove(HWND h) {
+  auto w = get(h);
+  if (!w || !w->widget || !w->widget->windowHandle()) return;
+  w->widget->windowHandle()->startSystemMove();
+}
+}  // namespace
+
 LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = get(h);
   if (!w) return 0;
@@ -1389,6 +1400,17 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_CLOSE: SendMessageA(h, WM_CLOSE, 0, 0); return 0;
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+        case SC_MOVE: startSystemMove(h); return 0;
+        case SC_KEYMENU:
+          // Alt+Space: the system menu at the window's corner; the item chosen is carried out.
+          if (lp == ' ' && (GetWindowLongA(h, GWL_STYLE) & WS_SYSMENU)) {
+            HMENU menu = GetSystemMenu(h, FALSE);
+            RECT r{};
+            GetWindowRect(h, &r);
+            UINT id = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, r.left, r.top, 0, h, nullptr));
+            if (id) SendMessageA(h, WM_SYSCOMMAND, id, 0);
+          }
+          return 0;
         default: return 0;
       }
     case WM_PAINT: {
@@ -1505,6 +1527,14 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->wc.hIcon);
     case WM_SYSKEYDOWN:
       if (wp == VK_F4) send(h, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt with a key: the top-level window's menu command.
+      {
+        HWND top = h;
+        while ((GetWindowLongA(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+        send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wp));
+      }
       return 0;
     default: return 0;
   }

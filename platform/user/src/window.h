@@ -180,6 +180,7 @@ LRESULT mdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT toolTipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT animateProc(HWND, UINT, WPARAM, LPARAM);
 void dropScrollBars(HWND h);  // window scroll bars of a window that is gone
 // Window scroll bars: drawing in the window's frame and a press on them (window coordinates).
 void paintWindowBars(HWND h, class QPainter &p);
