@@ -49,6 +49,10 @@ TEST_F(NoRuntime, ChildChooseInstanceFailsWithoutTheModule) {
 TEST(NoRuntimeParent, ChooseInstanceReportsTheMissingModule) {
   if (std::getenv(kChildVariable)) GTEST_SKIP() << "the child's own run";
   namespace fs = std::filesystem;
+  // Here the module is found.
+  HMODULE here = ::LoadLibraryA("SQLLIB18.DLL");
+  ASSERT_NE(here, nullptr);
+  ::FreeLibrary(here);
   char tmpl[] = "/tmp/k-dbwatch-noruntime-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   fs::path dir = tmpl;

@@ -164,6 +164,7 @@ TEST_F(GaugeDemo, TheApplicationLogsItsStartAndAControlsWarning) {
   RegSetValueExA(k, "Path", 0, REG_SZ, (const BYTE *)dir.c_str(), DWORD(dir.size()));
   RegCloseKey(k);
   ASSERT_NE(g_app, nullptr);
+  if (!g_app->m_pszAppName) g_app->m_pszAppName = "GAUGEDEMO";
   std::string before;
   g_appScript = [&](COcxPropertySheet &s) {
     before = readAll(dir + "/" + std::string(CKEventLog::m_strExeLogFileName));
@@ -239,7 +240,10 @@ TEST_F(GaugeDemo, ChildEveryPageShowsItsControls) {
       for (int id : pageGauges()[size_t(i)]) {
         CWnd *c = page.GetDlgItem(id);
         ASSERT_NE(c, nullptr) << i << " " << id;
-        EXPECT_NE(c->GetControlUnknown(), nullptr) << i << " " << id;
+        COleControlSite *site = page.m_pCtrlCont ? page.m_pCtrlCont->FindItem(UINT(id)) : nullptr;
+        ASSERT_NE(site, nullptr) << i << " " << id;
+        EXPECT_NE(site->m_pDispatch, nullptr) << i << " " << id;
+        EXPECT_EQ(site->m_hWnd, c->m_hWnd) << i << " " << id;
         EXPECT_TRUE(c->IsWindowVisible()) << i << " " << id;
       }
     }
