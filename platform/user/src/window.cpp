@@ -112,6 +112,7 @@ void registerSystemClasses() {
     add("SysListView32", listViewProc, 0, nullptr, CS_DBLCLKS);
     add("SysTreeView32", treeViewProc, 0, nullptr, CS_DBLCLKS);
     add("tooltips_class32", toolTipProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
+    add("SysAnimate32", animateProc, 0, nullptr, 0);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
@@ -155,6 +156,15 @@ POINT clientOrigin(const Window &w) {
 }
 
 POINT clientPos(const Window &w) { return {w.rect.left + w.nc.left, w.rect.top + w.nc.top}; }
+
+RECT normalRectOf(HWND h) {
+  auto w = get(h);
+  return w ? w->normalRect : RECT{};
+}
+
+void setNormalRect(HWND h, const RECT &r) {
+  if (auto w = get(h)) w->normalRect = r;
+}
 
 RECT styleInsets(DWORD style, DWORD exStyle) {
   int bx = 0, by = 0;
@@ -707,6 +717,25 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (!w->parent) {
       if (minimize) hideOwned(h);
       else if (w->style & WS_VISIBLE) showOwned(h);
+    }
+  }
+  if (!w->parent && !minimize && show) {
+    // A top-level window maximises over the screen with its sizing frame
+    // outside it; the window may limit the size (WM_WINDOWPOSCHANGING).
+    bool maximize = cmd == SW_SHOWMAXIMIZED;
+    bool zoomed = (w->style & WS_MAXIMIZE) != 0;
+    if (maximize && !zoomed) {
+      w->normalRect = w->rect;
+      w->style |= WS_MAXIMIZE;
+      int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+      SetWindowPos(h, nullptr, -fx, -fy, GetSystemMetrics(SM_CXSCREEN) + 2 * fx, GetSystemMetrics(SM_CYSCREEN) + 2 * fy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!IsWindow(h)) return was;
+    } else if (zoomed && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+      w->style &= ~WS_MAXIMIZE;
+      RECT r = w->normalRect;
+      SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!IsWindow(h)) return was;
     }
   }
   if (show == was) return was;
@@ -1678,7 +1707,19 @@ HBRUSH GetSysColorBrush(int index) {
   return b;
 }
 
+// A machine setting "ScreenSize" ("W x H" or "WxH") names the screen's size
+// in place of the display's own.
+static bool configuredScreen(int &w, int &h) {
+  static const std::string v = kplat::machineSetting("ScreenSize", "");
+  int a = 0, b = 0;
+  if (v.empty() || std::sscanf(v.c_str(), "%d %*[xX] %d", &a, &b) != 2 || a <= 0 || b <= 0) return false;
+  w = a, h = b;
+  return true;
+}
+
 int GetSystemMetrics(int index) {
+  if (int w, h; (index == SM_CXSCREEN || index == SM_CYSCREEN) && configuredScreen(w, h))
+    return index == SM_CXSCREEN ? w : h;
   switch (index) {
     case SM_CXSCREEN: case SM_CXFULLSCREEN: {
       ensureApp();
