@@ -4,10 +4,6 @@
 // holds no control module.
 #include "demoharness.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,8 +14,7 @@
 #include "gaugedemo.h"
 #include "kolectl.h"
 #include "mltooltip.h"
-
-extern char **environ;
+#include "../../../zd/tests/zddb_support.h"
 
 namespace {
 
@@ -191,37 +186,14 @@ TEST_F(GaugeDemo, TheApplicationLogsItsStartAndAControlsWarning) {
   EXPECT_NE(added.find("Invalid Time Axis, MinTime must be >= 1 and below MaxTime!"), std::string::npos) << added;
 }
 
-// Runs a copy of this program from a folder of its own; its exit status and output.
+// Runs a copy of this program from a folder of its own (the copy makes a
+// machine folder of its own); its exit status and output.
 int runCopy(const fs::path &dir, const std::string &filter, std::string &out) {
   fs::path exe = dir / "gaugedemorun";
   fs::copy_file("/proc/self/exe", exe);
   fs::permissions(exe, fs::perms::owner_all);
-  std::string outFile = (dir / "out.txt").string();
-  std::vector<std::string> args{exe.string(), "--gtest_filter=" + filter};
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env{std::string(kChildVariable) + "=1", "LD_LIBRARY_PATH=" K_OUT_DIR};
-  for (char **e = environ; *e; ++e)
-    if (std::string(*e).rfind("K_MACHINE_DIR=", 0) != 0 && std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0)
-      env.push_back(*e);
-  std::vector<char *> envp;
-  for (auto &e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int code = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  out = readAll(outFile);
-  return code;
+  return zdtest::runProgram({exe.string(), "--gtest_filter=" + filter},
+                            {std::string(kChildVariable) + "=1", "LD_LIBRARY_PATH=" K_OUT_DIR}, &out);
 }
 
 // In the child only: every page shows its controls, registered from the output folder.
