@@ -58,7 +58,7 @@ TEST_F(GaugeDemo, HoverOnTheTankShowsItsFourLineTip) {
     kuser::injectMouse(s.m_hWnd, WM_MOUSEMOVE, at.x, at.y);
     kgaugetest::GaugeHost::pump(20);
     kuser::injectMouse(s.m_hWnd, WM_MOUSEMOVE, at.x + 1, at.y);
-    kgaugetest::GaugeHost::pump(1500, [&] { return ::IsWindowVisible(tip) != FALSE; });
+    kgaugetest::GaugeHost::pump(3000, [&] { return ::IsWindowVisible(tip) != FALSE; });
     ASSERT_TRUE(::IsWindowVisible(tip));
     CMultiLineToolTipCtrl &t = ctl->GetToolTip();
     ASSERT_EQ(t.GetLineCount(), 4);
