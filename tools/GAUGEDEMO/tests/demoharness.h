@@ -138,6 +138,16 @@ inline void scriptRand(std::deque<int> numbers, int rest = 0) {
   });
 }
 
+// The gauge controls of each page, in tab order.
+inline const std::vector<std::vector<int>> &pageGauges() {
+  static const std::vector<std::vector<int>> gauges = {
+      {IDC_LOADSTRIP}, {IDC_EYEBALL}, {IDC_TANKLEVEL}, {IDC_FUNNEL}, {IDC_TRENDLINE}, {IDC_PIPELINE}, {IDC_RAMP},
+      {IDC_RND_LOADSTRIP, IDC_RND_EYEBALL, IDC_RND_TANKLEVEL, IDC_RND_FUNNEL, IDC_RND_XYCHART, IDC_RND_PIPELINE,
+       IDC_RND_RAMP, IDC_RND_MEMGRID, IDC_RND_TRENDLINE},
+      {IDC_SHMEM}, {IDC_SKEW}, {IDC_XYCHART}, {IDC_TIMELINE}, {IDC_TOGGLE_WIDE, IDC_TOGGLE_TALL}};
+  return gauges;
+}
+
 inline void showPage(COcxPropertySheet &s, int index) {
   click(s, CPropertySheet::kTabFirst + index);
 }

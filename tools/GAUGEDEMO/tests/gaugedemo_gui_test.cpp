@@ -27,13 +27,7 @@ TEST_F(GaugeDemo, StartUpShowsCaptionTabsAndTheFirstPage) {
     EXPECT_STREQ(item, "&About gaugedemo...");
     EXPECT_EQ(::GetMenuItemID(menu, n - 2), UINT(0));
     // Every page shows its gauge controls.
-    const std::vector<int> gauges[] = {{IDC_LOADSTRIP}, {IDC_EYEBALL}, {IDC_TANKLEVEL}, {IDC_FUNNEL}, {IDC_TRENDLINE},
-                                       {IDC_PIPELINE}, {IDC_RAMP},
-                                       {IDC_RND_LOADSTRIP, IDC_RND_EYEBALL, IDC_RND_TANKLEVEL, IDC_RND_FUNNEL,
-                                        IDC_RND_XYCHART, IDC_RND_PIPELINE, IDC_RND_RAMP, IDC_RND_MEMGRID,
-                                        IDC_RND_TRENDLINE},
-                                       {IDC_SHMEM}, {IDC_SKEW}, {IDC_XYCHART}, {IDC_TIMELINE},
-                                       {IDC_TOGGLE_WIDE, IDC_TOGGLE_TALL}};
+    const auto &gauges = pageGauges();
     for (int i = 0; i < 13; ++i) {
       click(s, CPropertySheet::kTabFirst + i);
       EXPECT_EQ(s.GetActiveIndex(), i);
