@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "dlgkitres.h"
+#include "kgaugefixture.h"
 
 // A list view over rows the test sets; a row equal to "throw" throws.
 class CRowsTestView : public CInstOvwDlgView {
@@ -59,6 +60,8 @@ class DlgList : public dbwtest::ScreenTest {
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C", 1);
     tzset();
+    kgaugetest::ProgramRun r = kgaugetest::registerModules({"VUZARU.OCX"});
+    ASSERT_EQ(r.code, 0) << r.err;
   }
   CTestOverview *folder = nullptr;
   void SetUp() override {
@@ -76,7 +79,10 @@ class DlgList : public dbwtest::ScreenTest {
   template <class V>
   V *open(CRuntimeClass *cls) {
     CDocumentPage *page = folder->OpenDetailList(cls);
-    if (!page) return nullptr;
+    if (!page) {
+      ADD_FAILURE() << "no page: " << log() << (boxes.empty() ? "" : boxes.back().text);
+      return nullptr;
+    }
     POSITION pos = page->GetFirstViewPosition();
     kuser::pumpMessages(20);
     return dynamic_cast<V *>(page->GetNextView(pos));
