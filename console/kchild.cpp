@@ -1,5 +1,7 @@
 #include "kchild.h"
 
+#include "kbcastdlg.h"
+
 #include "conndoc.h"
 #include "dbwatch.h"
 #include "eventlog.h"
@@ -341,13 +343,20 @@ void COracleInstanceChildFrame::OnActionServerSessionDetail() {
   doc->DoSessionList();
 }
 
+// The modal broadcast dialog with the console node.
+static void openBroadcastDialog(void *instancePosition, CWnd *parent, CDocumentFolder *doc) {
+  CKStdApp *app = K_AfxGetApp();
+  CBroadcastDialog dlg(app ? app->GetNode() : nullptr, instancePosition, parent, doc);
+  dlg.DoModal();
+}
+
 void COracleInstanceChildFrame::OnLeftbarBroadcast() {
   CKEventLog::PostUserEvent(this, "OnLeftbarBroadcast()", GetDocumentTitleString(), kSourceOracle, __LINE__, "%s",
                             "");
   if (!KEnsureNetworkSide(this)) return;
   COracleInstanceDocument *doc = GetOracleDocument();
   if (!doc || !doc->GetInstancePosition()) return;
-  // The broadcast dialog opens here once its class exists (see the notes).
+  openBroadcastDialog(doc->GetInstancePosition(), this, doc);
 }
 
 ////////////////////////////////////////////////////////////////////////////
@@ -403,9 +412,8 @@ void CInstanceOverviewChildFrame::OnOptionsBgCollector() {
 void CInstanceOverviewChildFrame::OnUpdateOptionsBgCollector(CCmdUI *ui) { ui->Enable(GetOverviewDocument() != nullptr); }
 
 void CInstanceOverviewChildFrame::OnReplayMode() {
-  CConnectionDocument *doc = GetFrameDocument();
-  CKMDIFrameWnd *main = K_AfxGetMainWnd();
-  if (doc && main) main->OnSetReplayMode(!doc->IsInReplayMode());
+  // The document enters or leaves replay; it sets the bars of the main frame.
+  if (CConnectionDocument *doc = GetFrameDocument()) doc->OnReplayMode();
 }
 
 void CInstanceOverviewChildFrame::OnUpdateReplayMode(CCmdUI *ui) {
@@ -487,7 +495,10 @@ void CPcViewerChildFrame::OnPcSessions() {
 void CPcViewerChildFrame::OnLeftbarBroadcast() {
   CKEventLog::PostUserEvent(this, "OnLeftbarBroadcast()", GetDocumentTitleString(), kSourcePc, __LINE__, "%s", "");
   if (!KEnsureNetworkSide(this)) return;
-  // The broadcast dialog opens here once its class exists (see the notes).
+  CDocument *doc = GetActiveDocument();
+  if (!doc) doc = GetFrameDocument();
+  if (doc && doc->IsKindOf(RUNTIME_CLASS(CPcViewerDocument)))
+    openBroadcastDialog(nullptr, this, static_cast<CPcViewerDocument *>(doc));
 }
 
 void CPcViewerChildFrame::OnUpdateConnectedPc(CCmdUI *ui) { ui->Enable(GetConnectedPcDocument() != nullptr); }

@@ -10,7 +10,10 @@
 #include "kchild.h"
 #include "kconsres.h"
 #include "kdoctempl.h"
+#include "keyring.h"
 #include "kframes.h"
+#include "kmainfrm.h"
+#include "kzdio.h"
 #include "kzdnodeid.h"
 #include "sesswatch.h"
 #include "sqlwatch.h"
@@ -70,6 +73,49 @@ BOOL CKMDIApp::CreateDocTemplates() {
   AddDocTemplate(m_pDocTemplateSqlWindow = new CSqlWindowDocTemplate);
   AddDocTemplate(m_pDocTemplateVirtualDialog = new CVirtualDialogDocTemplate);
   return TRUE;
+}
+
+void CKMDIApp::PlaceMainFrame(WINDOWPLACEMENT &wp, int width, int height) {
+  if (width >= 1024 && height >= 740) {
+    int x = width > 1024 ? (width - 1024) / 2 : 0;
+    int y = height > 768 ? (height - 740) / 3 : 0;
+    wp.rcNormalPosition = {x, y, x + 1024, y + 740};
+    wp.showCmd = SW_SHOWNORMAL;
+  } else {
+    wp.showCmd = SW_SHOWMAXIMIZED;
+  }
+}
+
+BOOL CKMDIApp::InitInstance() {
+  if (!CKStdApp::InitInstance()) return FALSE;
+  if (!CreateDocTemplates()) return FALSE;
+  auto *frame = new CKMDIMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) return FALSE;
+  m_pMainWnd = frame;
+
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  frame->GetWindowPlacement(&wp);
+  PlaceMainFrame(wp, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  CKReadOnlyKeyRing().GetMainFramePlacement(wp);
+  int show = wp.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  wp.showCmd = SW_HIDE;
+  frame->SetWindowPlacement(&wp);
+
+  frame->ActivateChildFrame(nullptr);
+  frame->ShowWindow(show);
+  frame->UpdateWindow();
+  frame->BringWindowToTop();
+  frame->PostMessage(WM_COMMAND, ID_ACTION_SERVER_CONNECT, 0);
+  return TRUE;
+}
+
+int CKMDIApp::ExitInstance() {
+  delete m_pNode;
+  m_pNode = nullptr;
+  delete m_pSink;
+  m_pSink = nullptr;
+  return CKStdApp::ExitInstance();
 }
 
 void CKMDIApp::OnHelpContents() { WinHelp(0, HELP_CONTENTS); }

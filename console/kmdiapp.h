@@ -17,6 +17,13 @@ class CKMDIApp : public CKStdApp {
   // Creates and registers the five screen templates and the list-screen
   // template, in that order; FALSE when one cannot be made.
   BOOL CreateDocTemplates();
+  // Base start-up, templates, the main frame at its placement, the no-screen
+  // state, then the Connect command posted to the frame.
+  BOOL InitInstance() override;
+  // Shuts the console node down while the program still runs.
+  int ExitInstance() override;
+  // The placement rule of the main frame for a screen of width x height.
+  static void PlaceMainFrame(WINDOWPLACEMENT &wp, int width, int height);
 
   CString GetOraclePath() const override;
   BOOL ActivateDocument(CConnectionDocument *doc, BOOL addToHistory) override;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../../testsupport/pipe_child.h"
 #include "agent.h"
 #include "kuser.h"
 #include "zdmsgnode.h"
@@ -109,63 +110,25 @@ const int g_role = [] {
 }();
 
 // A console in a child process.
-class Console {
+class Console : public ktest::PipeChild {
  public:
-  Console(ULONG agentIp, USHORT agentPort) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) || pipe(fromChild)) return;
-    fflush(stdout);
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      close(toChild[1]);
-      close(fromChild[0]);
-      setenv("K_CHAT_ROLE", "console", 1);
-      setenv("K_CHAT_AGENT_IP", std::to_string(agentIp).c_str(), 1);
-      setenv("K_CHAT_AGENT_PORT", std::to_string(agentPort).c_str(), 1);
-      char exe[4096];
-      ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-      exe[n > 0 ? n : 0] = 0;
-      char *argv[] = {exe, nullptr};
-      execve(exe, argv, environ);
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    m_in = fdopen(toChild[1], "w");
-    m_out = fdopen(fromChild[0], "r");
+  Console(ULONG agentIp, USHORT agentPort)
+      : PipeChild(selfExe(), [=] {
+          setenv("K_CHAT_ROLE", "console", 1);
+          setenv("K_CHAT_AGENT_IP", std::to_string(agentIp).c_str(), 1);
+          setenv("K_CHAT_AGENT_PORT", std::to_string(agentPort).c_str(), 1);
+        }) {
     port = USHORT(atoi(readLine().c_str()));
-  }
-  ~Console() { stop(); }
-  std::string ask(const std::string &command) {
-    if (!m_in) return "<gone>";
-    fprintf(m_in, "%s\n", command.c_str());
-    fflush(m_in);
-    return readLine();
-  }
-  void stop() {
-    if (!m_in) return;
-    fprintf(m_in, "stop\n");
-    fclose(m_in);
-    m_in = nullptr;
-    int status;
-    waitpid(m_pid, &status, 0);
-    fclose(m_out);
   }
   USHORT port = 0;
 
  private:
-  std::string readLine() {
-    char buf[4096];
-    if (!m_out || !fgets(buf, sizeof buf, m_out)) return "<gone>";
-    std::string s = buf;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
+  static std::string selfExe() {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    exe[n > 0 ? n : 0] = 0;
+    return exe;
   }
-  pid_t m_pid = -1;
-  FILE *m_in = nullptr;
-  FILE *m_out = nullptr;
 };
 
 // ------------------------------------------------------------ agent side

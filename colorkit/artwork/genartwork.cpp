@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -269,6 +270,12 @@ const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "
 const char *const kGlyphList[7] = {"#####", ".....", "#####", ".....", "#####", ".....", "#####"};
 const char *const kGlyphLock[7] = {".###.", "#...#", "#...#", "#####", "##.##", "##.##", "#####"};
 
+// Prefixes of the console's round buttons; the leading number is the diameter.
+const char *const kConsoleButtonSets[] = {
+    "36lb_br", "36lb_bk", "36lb_fo", "36lb_hi", "24sl",   "24sac",   "24sh",    "24al",    "24ars",
+    "24ats",   "32sd",    "32rep",   "32sw",    "32sa",   "24osl",   "24orl",   "24odio",  "24odl",
+    "24pc_p",  "24pc_v",  "32pc_re", "32pc_ff", "32pc_db", "32pc_c", "24pc_pr", "24pc_m", "24pc_s"};
+
 Painter shapedState(const Shape &in, int w, int h, Rgb face, Rgb light, bool ring, const char *const *glyph,
                     int scale, Rgb ink) {
   return [=](int x, int y) -> Rgb {
@@ -396,18 +403,34 @@ int main(int argc, char **argv) {
   ok &= writeShapedSet(dir, "32iov", disc32, 32, 32, kGlyphReturn, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
   ok &= writeShapeMask(dir, "16Rp_Msk.bmp", disc16, 16, 16);
   ok &= writeShapeMask(dir, "16Msk.bmp", disc16, 16, 16);
+  // The gauge demonstration: the mask of the "32iov" set, a 16-pixel set over
+  // "16Msk.bmp" and the program's icon (a dial); its "36lb_" round buttons are
+  // the console's.
+  ok &= writeShapeMask(dir, "32iovm.bmp", disc32, 32, 32);
+  ok &= writeBmp(dir + "/16u.bmp", 16, 16,
+                 shapedState(disc16, 16, 16, {40, 72, 160}, {112, 144, 224}, false, kGlyphGo, 1, {255, 255, 255}));
+  ok &= writeBmp(dir + "/16d.bmp", 16, 16,
+                 shapedState(disc16, 16, 16, {16, 32, 96}, {40, 72, 160}, false, kGlyphGo, 1, {255, 255, 255}));
+  ok &= writePngRgba(dir + "/gaugedemo32.png", 32, 32, [](int x, int y) -> uint32_t {
+    if (!inDisc(x, y, 32)) return 0;
+    if (!inDisc(x - 2, y - 2, 28)) return 0x202040FFu;
+    double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+    // The needle from the centre towards the upper right.
+    double along = (dx - dy) / std::sqrt(2.0), across = (dx + dy) / std::sqrt(2.0);
+    if (along >= -1 && along <= 12 && std::fabs(across) <= 1.2) return 0xD01818FFu;
+    return dy > 4 ? 0x3C6CC0FFu : 0xF0F0F8FFu;
+  });
   const std::pair<const char *, const char *const *> replaySets[] = {
       {"16Rp_Go", kGlyphGo}, {"16Rp_Rw", kGlyphRewind}, {"16Rp_St", kGlyphStep}, {"16Rp_Pa", kGlyphPause}};
   for (const auto &[stem, glyph] : replaySets)
     ok &= writeShapedSet(dir, stem, disc16, 16, 16, glyph, 1, "U.bmp", "D.bmp", nullptr, "X.bmp");
   ok &= writeShapeMask(dir, "topiconm.bmp", disc32, 32, 32);
-  // The detail lists' tool bar pictures, each with its mask.
+  // The detail lists' tool bar pictures, each with its mask (SLIST.bmp with the frames' below).
   const struct {
     const char *picture, *mask;
     Rgb face, light;
     const char *const *glyph;
-  } lists[] = {{"SLIST.bmp", "SLISTM.bmp", {32, 96, 160}, {120, 176, 232}, kGlyphList},
-               {"shlist.bmp", "shlistm.bmp", {176, 56, 32}, {232, 144, 120}, kGlyphList},
+  } lists[] = {{"shlist.bmp", "shlistm.bmp", {176, 56, 32}, {232, 144, 120}, kGlyphList},
                {"SWLIST.bmp", "SWLISTM.bmp", {160, 120, 16}, {232, 200, 104}, kGlyphList},
                {"llist.bmp", "llistm.bmp", {96, 96, 112}, {176, 176, 192}, kGlyphLock}};
   for (const auto &l : lists) {
@@ -417,6 +440,88 @@ int main(int argc, char **argv) {
   }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
+
+  // The console's bar buttons: sets by diameter and prefix for the standard
+  // masks, and the left-edge bar's explicit sets over the 36-pixel disc.
+  auto discOf = [](int d) -> Shape { return [d](int x, int y) { return x >= 0 && y >= 0 && x < d && y < d && inDisc(x, y, d); }; };
+  for (const char *stem : kConsoleButtonSets) {
+    int d = std::atoi(stem);
+    const char *const *glyph = std::string(stem) == "32rep" ? kGlyphGo : nullptr;
+    ok &= writeShapedSet(dir, stem, discOf(d), d, d, glyph, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  }
+  ok &= writeShapedSet(dir, "36lb_sc", discOf(36), 36, 36, kGlyphA, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapedSet(dir, "36lb_pc", discOf(36), 36, 36, kGlyphM, 3, "u.bmp", "d.bmp", "f.bmp", "x.bmp");
+  ok &= writeShapeMask(dir, "36lb_scm.bmp", discOf(36), 36, 36);
+  for (const char *stem : {"sqlpl", "report", "telnet"})
+    ok &= writeShapedSet(dir, stem, discOf(36), 36, 36, nullptr, 3, "u.bmp", "d.bmp", nullptr, "x.bmp");
+
+  // The PC viewer: status lamps and their mask, the network pictures with
+  // masks, the no-database backdrop, the list screens' frame bitmaps, and the
+  // drive tree's two image strips (three 16 x 16 images each on teal).
+  const std::pair<const char *, Rgb> lamps[] = {
+      {"rbtn.bmp", {200, 32, 32}}, {"ybtn.bmp", {232, 200, 32}}, {"abtn.bmp", {32, 168, 64}}, {"xbtn.bmp", {128, 128, 136}}};
+  for (const auto &[name, face] : lamps)
+    ok &= writeBmp(dir + "/" + name, 14, 14, buttonState(14, face, mix(face, {255, 255, 255}, 1, 2), false));
+  ok &= writeMask(dir, "mskbtn.bmp", 14);
+  const std::pair<std::string, Rgb> pictures[] = {
+      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}}};
+  for (const auto &[stem, face] : pictures) {
+    int d = stem == "nodb" ? 64 : 32;
+    ok &= writeBmp(dir + "/" + stem + ".bmp", d, d, buttonState(d, face, mix(face, {255, 255, 255}, 1, 2), false));
+    ok &= writeMask(dir, (stem + "m.bmp").c_str(), d);
+  }
+  const std::pair<const char *, const char *> frames[] = {{"ProLst.bmp", "ProLstM.bmp"}, {"ModLst.bmp", "ModLstM.bmp"},
+                                                          {"EnvLst.bmp", "EnvLstM.bmp"}, {"SysP.bmp", "SysPM.bmp"},
+                                                          {"SLIST.bmp", "SLISTM.bmp"},   {"SysPLst.bmp", "SysPLstm.bmp"}};
+  for (const auto &[picture, mask] : frames) {
+    ok &= writeBmp(dir + "/" + picture, 32, 32, buttonState(32, {96, 40, 120}, {184, 128, 208}, false));
+    ok &= writeMask(dir, mask, 32);
+  }
+  auto driveStrip = [](Rgb a, Rgb b, Rgb c) -> Painter {
+    return [=](int x, int y) -> Rgb {
+      int k = x / 16, lx = x % 16;
+      if (lx < 2 || lx > 13 || y < 4 || y > 12) return {0, 128, 128};
+      return k == 0 ? a : k == 1 ? b : c;
+    };
+  };
+  ok &= writeBmp(dir + "/hvdrive.bmp", 48, 16, driveStrip({96, 96, 104}, {160, 160, 168}, {200, 48, 48}));
+  ok &= writeBmp(dir + "/hvnetdrv.bmp", 48, 16, driveStrip({40, 104, 184}, {120, 168, 224}, {200, 48, 48}));
+  // The file finder's preset-menu arrow: a 7 x 11 triangle pointing right.
+  ok &= writeBmp(dir + "/hvtri.bmp", 7, 11, [](int x, int y) -> Rgb {
+    return x <= std::min(y, 10 - y) ? Rgb{0, 0, 0} : Rgb{192, 192, 192};
+  });
+  // The registry and file icons (16 x 16, RGBA): closed and open folder,
+  // text and binary document, computer.
+  auto rgba = [](Rgb c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFFu; };
+  const Rgb folder{224, 192, 64}, folderDark{160, 128, 32}, paper{248, 248, 248}, ink{64, 64, 64};
+  ok &= writePngRgba(dir + "/hvfoldc.png", 16, 16, [&](int x, int y) -> uint32_t {
+    if (y >= 3 && y <= 4 && x >= 1 && x <= 6) return rgba(folderDark);
+    if (y >= 5 && y <= 13 && x >= 1 && x <= 14) return rgba(y == 5 || y == 13 || x == 1 || x == 14 ? folderDark : folder);
+    return 0;
+  });
+  ok &= writePngRgba(dir + "/hvfoldo.png", 16, 16, [&](int x, int y) -> uint32_t {
+    if (y >= 3 && y <= 4 && x >= 1 && x <= 6) return rgba(folderDark);
+    if (y >= 5 && y <= 13 && x >= 1 && x <= 3) return rgba(folderDark);
+    if (y >= 8 && y <= 13 && x >= 2 + (13 - y) / 2 && x <= 15 - (13 - y) / 3) return rgba(folder);
+    return 0;
+  });
+  auto document = [&](bool text) {
+    return [=](int x, int y) -> uint32_t {
+      if (x < 3 || x > 12 || y < 1 || y > 14) return 0;
+      if (x == 3 || x == 12 || y == 1 || y == 14) return rgba(ink);
+      if (text) return (y % 3 == 0 && x >= 5 && x <= 10) ? rgba(ink) : rgba(paper);
+      return ((x + y) % 4 == 0 && y >= 3 && y <= 12) ? rgba(Rgb{48, 96, 176}) : rgba(paper);
+    };
+  };
+  ok &= writePngRgba(dir + "/hvtext.png", 16, 16, document(true));
+  ok &= writePngRgba(dir + "/hvbin.png", 16, 16, document(false));
+  ok &= writePngRgba(dir + "/hvpc.png", 16, 16, [&](int x, int y) -> uint32_t {
+    if (y >= 1 && y <= 10 && x >= 1 && x <= 14)
+      return rgba(y == 1 || y == 10 || x == 1 || x == 14 ? ink : Rgb{64, 128, 192});
+    if (y == 11 && x >= 6 && x <= 9) return rgba(ink);
+    if (y >= 12 && y <= 13 && x >= 3 && x <= 12) return rgba(Rgb{176, 176, 176});
+    return 0;
+  });
 
   CColorFrequencies art, splashColors;
   for (const char *name : {"dlg_top.bmp", "dlg_bot.bmp", "ktestu.bmp", "ktestd.bmp", "ktestf.bmp", "ktestx.bmp",

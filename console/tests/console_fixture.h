@@ -3,11 +3,19 @@
 #pragma once
 #include <afxwin.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
 
 #include <string>
 #include <vector>
 
 #include "../../basekit/tests/basekit_fixture.h"
+#include "kzdio.h"
+#include "zdnode.h"
 #include "conndoc.h"
 #include "kdoctempl.h"
 #include "keyring.h"
@@ -57,6 +65,47 @@ class AppEnvironment : public ::testing::Environment {
   }
 };
 
+// Runs this program's test `filter` again as a child, from a folder of its
+// own holding the output folder's files that `take` accepts (by name), with
+// K_CONSOLE_CHILD naming that folder and the given environment on top of ours.
+inline int runChildFrom(const std::string &filter, const std::function<bool(const std::string &)> &take,
+                        const std::map<std::string, std::string> &env) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/kconsole.XXXXXX";
+  fs::path dir = mkdtemp(tmpl);
+  fs::copy_file("/proc/self/exe", dir / "t_child");
+  for (const auto &e : fs::directory_iterator(K_OUT_DIR))
+    if (take(e.path().filename().string())) fs::create_symlink(e.path(), dir / e.path().filename());
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("K_CONSOLE_CHILD", dir.c_str(), 1);
+    for (const auto &[k, v] : env) setenv(k.c_str(), v == "<child folder>" ? dir.c_str() : v.c_str(), 1);
+    std::string arg = "--gtest_filter=" + filter;
+    execl((dir / "t_child").c_str(), "t_child", arg.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  fs::remove_all(dir);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool inChild() { return getenv("K_CONSOLE_CHILD") != nullptr; }
+
+// Registers the gauge controls of the top bar in the machine folder.
+inline void registerControls() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string prog = std::string(K_OUT_DIR) + "/regsvr";
+    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // The event log of the application ("K"), read from a mark.
 inline std::string logPath() { return machineDir() + "/log/K.LOG"; }
 inline size_t logMark() { return readFile(logPath()).size(); }
@@ -67,11 +116,9 @@ inline std::string logSince(size_t mark) {
 inline bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // Starts the application once: event log at every level, a Client Data
-// Path, the base start-up and the templates.
-inline void startApp(CKMDIApp &app) {
-  static bool started = false;
-  if (started) return;
-  started = true;
+// Path, the base start-up and the templates; `whole`: the application's own
+// start-up with its main frame.
+inline void prepareApp() {
   std::string dir = machineDir() + "/log";
   std::filesystem::create_directories(dir);
   HKEY k = nullptr;
@@ -83,7 +130,18 @@ inline void startApp(CKMDIApp &app) {
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
   RegCloseKey(k);
   CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
-  ASSERT_TRUE(app.InitInstance());
+}
+
+inline void startApp(CKMDIApp &app, bool whole = false) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  prepareApp();
+  if (whole) {
+    ASSERT_TRUE(app.InitInstance());
+    return;
+  }
+  ASSERT_TRUE(app.CKStdApp::InitInstance());
   ASSERT_TRUE(app.CreateDocTemplates());
 }
 

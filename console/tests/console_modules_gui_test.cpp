@@ -33,29 +33,13 @@ CConsoleTestApp theApp;
 // Runs this program's ConsoleChild.<name> from a folder of its own that holds
 // the output folder's libraries but those `skip` names (a prefix).
 int runChild(const std::string &name, const std::string &skip) {
-  char tmpl[] = "/tmp/kconsole.XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
-  fs::copy_file("/proc/self/exe", dir / "t_child");
-  for (const auto &e : fs::directory_iterator(K_OUT_DIR)) {
-    std::string file = e.path().filename().string();
-    if (e.path().extension() == ".so" && file.rfind(skip, 0) != 0) fs::create_symlink(e.path(), dir / file);
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("PATH", dir.c_str(), 1);
-    setenv("K_CONSOLE_CHILD", dir.c_str(), 1);
-    std::string filter = "--gtest_filter=ConsoleChild." + name;
-    execl((dir / "t_child").c_str(), "t_child", filter.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  fs::remove_all(dir);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return runChildFrom(
+      "ConsoleChild." + name,
+      [&](const std::string &file) {
+        return file.size() > 3 && file.compare(file.size() - 3, 3, ".so") == 0 && file.rfind(skip, 0) != 0;
+      },
+      {{"PATH", "<child folder>"}});
 }
-
-bool inChild() { return getenv("K_CONSOLE_CHILD") != nullptr; }
 
 // A host path in the platform's form.
 std::string platformPath(const fs::path &p) {

@@ -3,15 +3,23 @@
 #include <afxwin.h>
 
 #include "conndoc.h"
+#include "dlgview.h"
 #include "kzdnodeid.h"
+#include "kzdpc.h"
 #include "ksplit.h"
 #include "palwnd.h"
+
+#if defined(__GNUC__)
+#define HOSTVIEW_API __attribute__((visibility("default")))
+#else
+#define HOSTVIEW_API
+#endif
 
 class CZdNodeConsole;
 class CZdDb;
 class CKZdContext;
 
-class CPcConnectionDocument : public CConnectionDocument {
+class HOSTVIEW_API CPcConnectionDocument : public CConnectionDocument {
   DECLARE_DYNCREATE(CPcConnectionDocument)
  protected:
   explicit CPcConnectionDocument(CDocumentFolder *pFolder = nullptr);
@@ -26,15 +34,68 @@ class CPcConnectionDocument : public CConnectionDocument {
   BOOL IsConnected() override;
   BOOL IsReplayEnabled() override;
   BOOL IsInReplayMode() override;
+  BOOL IsEqualTo(CConnectionDocument &other) override;
+  int SortLexical(CConnectionDocument &other) override;
+
+  // The document's containers; NULL here.
+  virtual CKZdContextDataPcDisks *GetContextDataPcDisks();
+  virtual CKZdContextDataPcStatus *GetContextDataPcStatus();
+  virtual CKZdContextDataPcReboots *GetContextDataPcReboots();
+  virtual CKZdContextDataPcSegment *GetContextDataPcSegment();
+
+  // Host and user of the PC; "" without a node identity.
+  CString GetHostName();
+  CString GetUserNameA();
 };
 
-class CPcViewerDocument : public CPcConnectionDocument {
+class CPcViewerDocument;
+
+// A document living as a page of a PC viewer: every connection question
+// goes to the viewer above it.
+class HOSTVIEW_API CPcViewerDocumentPage : public CPcConnectionDocument {
+  DECLARE_DYNCREATE(CPcViewerDocumentPage)
+ protected:
+  CPcViewerDocumentPage();
+
+ public:
+  ~CPcViewerDocumentPage() override;
+
+  void Serialize(CArchive &ar) override;
+  void ActivateAnotherDocument() override;
+  CKZdNodeID *GetDestNodeID() override;
+  BOOL IsConnected() override;
+  CKZdContext *GetConnectionContext() override;
+  CKZdContextDataPcDisks *GetContextDataPcDisks() override;
+  CKZdContextDataPcStatus *GetContextDataPcStatus() override;
+  CKZdContextDataPcReboots *GetContextDataPcReboots() override;
+  CKZdContextDataPcSegment *GetContextDataPcSegment() override;
+  int GetRefreshOnActivate() override;
+  int GetAutoRefresh() override;
+  int GetDeltaMode() override;
+  int GetRefreshIntervalIndex() override;
+  void SetAutoRefresh(int value) override;
+  void SetRefreshOnActivate(int value) override;
+  void SetRefreshIntervalIndex(int value) override;
+  void SetDeltaMode(int mode) override;
+
+  // The direct folder when it is a viewer; else NULL.
+  CPcViewerDocument *GetDocumentFolder() const;
+  // The viewer above, through pages of pages; NULL when there is none.
+  CPcViewerDocument *GetPcViewerDocument() const;
+
+ protected:
+  using CPcConnectionDocument::SetDeltaMode;
+};
+
+class HOSTVIEW_API CPcViewerDocument : public CPcConnectionDocument {
   DECLARE_DYNCREATE(CPcViewerDocument)
  protected:
   CPcViewerDocument();
 
  public:
   ~CPcViewerDocument() override;
+
+  static CString m_strType;
 
   // TRUE when the document is set up for that PC.
   virtual BOOL ChoosePC(tagZDNODEID &node);
@@ -43,8 +104,91 @@ class CPcViewerDocument : public CPcConnectionDocument {
   virtual void DisplayPathList();
   virtual void DisplayProcessList();
   virtual void DisplaySessionList();
+  // The module list of one process; FALSE when no list view was made.
+  BOOL DisplayModuleList(DWORD processId);
+  void DoChat();
+
+  void DeleteContents() override;
+  void Serialize(CArchive &ar) override;
+  CString GetTitleString() const override;
+  CString GetTypeString() const override;
+  CString FormatPendingCloseMessage() const override;
+  CKZdContext *GetConnectionContext() override;
+  CKZdNodeID *GetDestNodeID() override;
+  BOOL IsConnected() override;
+  int GetRefreshOnActivate() override;
+  int GetAutoRefresh() override;
+  int GetDeltaMode() override;
+  int GetRefreshIntervalIndex() override;
+  void SetAutoRefresh(int value) override;
+  void SetRefreshOnActivate(int value) override;
+  void SetRefreshIntervalIndex(int value) override;
+  void SetDeltaMode(int mode) override;
+  CKZdContextDataPcDisks *GetContextDataPcDisks() override;
+  CKZdContextDataPcStatus *GetContextDataPcStatus() override;
+  CKZdContextDataPcReboots *GetContextDataPcReboots() override;
+  CKZdContextDataPcSegment *GetContextDataPcSegment() override;
+
+  // Typed getters: "" or 0 without a record.
+  CString GetMacAddress();
+  CString GetIPAddress();
+  CString GetHostName();
+  CString GetProcessorChip();
+  CString GetOS();
+  CString GetSubnetMask();
+  CString GetIpVendor();
+  CString GetIpVersion();
+  CString GetAdapterType();
+  CString GetDriverLoaded();
+  CString GetDriverVersion();
+  short GetProcessorMhz();
+  unsigned short GetCpuUsed();
+  long GetTimeStarted();
+  long GetDuration();
+  unsigned long GetMemoryPhysicalTotal();
+  unsigned long GetMemoryPhysicalFree();
+  unsigned long GetMemoryPhysicalUsage();
+  unsigned long GetMemorySwapToal();
+  unsigned long GetMemorySwapFree();
+  unsigned long GetMemorySwapUsage();
+  unsigned long GetMemorySwapDriveFree();
+  CString GetSwapFileType();
+  CString GetSwapFilePath();
+  unsigned long GetCurrentSockets();
+  CString GetBytesReceived();
+  CString GetBytesSent();
+  CString GetBytesTotal();
+  CString GetBytesReceivedPerMinute();
+  CString GetBytesSentPerMinute();
+  CString GetBytesTotalPerMinute();
+  char GetNetworkLoginID();
+  long GetPcRebootTimeStarted(int index);
+  // Figures the agent does not send.
+  CString GetDatabaseConnections() { return CString(); }
+  CString GetDatabasesConnected() { return CString(); }
+  CString GetDbFileDate() { return CString(); }
+  CString GetDbFileName() { return CString(); }
+  CString GetDbFileSize() { return CString(); }
+  CString GetDbFileVersion() { return CString(); }
+  CString GetPcFileDate() { return CString(); }
+  CString GetPcFileName() { return CString(); }
+  CString GetPcFileSize() { return CString(); }
+  CString GetPcFileVersion() { return CString(); }
+  CString GetAverageSockets() { return CString(); }
+  CString GetProcessStatus(int) { return CString(); }
+  CString GetProcessID(int) { return CString(); }
+  CString GetProcessVersion(int) { return CString(); }
+  CString GetProcessName(int) { return CString(); }
+  long GetProcessTimeStarted(int) { return 0; }
+  long GetThreadCount() { return 0; }
+  long GetProcessCount() { return 0; }
 
  protected:
+  int InitContext() override;
+  int RefreshContext(tagEnumUpdateFlags flags) override;
+  void ResetContext() override;
+  void SetDeltaMode(int mode, int children, int views) override;
+
   // File Finder, DB Connection, Registry and Chat: always enabled; without a
   // PC identity they show "Select an active PC!" instead of acting.
   afx_msg void OnUpdatePcCommand(CCmdUI *pCmdUI);
@@ -52,18 +196,93 @@ class CPcViewerDocument : public CPcConnectionDocument {
   afx_msg void OnPcDbConnection();
   afx_msg void OnPcRegistry();
   afx_msg void OnPcChat();
+  void OnUpdateBroadcast(CCmdUI *pCmdUI) override;
+  void OnBroadcast() override;
   DECLARE_MESSAGE_MAP()
+
+  CKZdContext *m_pConnectionContext;
+  CKZdNodeID m_destNodeID;
+  CDocTemplate *m_pChatTemplate;
+  CKZdContextDataPcDisks m_dataPcDisks;
+  CKZdContextDataHost m_dataHost;
+  CKZdContextDataProcess m_dataProcess;
+  CKZdContextDataPcStatus m_dataPcStatus;
+  CKZdContextDataPcReboots m_dataPcReboots;
+  CKZdContextDataPcSegment m_dataPcSegment;
+  BOOL m_bAutoRefresh;
+  BOOL m_bRefreshOnActivate;
+  BOOL m_bDeltaMode;
+  int m_nRefreshIntervalIndex;
+
+ private:
+  // The PC command's common part: its user event, then FALSE (after the box)
+  // when the PC identity has no user name.
+  BOOL pcCommandAllowed(LPCSTR action);
+  CDocumentPage *openList(CRuntimeClass *viewClass);
 };
 
-class CPCViewerSplitterWnd : public CFixedPaneSplitterWnd {
+class HOSTVIEW_API CPCViewerSplitterWnd : public CParentTrackingFixedPaneSplitterWnd {
   DECLARE_DYNCREATE(CPCViewerSplitterWnd)
  public:
   CPCViewerSplitterWnd();
   ~CPCViewerSplitterWnd() override;
+
+  // Builds the grid of the five panes.
+  virtual BOOL Create(CWnd *pParentWnd, CCreateContext *pContext);
+  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
+              UINT nID, CCreateContext *pContext = nullptr) override;
+  BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+
+  CFixedPaneSplitterWnd m_wndSplitter1;
+  CFixedPaneSplitterWnd m_wndSplitter2;
+
+ protected:
+  afx_msg void OnWindowPosChanging(WINDOWPOS *lpwndpos);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The page document of the PC detail lists.
+class HOSTVIEW_API CKPCDlgDocument : public CPcViewerDocumentPage {
+  DECLARE_DYNCREATE(CKPCDlgDocument)
+ protected:
+  CKPCDlgDocument();
+
+ public:
+  ~CKPCDlgDocument() override;
+
+  CString m_strTypeString;
+
+  void SetTitle(LPCSTR lpszTitle) override;
+  BOOL OnNewDocument() override;
+  CString GetTitleString() const override;
+  CString GetTypeString() const override;
+  void SetTypeString(LPCSTR type) override;
+  BOOL IsInReplayMode() override;
+  CTime GetLastRefreshTime() override;
+
+ protected:
+  int InitContext() override;
+  int RefreshContext(tagEnumUpdateFlags flags) override;
+  void ResetContext() override;
+};
+
+// The base view of the PC detail lists.
+class HOSTVIEW_API CPCDlgView : public CStandardDialogView {
+  DECLARE_DYNCREATE(CPCDlgView)
+ protected:
+  CPCDlgView();
+
+ public:
+  ~CPCDlgView() override;
+  void RefreshPFrame(int nItem) override;
+
+ protected:
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
 };
 
 // The modal "Choose a PC" dialog; after OK it holds the chosen identity.
-class CChoosePCDialog : public CKPaletteDialog {
+class HOSTVIEW_API CChoosePCDialog : public CKPaletteDialog {
   DECLARE_DYNAMIC(CChoosePCDialog)
  public:
   CChoosePCDialog(CWnd *pParent, CZdNodeConsole *pNode, const char *machine, CConnectionDocument *pDoc);

@@ -2,9 +2,12 @@
 #include "ocxpage.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "kmemgrid.h"
 #include "ocxsheet.h"
+#include "roundbtn.h"
+
+#include <kcrt.h>
 
 IMPLEMENT_DYNCREATE(COcxPropertyPage, CKPalettePropertyPage)
 
@@ -13,13 +16,6 @@ BEGIN_MESSAGE_MAP(COcxPropertyPage, CKPalettePropertyPage)
   ON_BN_CLICKED(IDC_DYNAMIC_TOOLTIPS, OnSharedBox)
   ON_BN_CLICKED(IDC_DYNAMIC_VALUES, OnSharedBox)
 END_MESSAGE_MAP()
-
-namespace {
-std::function<int()> &randHook() {
-  static std::function<int()> hook;
-  return hook;
-}
-}  // namespace
 
 COcxPropertyPage::COcxPropertyPage() : m_bLeanNMean(FALSE), m_bDynamicToolTips(FALSE), m_bDynamicValues(FALSE) {}
 
@@ -97,12 +93,7 @@ CString COcxPropertyPage::UnescapeToolTipText(const CString &text) {
   return out;
 }
 
-int COcxPropertyPage::Rand() {
-  if (randHook()) return randHook()() & 0x7FFF;
-  return std::rand() & 0x7FFF;
-}
-
-void COcxPropertyPage::SetRandHook(std::function<int()> hook) { randHook() = std::move(hook); }
+int COcxPropertyPage::Rand() { return rand(); }
 
 CString COcxPropertyPage::TimeTitle() { return CTime::GetCurrentTime().Format("%x\t%X"); }
 
@@ -237,4 +228,26 @@ KDemoSample COcxPropertyPage::MakeTimelineSample(const CString &title) {
   s.text.Format("%s\n%s\t%d\n%s\t%d\n%s\t%d", LPCSTR(title), "Points", int(s.count), "Highest", int(s.highest),
                 "Lowest", int(s.lowest));
   return s;
+}
+
+void COcxPropertyPage::FillMemgridSample(Cmemgrid &grid) {
+  long columns = R(3) + 1;
+  grid.SetColumns(columns);
+  for (long c = 0; c < columns; ++c) {
+    long rows = R(12) + 1;
+    grid.SetRowsPerCol(c, rows);
+    for (long r = 0; r < rows; ++r) {
+      double value = Rand();
+      short kind = short(R(2));
+      CString label;
+      label.Format("(%d,%d)", int(c), int(r));
+      grid.SetRowValues(c, r, label, value, kind);
+    }
+  }
+  grid.Invalidate();
+}
+
+BOOL COcxPropertyPage::LoadRoundButtonBitmaps(CRoundBitmapButton &button, int nSize, const CString &prefix) {
+  const char *mask = nSize == 0 ? "24lstm.bmp" : nSize == 1 ? "32rndm.bmp" : "36rndm.bmp";
+  return button.LoadBitmaps(prefix + "u.bmp", prefix + "d.bmp", prefix + "f.bmp", prefix + "x.bmp", mask);
 }

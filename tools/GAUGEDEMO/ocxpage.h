@@ -9,6 +9,8 @@
 #include "palaware.h"
 
 class COcxPropertySheet;
+class Cmemgrid;
+class CRoundBitmapButton;
 
 // What a sample generator drew, with its multi-line text (real line feeds and tabs).
 struct KDemoSample {
@@ -34,9 +36,8 @@ class COcxPropertyPage : public CKPalettePropertyPage {
 
   static CString UnescapeToolTipText(const CString &text);
 
-  // The pseudo-random numbers of the generators (0 to 32767); a test may script them.
+  // The run-time's next pseudo-random number (0 to 32767).
   static int Rand();
-  static void SetRandHook(std::function<int()> hook);
   // r(k): a number from 0 to k.
   static long R(long k) { return long(Rand()) * k / 32767; }
   // The title of a sample: the local date, a tab and the time.
@@ -51,6 +52,10 @@ class COcxPropertyPage : public CKPalettePropertyPage {
   static KDemoSample MakePipelineSample(const CString &title);
   static KDemoSample MakeRampSample(const CString &title);
   static KDemoSample MakeTimelineSample(const CString &title);
+  static void FillMemgridSample(Cmemgrid &grid);
+
+  // The up, down, focus and disabled images "<prefix>u.bmp" ... "<prefix>x.bmp" over the mask of the size index.
+  static BOOL LoadRoundButtonBitmaps(CRoundBitmapButton &button, int nSize, const CString &prefix);
 
   BOOL m_bLeanNMean;
   BOOL m_bDynamicToolTips;

@@ -6,6 +6,8 @@
 #include "keyring.h"
 #include "splash.h"
 
+#include <kcrt.h>
+
 IMPLEMENT_DYNAMIC(COcxPropertySheet, CKPalettePropertySheet)
 
 BEGIN_MESSAGE_MAP(COcxPropertySheet, CKPalettePropertySheet)
@@ -74,7 +76,7 @@ int COcxPropertySheet::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     PreloadModules();
     while (::GetTickCount() - start < 4000) ::Sleep(500);
   }
-  std::srand(unsigned(CTime::GetCurrentTime().GetTime()));
+  srand(unsigned(CTime::GetCurrentTime().GetTime()));
   SetTimer(kTimer, 5000, nullptr);
   {
     CKReadOnlyKeyRing keys;

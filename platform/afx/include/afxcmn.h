@@ -114,6 +114,11 @@ class CTreeCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
   HTREEITEM InsertItem(LPTVINSERTSTRUCTA insert);
   HTREEITEM InsertItem(LPCSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+  HTREEITEM InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  BOOL GetItemImage(HTREEITEM item, int &image, int &selectedImage) const;
+  CImageList *SetImageList(CImageList *list, int kind);
+  CImageList *GetImageList(int kind) const;
   BOOL DeleteItem(HTREEITEM item);
   BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
   UINT GetCount() const;
@@ -152,3 +157,19 @@ class CToolTipCtrl : public CWnd {
   void FillInToolInfo(TOOLINFO &ti, CWnd *wnd, UINT_PTR toolId) const;
 };
 
+
+// The animation control.
+class CAnimateCtrl : public CWnd {
+  DECLARE_DYNAMIC(CAnimateCtrl)
+ public:
+  CAnimateCtrl() = default;
+  ~CAnimateCtrl() override;
+
+  BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
+  // Opens a clip file or resource; FALSE when it cannot be shown.
+  BOOL Open(LPCSTR fileName);
+  BOOL Open(UINT id);
+  BOOL Play(UINT from, UINT to, UINT repeat);
+  BOOL Stop();
+  BOOL Close();
+};

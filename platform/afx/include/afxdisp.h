@@ -17,6 +17,7 @@
 #include <ole2.h>
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -594,6 +595,11 @@ struct RangeHandler<F> {
 
 // Hands an event of control `id` to the target's event sink map; TRUE when a handler took it.
 BOOL AFXAPI AfxDispatchEvent(CCmdTarget *target, UINT id, DISPID dispid, DISPPARAMS *params);
+
+// Tests: sees every call a wrapper makes of its control before the control gets it (the
+// arguments as Invoke takes them, the last one first); null removes the hook.
+using AfxDispatchHook = std::function<void(const CWnd *wrapper, DISPID id, WORD flags, const DISPPARAMS &args)>;
+void AFXAPI AfxSetDispatchHook(AfxDispatchHook hook);
 
 ////////////////////////////////////////////////////////////////////////////
 // Hosting controls

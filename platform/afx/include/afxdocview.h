@@ -511,6 +511,8 @@ class CMDIFrameWnd : public CFrameWnd {
   CDocument *GetActiveDocument() override;
   void RecalcLayout(BOOL notify = TRUE) override;
   void OnUpdateFrameTitle(BOOL addToTitle) override;
+  // Shows the given menu in the menu bar; NULL for the frame's own.
+  virtual void OnUpdateFrameMenu(HMENU menuAlt);
   BOOL PreTranslateMessage(MSG *msg) override;
   // The active child first, then the frame.
   BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
@@ -547,6 +549,8 @@ class CMDIChildWnd : public CFrameWnd {
 
   afx_msg void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd);
   afx_msg int OnCreate(LPCREATESTRUCT cs);
+  // The menu of the child's document template, shown while it is active.
+  HMENU m_hMenuShared = nullptr;
   DECLARE_MESSAGE_MAP()
 };
 

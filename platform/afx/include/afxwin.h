@@ -259,6 +259,8 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget *target, const AFX_MSGMAP *map, UINT nI
 #define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
 #define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define AFX_NOTIFY_CALL(memberFxn)                                   \
   AFX_NOTIFY *n_ = static_cast<AFX_NOTIFY *>(call.pExtra);          \
   self->memberFxn(n_->pNMHDR, n_->pResult)

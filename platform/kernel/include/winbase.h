@@ -343,6 +343,10 @@ int wvsprintfA(LPSTR out, LPCSTR format, va_list args);
 BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD flags, LPVOID environment,
                     LPCSTR currentDirectory, LPSTARTUPINFOA startup, LPPROCESS_INFORMATION info);
+// Starts a program from a command line (split and searched as CreateProcess
+// does, in the caller's current folder): above 31 when started; 0 (no
+// resources), 2 (no such file), 3 (no such path) or 11 (not a program).
+UINT WinExec(LPCSTR cmdLine, UINT cmdShow);
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD pid);
 BOOL TerminateProcess(HANDLE process, UINT code);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD code);

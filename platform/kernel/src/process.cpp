@@ -551,3 +551,36 @@ HANDLE GetStdHandle(DWORD which) {
 }
 
 }  // extern "C"
+
+UINT WinExec(LPCSTR cmdLine, UINT) {
+  if (!cmdLine || splitCommandLine(cmdLine).empty()) return ERROR_FILE_NOT_FOUND;
+  std::string line = cmdLine;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND) {
+      // A named folder that does not exist is a missing path.
+      std::vector<std::string> args = splitCommandLine(cmdLine);
+      std::string program = args.empty() ? std::string() : args[0];
+      size_t cut = program.find_last_of("\\/");
+      if (cut != std::string::npos && cut > 0) {
+        DWORD attrs = GetFileAttributesA(program.substr(0, cut).c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_PATH_NOT_FOUND;
+      }
+    }
+    switch (err) {
+      case ERROR_FILE_NOT_FOUND: return ERROR_FILE_NOT_FOUND;
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_DIRECTORY: return ERROR_PATH_NOT_FOUND;
+      case ERROR_BAD_EXE_FORMAT:
+      case ERROR_BAD_FORMAT:
+      case ERROR_ACCESS_DENIED: return ERROR_BAD_FORMAT;
+      default: return 0;
+    }
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return 33;
+}

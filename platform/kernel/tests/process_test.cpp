@@ -28,6 +28,13 @@ int child(const std::string &mode) {
     fprintf(stderr, "to stderr\n");
     return 0;
   }
+  if (mode == "mark") {
+    std::string text;
+    for (size_t i = 1; i < argv.size(); ++i) text += "[" + argv[i] + "]";
+    char buf[PATH_MAX];
+    std::ofstream(getenv("KTEST_MARK")) << text << "\n" << getcwd(buf, sizeof buf) << "\n";
+    return 0;
+  }
   if (mode == "exit") return argv.size() > 1 ? atoi(argv[1].c_str()) : 0;
   if (mode == "sleep") {
     std::this_thread::sleep_for(std::chrono::seconds(30));
@@ -172,4 +179,33 @@ TEST(KernelProcessOpen, EndingIsRefusedForInitSelfAndAncestors) {
   CloseHandle(parent);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(KernelProcess, WinExecFindsTheProgramInTheCurrentFolder) {
+  ASSERT_TRUE(ktest::placeFile(self, dir / "my prog"));
+  char here[PATH_MAX];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  std::string mark = dir / "mark.txt";
+  setenv("KTEST_MARK", mark.c_str(), 1);
+  setenv("KTEST_CHILD", "mark", 1);
+  EXPECT_GT(WinExec("\"my prog.exe\" one \"two words\"", 1), 31u);
+  unsetenv("KTEST_CHILD");
+  std::string got;
+  for (int i = 0; i < 200 && got.find('\n', got.find('\n') + 1) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    got = slurp(mark);
+  }
+  EXPECT_EQ(got, "[one][two words]\n" + dir.path + "\n");
+
+  std::ofstream(dir / "notexec.exe") << "text";
+  chmod((dir / "notexec.exe").c_str(), 0755);
+  EXPECT_EQ(WinExec("notexec.exe", 1), 11u);
+  EXPECT_EQ(WinExec("no-such-program.exe a", 1), 2u);
+  EXPECT_EQ(WinExec("C:\\no-such-folder-k\\x.exe", 1), 3u);
+  EXPECT_EQ(WinExec("", 1), 2u);
+  EXPECT_EQ(chdir(here), 0);
+  unsetenv("KTEST_MARK");
+}
 }  // namespace

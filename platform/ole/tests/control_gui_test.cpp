@@ -34,7 +34,7 @@ kuser::Resources g_res(kuser::thisModule(), [] {
                        {
                            {-1, "STATIC", "Gauges", SS_LEFT, 4, 4, 60, 8},
                            {IDC_SAMPLE, "{5A3E0003-41C2-4D7B-8E19-2750A46C3D91}", "", WS_TABSTOP, 35, 20, 30, 11},
-                           {IDC_LAZY, "ProgID:" LAZY_PROGID, "", 0, 80, 20, 40, 20},
+                           {IDC_LAZY, "ProgID:" LAZY_PROGID, "", 0, 80, 20, 40, 20, 0, true},
                            {IDC_MISSING, "{5A3E0009-41C2-4D7B-8E19-2750A46C3D91}", "", 0, 130, 20, 20, 20},
                        }});
   // Ids the control module uses too: each module finds its own first.
@@ -302,7 +302,7 @@ TEST_F(Controls, TemplateControlGetsItsInitDataAndTheLazyOneItsWindowWhenCalled)
   EXPECT_EQ(state.Find("_ExtentX")->lVal, 1191);
   EXPECT_EQ(state.Find("_ExtentY")->lVal, 476);
 
-  // Without OLEMISC_ACTIVATEWHENVISIBLE the window waits for the first call.
+  // Created hidden and without OLEMISC_ACTIVATEWHENVISIBLE, the window waits for the first call.
   CSample &lazy = h.d.m_lazy;
   ASSERT_NE(lazy.m_pCtrlSite, nullptr);
   EXPECT_EQ(lazy.m_hWnd, nullptr);

@@ -187,7 +187,8 @@ int displayDepth();
 // of a double click), WM_RBUTTONDOWN, WM_RBUTTONUP.
 void injectMouse(HWND topLevel, UINT kind, int x, int y);
 // Delivers a key press (and release) through the toolkit to the focus window.
-void injectKey(int virtualKey, const std::string &text = "", bool shift = false, bool control = false);
+void injectKey(int virtualKey, const std::string &text = "", bool shift = false, bool control = false,
+               bool alt = false);
 // Runs the thread's message loop for a while (tests): dispatches every message
 // that arrives until `ms` milliseconds of the process clock have passed or the
 // predicate holds.

@@ -713,6 +713,8 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 #define BM_SETSTATE 0x00F3
 #define BM_SETSTYLE 0x00F4
 #define BM_CLICK 0x00F5
+#define BM_GETIMAGE 0x00F6
+#define BM_SETIMAGE 0x00F7
 #define BST_UNCHECKED 0x0000
 #define BST_CHECKED 0x0001
 #define BST_INDETERMINATE 0x0002
@@ -942,6 +944,16 @@ HCURSOR GetCursor(void);
 int ShowCursor(BOOL show);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+typedef struct _ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+} ICONINFO, *PICONINFO;
+// Copies of an icon's or cursor's picture (the caller deletes both bitmaps);
+// an icon's hot spot is its centre.
+BOOL GetIconInfo(HICON icon, PICONINFO info);
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);
 
@@ -1314,6 +1326,7 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showC
 #ifndef SC_SIZE
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
+#define SC_KEYMENU 0xF100
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_NEXTWINDOW 0xF040

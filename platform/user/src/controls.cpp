@@ -154,6 +154,7 @@ struct ButtonState {
   bool pressed = false;
   bool tracking = false;
   UINT check = BST_UNCHECKED;
+  HGDIOBJ image = nullptr;  // BM_SETIMAGE's bitmap (not owned)
 };
 
 ButtonState &buttonState(Window &w) {
@@ -228,6 +229,23 @@ void paintButton(Window &w, HDC dc) {
     DeleteObject(dark);
     RECT t = rc;
     if (down) OffsetRect(&t, 1, 1);
+    BITMAP info{};
+    if ((w.style & BS_BITMAP) && st.image && GetObjectA(st.image, sizeof info, &info)) {
+      // The image, centred, in place of the text.
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(mem, st.image);
+      BitBlt(dc, t.left + (t.right - t.left - info.bmWidth) / 2, t.top + (t.bottom - t.top - info.bmHeight) / 2,
+             info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      if (focus) {
+        RECT f = rc;
+        InflateRect(&f, -4, -4);
+        DrawFocusRect(dc, &f);
+      }
+      if (oldFont) SelectObject(dc, oldFont);
+      return;
+    }
     UINT fmt = align | ((w.style & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER));
     DrawTextA(dc, w.text.c_str(), -1, &t, fmt);
     if (focus) {
@@ -359,6 +377,14 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (lp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case BM_CLICK: click(*w); return 0;
+    case BM_GETIMAGE: return wp == IMAGE_BITMAP ? LRESULT(st.image) : 0;
+    case BM_SETIMAGE: {
+      if (wp != IMAGE_BITMAP) return 0;
+      HGDIOBJ previous = st.image;
+      st.image = reinterpret_cast<HGDIOBJ>(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return LRESULT(previous);
+    }
     case WM_GETDLGCODE:
       switch (type) {
         case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

@@ -812,6 +812,7 @@ struct TvNode {
 struct TvState {
   TvNode root;
   TvNode *caret = nullptr;
+  HIMAGELIST images = nullptr;  // normal images, not owned
 };
 
 TvState &tvState(Window &w) {
@@ -842,11 +843,17 @@ void paintTree(Window &w, TvState &st, HDC dc) {
   FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(w.h, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
-  int rh = textHeight(w.h) + 2, y = 0;
+  int cx = 0, cy = 0;
+  if (st.images) ImageList_GetIconSize(st.images, &cx, &cy);
+  int rh = std::max(textHeight(w.h) + 2, cy), y = 0;
   std::function<void(TvNode &, int)> walk = [&](TvNode &n, int depth) {
     for (auto &k : n.kids) {
       RECT r{depth * 16 + 4, y, w.width(), y + rh};
       bool sel = k.get() == st.caret;
+      if (st.images) {
+        ImageList_Draw(st.images, sel ? k->selImage : k->image, dc, r.left, y + (rh - cy) / 2, ILD_TRANSPARENT);
+        r.left += cx + 3;
+      }
       if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       DrawTextA(dc, k->text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -915,6 +922,14 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case TVM_GETCOUNT: return LRESULT(countOf(st.root));
+    case TVM_GETIMAGELIST: return wp == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(st.images) : 0;
+    case TVM_SETIMAGELIST: {
+      if (wp != TVSIL_NORMAL) return 0;
+      HIMAGELIST old = st.images;
+      st.images = reinterpret_cast<HIMAGELIST>(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
     case TVM_GETNEXTITEM: {
       TvNode *n = nodeOf(st, reinterpret_cast<HTREEITEM>(lp));
       TvNode *out = nullptr;

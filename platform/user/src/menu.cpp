@@ -200,7 +200,13 @@ namespace {
 BOOL trackPopup(HMENU menu, HMENU initMenu, UINT index, UINT flags, int x, int y, HWND owner) {
   SendMessageA(owner, WM_INITMENU, WPARAM(initMenu), 0);
   if (!IsWindow(owner)) return FALSE;
-  SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(index, FALSE));
+  bool sysMenu;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    auto it = systemMenus().find(owner);
+    sysMenu = it != systemMenus().end() && it->second == menu;
+  }
+  SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(index, sysMenu ? TRUE : FALSE));
   if (!IsWindow(owner)) return FALSE;
   kuser::MenuHook hook;
   {

@@ -1,6 +1,8 @@
 // Window placement: the show state and the normal rectangle of a window.
 #include <windows.h>
 
+#include "window.h"
+
 BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT *placement) {
   if (!placement || !IsWindow(wnd)) return FALSE;
   RECT rc;
@@ -13,12 +15,14 @@ BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT *placement) {
   placement->ptMinPosition = {-1, -1};
   placement->ptMaxPosition = {-1, -1};
   placement->rcNormalPosition = rc;
+  if (IsZoomed(wnd) && !GetParent(wnd)) placement->rcNormalPosition = kwin::normalRectOf(wnd);
   return TRUE;
 }
 
 BOOL SetWindowPlacement(HWND wnd, const WINDOWPLACEMENT *placement) {
   if (!placement || !IsWindow(wnd)) return FALSE;
   const RECT &rc = placement->rcNormalPosition;
+  if (IsZoomed(wnd) && !GetParent(wnd)) kwin::setNormalRect(wnd, rc);
   if (!IsIconic(wnd) && !IsZoomed(wnd))
     SetWindowPos(wnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOACTIVATE);
   UINT now = IsIconic(wnd) ? SW_SHOWMINIMIZED : IsZoomed(wnd) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;

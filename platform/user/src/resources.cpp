@@ -121,7 +121,8 @@ HICON load(HINSTANCE inst, LPCSTR name, bool cursor) {
       return nullptr;
     }
   }
-  auto key = std::make_pair(inst, id);
+  // Icons and cursors share numbers (IDI_APPLICATION and IDC_ARROW): keep them apart.
+  auto key = std::make_pair(inst, id | (cursor ? uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1) : 0));
   {
     std::lock_guard<std::mutex> lock(g_imgMutex);
     auto it = loaded().find(key);
@@ -185,6 +186,36 @@ HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name) { return static_cast<HCURSOR>(l
 HICON LoadIconA(HINSTANCE inst, LPCSTR name) { return load(inst, name, false); }
 BOOL DestroyIcon(HICON icon) { return imageOf(icon) ? TRUE : FALSE; }  // loaded images are shared
 BOOL DestroyCursor(HCURSOR cursor) { return imageOf(cursor) ? TRUE : FALSE; }
+
+BOOL GetIconInfo(HICON icon, PICONINFO info) {
+  const Image *img = imageOf(icon);
+  if (!img || !info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  QImage pic = img->image.isNull() ? QImage(32, 32, QImage::Format_ARGB32) : img->image;
+  if (img->image.isNull()) pic.fill(Qt::transparent);
+  pic = pic.convertToFormat(QImage::Format_ARGB32);
+  // The colour bitmap on black; the mask black where the picture is.
+  auto color = std::make_shared<kgdi::Bitmap>();
+  color->image = QImage(pic.size(), QImage::Format_RGB32);
+  auto mask = std::make_shared<kgdi::Bitmap>();
+  mask->bitsPixel = 1;
+  mask->image = QImage(pic.size(), QImage::Format_RGB32);
+  for (int y = 0; y < pic.height(); ++y)
+    for (int x = 0; x < pic.width(); ++x) {
+      QRgb c = pic.pixel(x, y);
+      int a = qAlpha(c);
+      color->image.setPixel(x, y, qRgb(qRed(c) * a / 255, qGreen(c) * a / 255, qBlue(c) * a / 255));
+      mask->image.setPixel(x, y, a >= 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+  info->fIcon = img->cursor ? FALSE : TRUE;
+  info->xHotspot = DWORD(img->cursor ? img->hotX : pic.width() / 2);
+  info->yHotspot = DWORD(img->cursor ? img->hotY : pic.height() / 2);
+  info->hbmMask = static_cast<HBITMAP>(kgdi::add(mask));
+  info->hbmColor = static_cast<HBITMAP>(kgdi::add(color));
+  return TRUE;
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = currentCursor;
@@ -389,13 +420,14 @@ void injectMouse(HWND topLevel, UINT kind, int x, int y) {
   if (type == QEvent::MouseButtonRelease && !held) grabbed = nullptr;
 }
 
-void injectKey(int vk, const std::string &text, bool shift, bool control) {
+void injectKey(int vk, const std::string &text, bool shift, bool control, bool alt) {
   QWidget *w = widgetOf(focusWnd);
   if (!w) return;
   QWidget *target = w->focusProxy() ? w->focusProxy() : w;
   Qt::KeyboardModifiers mods;
   if (shift) mods |= Qt::ShiftModifier;
   if (control) mods |= Qt::ControlModifier;
+  if (alt) mods |= Qt::AltModifier;
   int key = Qt::Key_unknown;
   if (vk >= 'A' && vk <= 'Z') key = Qt::Key_A + (vk - 'A');
   else if (vk >= '0' && vk <= '9') key = Qt::Key_0 + (vk - '0');

@@ -1,6 +1,7 @@
 // Window classes, windows, messages, timers, painting and input state.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -111,6 +112,7 @@ void registerSystemClasses() {
     add("SysListView32", listViewProc, 0, nullptr, CS_DBLCLKS);
     add("SysTreeView32", treeViewProc, 0, nullptr, CS_DBLCLKS);
     add("tooltips_class32", toolTipProc, 0, nullptr, CS_DBLCLKS | CS_SAVEBITS);
+    add("SysAnimate32", animateProc, 0, nullptr, 0);
     add("#32770", DefDlgProcA, DLGWINDOWEXTRA, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_SAVEBITS | CS_DBLCLKS);
     classes()["edit"]->wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
   });
@@ -154,6 +156,15 @@ POINT clientOrigin(const Window &w) {
 }
 
 POINT clientPos(const Window &w) { return {w.rect.left + w.nc.left, w.rect.top + w.nc.top}; }
+
+RECT normalRectOf(HWND h) {
+  auto w = get(h);
+  return w ? w->normalRect : RECT{};
+}
+
+void setNormalRect(HWND h, const RECT &r) {
+  if (auto w = get(h)) w->normalRect = r;
+}
 
 RECT styleInsets(DWORD style, DWORD exStyle) {
   int bx = 0, by = 0;
@@ -706,6 +717,25 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (!w->parent) {
       if (minimize) hideOwned(h);
       else if (w->style & WS_VISIBLE) showOwned(h);
+    }
+  }
+  if (!w->parent && !minimize && show) {
+    // A top-level window maximises over the screen with its sizing frame
+    // outside it; the window may limit the size (WM_WINDOWPOSCHANGING).
+    bool maximize = cmd == SW_SHOWMAXIMIZED;
+    bool zoomed = (w->style & WS_MAXIMIZE) != 0;
+    if (maximize && !zoomed) {
+      w->normalRect = w->rect;
+      w->style |= WS_MAXIMIZE;
+      int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+      SetWindowPos(h, nullptr, -fx, -fy, GetSystemMetrics(SM_CXSCREEN) + 2 * fx, GetSystemMetrics(SM_CYSCREEN) + 2 * fy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!IsWindow(h)) return was;
+    } else if (zoomed && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+      w->style &= ~WS_MAXIMIZE;
+      RECT r = w->normalRect;
+      SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!IsWindow(h)) return was;
     }
   }
   if (show == was) return was;
@@ -1345,6 +1375,15 @@ BOOL KillTimer(HWND h, UINT_PTR id) {
 
 // ---- default procedure --------------------------------------------------------------------
 
+namespace {
+// SC_MOVE: the window system moves the window with the mouse, where it can.
+void startSystemMove(HWND h) {
+  auto w = get(h);
+  if (!w || !w->widget || !w->widget->windowHandle()) return;
+  w->widget->windowHandle()->startSystemMove();
+}
+}  // namespace
+
 LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = get(h);
   if (!w) return 0;
@@ -1361,6 +1400,17 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_CLOSE: SendMessageA(h, WM_CLOSE, 0, 0); return 0;
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+        case SC_MOVE: startSystemMove(h); return 0;
+        case SC_KEYMENU:
+          // Alt+Space: the system menu at the window's corner; the item chosen is carried out.
+          if (lp == ' ' && (GetWindowLongA(h, GWL_STYLE) & WS_SYSMENU)) {
+            HMENU menu = GetSystemMenu(h, FALSE);
+            RECT r{};
+            GetWindowRect(h, &r);
+            UINT id = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, r.left, r.top, 0, h, nullptr));
+            if (id) SendMessageA(h, WM_SYSCOMMAND, id, 0);
+          }
+          return 0;
         default: return 0;
       }
     case WM_PAINT: {
@@ -1477,6 +1527,14 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->wc.hIcon);
     case WM_SYSKEYDOWN:
       if (wp == VK_F4) send(h, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt with a key: the top-level window's menu command.
+      {
+        HWND top = h;
+        while ((GetWindowLongA(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+        send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wp));
+      }
       return 0;
     default: return 0;
   }
@@ -1649,7 +1707,19 @@ HBRUSH GetSysColorBrush(int index) {
   return b;
 }
 
+// A machine setting "ScreenSize" ("W x H" or "WxH") names the screen's size
+// in place of the display's own.
+static bool configuredScreen(int &w, int &h) {
+  static const std::string v = kplat::machineSetting("ScreenSize", "");
+  int a = 0, b = 0;
+  if (v.empty() || std::sscanf(v.c_str(), "%d %*[xX] %d", &a, &b) != 2 || a <= 0 || b <= 0) return false;
+  w = a, h = b;
+  return true;
+}
+
 int GetSystemMetrics(int index) {
+  if (int w, h; (index == SM_CXSCREEN || index == SM_CYSCREEN) && configuredScreen(w, h))
+    return index == SM_CXSCREEN ? w : h;
   switch (index) {
     case SM_CXSCREEN: case SM_CXFULLSCREEN: {
       ensureApp();

@@ -116,6 +116,7 @@ struct Window {
   HRGN rgn = nullptr;
   HICON icon = nullptr, smallIcon = nullptr;
   bool iconic = false;  // minimised, until restored
+  RECT normalRect{};    // a maximised top-level window's rectangle before it was maximised
   bool hiddenWithOwner = false;  // an owned window hidden because its owner was hidden or minimised
   bool redrawOff = false;  // WM_SETREDRAW FALSE: invalidations wait, nothing paints
   bool menuBar = false;  // a top-level window with a menu: the bar's height is non-client
@@ -154,6 +155,8 @@ POINT clientPos(const Window &w);     // client origin in the parent's client co
 // and dialogs; the control classes draw their own frames and bars inside.
 constexpr UINT kNoClientSize = 0x0800, kNoClientMove = 0x1000;  // WINDOWPOS flags
 RECT styleInsets(DWORD style, DWORD exStyle);  // frame, caption and edges
+RECT normalRectOf(HWND h);  // a maximised top-level window's rectangle to restore
+void setNormalRect(HWND h, const RECT &r);
 // A window's menu was set or taken away: its non-client area follows.
 void menuBarChanged(HWND h, bool hasMenu);
 bool hasNonClient(const Window &w);
@@ -177,6 +180,7 @@ LRESULT mdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT toolTipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT animateProc(HWND, UINT, WPARAM, LPARAM);
 void dropScrollBars(HWND h);  // window scroll bars of a window that is gone
 // Window scroll bars: drawing in the window's frame and a press on them (window coordinates).
 void paintWindowBars(HWND h, class QPainter &p);

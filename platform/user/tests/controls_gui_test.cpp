@@ -6,6 +6,7 @@
 
 #include "kuser.h"
 #include "windows.h"
+#include "commctrl.h"
 
 namespace {
 
@@ -280,4 +281,67 @@ TEST_F(Controls, ShownWindowIsAskedForItsPalette) {
   ASSERT_FALSE(act.empty());
   EXPECT_EQ(LOWORD(act[0].wp), WA_ACTIVE);
 }
+}  // namespace
+
+namespace {
+
+TEST_F(Controls, BitmapPushButtonShowsItsImageInPlaceOfItsText) {
+  HWND btn = child("BUTTON", "Text", BS_PUSHBUTTON | BS_BITMAP, 43, 10, 10, 40, 30);
+  ASSERT_TRUE(btn);
+  // A 7 by 11 green bitmap.
+  HDC screen = GetDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(screen, 7, 11);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, bm);
+  RECT all{0, 0, 7, 11};
+  HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+  FillRect(mem, &all, green);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(SendMessageA(btn, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(bm)), 0);
+  EXPECT_EQ(HBITMAP(SendMessageA(btn, BM_GETIMAGE, IMAGE_BITMAP, 0)), bm);
+  EXPECT_EQ(SendMessageA(btn, BM_SETIMAGE, IMAGE_ICON, 0), 0);  // only bitmaps
+  kuser::pumpMessages(30);
+  // Centred: columns 16..22, rows 9..19 of the 40 by 30 button.
+  EXPECT_EQ(kuser::windowPixel(top, 10 + 19, 10 + 14), RGB(0, 128, 0));
+  EXPECT_EQ(kuser::windowPixel(top, 10 + 16, 10 + 9), RGB(0, 128, 0));
+  EXPECT_NE(kuser::windowPixel(top, 10 + 14, 10 + 14), RGB(0, 128, 0));
+  EXPECT_EQ(HBITMAP(SendMessageA(btn, BM_SETIMAGE, IMAGE_BITMAP, 0)), bm);
+  DeleteObject(green);
+  DeleteObject(bm);
+}
+
+TEST_F(Controls, AnimationControlOpensNoClip) {
+  HWND anim = child(ANIMATE_CLASS, "", ACS_CENTER | ACS_TRANSPARENT, 44, 10, 50, 40, 40);
+  ASSERT_TRUE(anim);
+  EXPECT_FALSE(SendMessageA(anim, ACM_OPEN, 0, LPARAM("search.avi")));
+  EXPECT_FALSE(SendMessageA(anim, ACM_OPEN, 0, LPARAM(MAKEINTRESOURCEA(2048))));
+  EXPECT_FALSE(SendMessageA(anim, ACM_PLAY, WPARAM(-1), MAKELPARAM(0, 0xFFFF)));
+  EXPECT_FALSE(SendMessageA(anim, ACM_ISPLAYING, 0, 0));
+  EXPECT_TRUE(SendMessageA(anim, ACM_OPEN, 0, 0));  // closing
+}
+
+TEST(IconInfo, HotSpotAtAnIconsCentreAndACursorsOwn) {
+  ICONINFO ii{};
+  HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+  ASSERT_TRUE(GetIconInfo(icon, &ii));
+  BITMAP color{}, mask{};
+  ASSERT_TRUE(GetObjectA(ii.hbmColor, sizeof color, &color));
+  ASSERT_TRUE(GetObjectA(ii.hbmMask, sizeof mask, &mask));
+  EXPECT_TRUE(ii.fIcon);
+  EXPECT_EQ(ii.xHotspot, DWORD(color.bmWidth / 2));
+  EXPECT_EQ(ii.yHotspot, DWORD(color.bmHeight / 2));
+  EXPECT_EQ(mask.bmWidth, color.bmWidth);
+  EXPECT_EQ(mask.bmBitsPixel, 1);
+  DeleteObject(ii.hbmColor);
+  DeleteObject(ii.hbmMask);
+  ICONINFO ci{};
+  ASSERT_TRUE(GetIconInfo(LoadCursorA(nullptr, IDC_ARROW), &ci));
+  EXPECT_FALSE(ci.fIcon);
+  DeleteObject(ci.hbmColor);
+  DeleteObject(ci.hbmMask);
+  EXPECT_FALSE(GetIconInfo(nullptr, &ci));
+}
+
 }  // namespace

@@ -1,97 +1,10 @@
 // The demonstration sheet offscreen, driven from inside its modal loop:
 // start-up, the shared boxes, the LoadStrip and Fuel Tank pages, the timer.
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-
-#include "kgaugefixture.h"
-#include "keyring.h"
-#include "ocxsheet.h"
+#include "demoharness.h"
 
 namespace {
 
-std::function<void(COcxPropertySheet &)> g_script;
-COcxPropertySheet *g_sheet = nullptr;
-bool g_ran = false;
-bool g_endAfter = true;
-
-void CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  if (!g_sheet || !g_sheet->m_hWnd) return;
-  g_ran = true;
-  if (g_script) g_script(*g_sheet);
-  if (g_endAfter && g_sheet->m_hWnd) g_sheet->EndDialog(IDOK);
-}
-void CALLBACK endLeftOpen(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  if (g_sheet && g_sheet->m_hWnd) {
-    ADD_FAILURE() << "the sheet was left open";
-    g_sheet->EndDialog(-2);
-  }
-}
-
-// Runs the sheet modally with the script inside its loop; the result of DoModal.
-INT_PTR runSheet(COcxPropertySheet &sheet, std::function<void(COcxPropertySheet &)> script, bool endAfter = true) {
-  g_endAfter = endAfter;
-  g_sheet = &sheet;
-  g_script = std::move(script);
-  g_ran = false;
-  ::SetTimer(nullptr, 0, 50, runScript);
-  UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, endLeftOpen);
-  INT_PTR r = sheet.DoModal();
-  ::KillTimer(nullptr, fallback);
-  g_sheet = nullptr;
-  EXPECT_TRUE(g_ran);
-  return r;
-}
-
-CString text(CWnd *w) {
-  CString s;
-  if (w) w->GetWindowText(s);
-  return s;
-}
-
-void type(CWnd &page, int id, const char *value) {
-  page.SetDlgItemText(id, value);
-  kgaugetest::GaugeHost::pump(10);
-}
-
-void click(CWnd &wnd, int id) {
-  wnd.SendDlgItemMessage(id, BM_CLICK);
-  kgaugetest::GaugeHost::pump(10);
-}
-
-BOOL leanInRegistry() {
-  CKReadOnlyKeyRing keys;
-  return keys.GetLeanNMean(-1);
-}
-
-class GaugeDemo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    AfxEnableControlContainer();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules(
-        {"LOADSTRIP.OCX", "DIZOZEV.OCX", "TANKLEVEL.OCX", "VERIRA.OCX", "TRENDLINE.OCX", "ZEZIRAZA.OCX", "ZARU.OCX",
-         "MEMGRID.OCX", "DIVA.OCX", "XYCHART.OCX", "RIDAZUZE.OCX", "VUZARU.OCX"});
-    ASSERT_EQ(r.code, 0) << r.err;
-  }
-  void SetUp() override {
-    setenv("K_NO_MEM_CHECKPOINT", "1", 1);
-    kuser::setMessageBoxHook([this](HWND, const std::string &t, const std::string &, UINT) {
-      boxes.push_back(t);
-      return IDOK;
-    });
-  }
-  void TearDown() override {
-    unsetenv("K_NO_MEM_CHECKPOINT");
-    kuser::setMessageBoxHook(nullptr);
-    COcxPropertyPage::SetRandHook(nullptr);
-    CKWritableKeyRing keys;
-    keys.WriteLeanNMean(FALSE);
-  }
-  std::vector<std::string> boxes;
-};
+using namespace demotest;
 
 TEST_F(GaugeDemo, StartUpShowsCaptionTabsAndTheFirstPage) {
   COcxPropertySheet sheet;
@@ -116,8 +29,7 @@ TEST_F(GaugeDemo, StartUpShowsCaptionTabsAndTheFirstPage) {
     // Every page shows its gauge controls.
     const std::vector<int> gauges[] = {{IDC_LOADSTRIP}, {IDC_EYEBALL}, {IDC_TANKLEVEL}, {IDC_FUNNEL}, {IDC_TRENDLINE},
                                        {IDC_PIPELINE}, {IDC_RAMP},
-                                       // The "Random!" page's TANKLEVEL (1128) is not created yet: left open.
-                                       {IDC_RND_LOADSTRIP, IDC_RND_EYEBALL, IDC_RND_FUNNEL,
+                                       {IDC_RND_LOADSTRIP, IDC_RND_EYEBALL, IDC_RND_TANKLEVEL, IDC_RND_FUNNEL,
                                         IDC_RND_XYCHART, IDC_RND_PIPELINE, IDC_RND_RAMP, IDC_RND_MEMGRID,
                                         IDC_RND_TRENDLINE},
                                        {IDC_SHMEM}, {IDC_SKEW}, {IDC_XYCHART}, {IDC_TIMELINE},
@@ -216,7 +128,7 @@ TEST_F(GaugeDemo, LoadStripPageDrivesTheControl) {
     type(p, IDC_LS_INDEX, "0");
     click(p, IDC_DYNAMIC_VALUES);
     std::deque<int> numbers{40 * 32767 / 150 + 1};
-    COcxPropertyPage::SetRandHook([&] {
+    kplat::setRandHook([&] {
       if (numbers.empty()) return 16383;
       int v = numbers.front();
       numbers.pop_front();
@@ -259,7 +171,7 @@ TEST_F(GaugeDemo, FuelTankPageStartsWithTheDefaultTipAndFollowsTheTimer) {
     // Dynamic Values: the drawn minimum, value and maximum.
     click(p, IDC_DYNAMIC_VALUES);
     std::deque<int> numbers{1000, 32767};
-    COcxPropertyPage::SetRandHook([&] {
+    kplat::setRandHook([&] {
       int v = numbers.empty() ? 0 : numbers.front();
       if (!numbers.empty()) numbers.pop_front();
       return v;
@@ -324,7 +236,7 @@ TEST_F(GaugeDemo, EyeballPageKeepsAFractionBeingTyped) {
 
 namespace {
 
-TEST_F(GaugeDemo, RealClicksOnTheTankBeep) {
+TEST_F(GaugeDemo, RealClicksOnTheTankAndTheEyeballBeep) {
   COcxPropertySheet sheet;
   std::vector<UINT> beeps;
   kuser::setMessageBeepHook([&](UINT t) { beeps.push_back(t); });
@@ -345,8 +257,133 @@ TEST_F(GaugeDemo, RealClicksOnTheTankBeep) {
     kuser::injectMouse(s.m_hWnd, WM_LBUTTONUP, c.x, c.y);
     kgaugetest::GaugeHost::pump(20);
     EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONASTERISK, MB_ICONHAND})) << beeps.size();
+    // The eyeball's double click: the asterisk twice.
+    click(s, CPropertySheet::kTabFirst + 1);
+    s.m_ppgEyeball.m_eye.GetWindowRect(&r);
+    s.ScreenToClient(&r);
+    c = r.CenterPoint();
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONDOWN, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONUP, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    beeps.clear();
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONDBLCLK, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    kuser::injectMouse(s.m_hWnd, WM_LBUTTONUP, c.x, c.y);
+    kgaugetest::GaugeHost::pump(20);
+    EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONASTERISK, MB_ICONASTERISK})) << beeps.size();
   });
   kuser::setMessageBeepHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the About box that a system-menu choice opened, after reading it.
+struct AboutSeen {
+  bool seen = false;
+  CString caption, version;
+  bool hasOk = false, hasIcon = false;
+};
+AboutSeen g_about;
+
+void CALLBACK readAbout(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = ::GetActiveWindow();
+  char title[64] = {};
+  if (box) ::GetWindowTextA(box, title, sizeof title);
+  if (CString(title) != "About gaugedemo") return;  // not open yet
+  ::KillTimer(nullptr, id);
+  g_about.seen = true;
+  char buf[128] = {};
+  ::GetWindowTextA(box, buf, sizeof buf);
+  g_about.caption = buf;
+  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    ::GetWindowTextA(c, buf, sizeof buf);
+    if (CString(buf) == "gaugedemo Version 1.0") g_about.version = buf;
+    if (::GetDlgCtrlID(c) == IDOK && CString(buf) == "OK") g_about.hasOk = true;
+    if (::SendMessageA(c, STM_GETICON, 0, 0)) g_about.hasIcon = true;
+  }
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(GaugeDemo, AltSpaceOpensTheSystemMenuAndItsAboutEntryTheAboutBox) {
+  COcxPropertySheet sheet;
+  std::vector<UINT> offered;
+  kuser::setMenuHook([&](HMENU menu, HWND, int, int) -> UINT {
+    int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) offered.push_back(::GetMenuItemID(menu, i));
+    return IDM_ABOUTBOX;
+  });
+  g_about = {};
+  runSheet(sheet, [&](COcxPropertySheet &s) {
+    s.m_ppgLoadStrip.GetDlgItem(IDC_LS_TOTAL)->SetFocus();
+    UINT_PTR t = ::SetTimer(nullptr, 0, 50, readAbout);
+    kuser::injectKey(VK_SPACE, " ", false, false, true);
+    kgaugetest::GaugeHost::pump(50);
+    ::KillTimer(nullptr, t);
+    EXPECT_TRUE(s.m_hWnd != nullptr);
+  });
+  kuser::setMenuHook(nullptr);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.back(), UINT(IDM_ABOUTBOX));
+  EXPECT_TRUE(g_about.seen);
+  EXPECT_EQ(g_about.caption, CString("About gaugedemo"));
+  EXPECT_EQ(g_about.version, CString("gaugedemo Version 1.0"));
+  EXPECT_TRUE(g_about.hasOk);
+  EXPECT_TRUE(g_about.hasIcon);
+}
+
+TEST_F(GaugeDemo, MinimisedTheSheetPaintsItsIconCentred) {
+  COcxPropertySheet sheet;
+  runSheet(sheet, [&](COcxPropertySheet &s) {
+    s.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    kgaugetest::GaugeHost::pump(20);
+    ASSERT_TRUE(s.IsIconic());
+    s.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    kgaugetest::GaugeHost::pump(20);
+    CRect r;
+    s.GetClientRect(&r);
+    int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+    int x = (r.Width() - cx + 1) / 2, y = (r.Height() - cy + 1) / 2;
+    // The dial's red needle at the icon's centre, its white face above, its frame at the top.
+    EXPECT_EQ(kuser::windowPixel(s.m_hWnd, x + cx / 2, y + cy / 2), RGB(0xD0, 0x18, 0x18));
+    EXPECT_EQ(kuser::windowPixel(s.m_hWnd, x + cx / 2 - 6, y + cy / 2 - 3), RGB(0xF0, 0xF0, 0xF8));
+    EXPECT_EQ(HICON(s.SendMessage(WM_QUERYDRAGICON)), s.m_hIcon);
+    s.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    s.SendMessage(WM_SYSCOMMAND, SC_MOVE);  // no window system to move it here: nothing else happens
+    kgaugetest::GaugeHost::pump(20);
+    EXPECT_FALSE(s.IsIconic());
+  });
+}
+
+// A sheet whose creation fails: DoModal ends at once with -1, before any page exists.
+class FailingSheet : public COcxPropertySheet {
+ public:
+  bool pageExisted = true;
+  int created = 0;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT) {
+    ++created;
+    pageExisted = m_ppgLoadStrip.m_hWnd != nullptr;
+    return -1;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FailingSheet, COcxPropertySheet)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(GaugeDemo, ASheetWhoseCreationFailsEndsWithMinusOne) {
+  FailingSheet sheet;
+  UINT_PTR fallback = ::SetTimer(nullptr, 0, 20000, endLeftOpen);
+  EXPECT_EQ(sheet.DoModal(), -1);
+  ::KillTimer(nullptr, fallback);
+  EXPECT_EQ(sheet.created, 1);
+  EXPECT_FALSE(sheet.pageExisted);
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+  EXPECT_EQ(sheet.m_ppgLoadStrip.m_hWnd, nullptr);
 }
 
 }  // namespace

@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "ocxpage.h"
+
+#include <kcrt.h>
 
 namespace {
 
@@ -12,7 +19,7 @@ struct Script {
   std::deque<int> numbers;
   int drawn = 0;
   explicit Script(std::initializer_list<int> n) : numbers(n) {
-    COcxPropertyPage::SetRandHook([this] {
+    kplat::setRandHook([this] {
       ++drawn;
       if (numbers.empty()) return 0;
       int v = numbers.front();
@@ -20,7 +27,7 @@ struct Script {
       return v;
     });
   }
-  ~Script() { COcxPropertyPage::SetRandHook(nullptr); }
+  ~Script() { kplat::setRandHook(nullptr); }
 };
 
 TEST(GaugeDemoToolTip, UnescapeTable) {
@@ -146,6 +153,78 @@ TEST(GaugeDemoSamples, TimelineSteps) {
   EXPECT_EQ(k.times[3] - k.times[2], 2000);
   EXPECT_EQ(k.times[4] - k.times[3], 120);
   EXPECT_EQ(k.text, CString("T\nPoints\t5\nHighest\t0\nLowest\t0"));
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit BMP of the program folder: width, height and pixels (top row first), RGB.
+struct Bmp {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+};
+
+bool readBmp(const std::string &name, Bmp &out) {
+  FILE *f = std::fopen((std::string(K_OUT_DIR) + "/" + name).c_str(), "rb");
+  if (!f) return false;
+  std::vector<unsigned char> d;
+  unsigned char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
+  std::fclose(f);
+  auto u32 = [&](size_t at) { return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24; };
+  if (d.size() < 54 || d[0] != 'B' || d[1] != 'M' || (d[28] | d[29] << 8) != 24) return false;
+  uint32_t off = u32(10);
+  out.w = int(u32(18));
+  int rawH = int(int32_t(u32(22)));
+  out.h = std::abs(rawH);
+  size_t stride = (size_t(out.w) * 3 + 3) & ~size_t(3);
+  if (d.size() < off + stride * size_t(out.h)) return false;
+  out.px.resize(size_t(out.w) * size_t(out.h));
+  for (int y = 0; y < out.h; ++y) {
+    size_t row = off + stride * size_t(rawH > 0 ? out.h - 1 - y : y);
+    for (int x = 0; x < out.w; ++x) {
+      const unsigned char *p = &d[row + size_t(x) * 3];
+      out.px[size_t(y) * size_t(out.w) + size_t(x)] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+  }
+  return true;
+}
+
+// The artwork the pages load: each mask is black exactly where its pictures are
+// (magenta outside them), and white elsewhere.
+TEST(GaugeDemoArtwork, MasksAreBlackExactlyWhereThePicturesAre) {
+  struct Set {
+    const char *mask;
+    std::vector<const char *> pictures;
+  } sets[] = {
+      {"32iovm.bmp", {"32iovu.bmp", "32iovd.bmp"}},
+      {"16Msk.bmp", {"16u.bmp", "16d.bmp"}},
+      {"36rndm.bmp", {"36lb_fou.bmp", "36lb_fod.bmp", "36lb_fof.bmp", "36lb_fox.bmp", "36lb_bku.bmp", "36lb_bkd.bmp",
+                      "36lb_bkf.bmp", "36lb_bkx.bmp"}},
+  };
+  const uint32_t black = 0, white = 0xFFFFFF, outside = 0xFF00FF;
+  for (const Set &s : sets) {
+    Bmp mask;
+    ASSERT_TRUE(readBmp(s.mask, mask)) << s.mask;
+    size_t blacks = 0;
+    for (uint32_t p : mask.px) {
+      ASSERT_TRUE(p == black || p == white) << s.mask;
+      blacks += p == black;
+    }
+    EXPECT_GT(blacks, mask.px.size() / 2) << s.mask;
+    for (const char *name : s.pictures) {
+      Bmp pic;
+      ASSERT_TRUE(readBmp(name, pic)) << name;
+      ASSERT_EQ(pic.w, mask.w) << name;
+      ASSERT_EQ(pic.h, mask.h) << name;
+      for (size_t i = 0; i < pic.px.size(); ++i)
+        ASSERT_EQ(pic.px[i] != outside, mask.px[i] == black) << name << " pixel " << i;
+    }
+  }
+  FILE *icon = std::fopen((std::string(K_OUT_DIR) + "/gaugedemo32.png").c_str(), "rb");
+  ASSERT_NE(icon, nullptr);
+  std::fclose(icon);
 }
 
 }  // namespace

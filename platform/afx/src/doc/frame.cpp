@@ -112,6 +112,7 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd *parent, CCreateContext *co
     return FALSE;
   if (HINSTANCE inst = AfxFindResourceHandle(MAKEINTRESOURCE(id), RT_ACCELERATOR))
     m_hAccelTable = ::LoadAcceleratorsA(inst, MAKEINTRESOURCE(id));
+  m_hMenuDefault = ::GetMenu(m_hWnd);
   if (style & FWS_ADDTOTITLE) m_strTitle = title;
   return TRUE;
 }
@@ -443,6 +444,11 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (now != title) SetWindowText(title);
 }
 
+void CMDIFrameWnd::OnUpdateFrameMenu(HMENU menuAlt) {
+  HMENU menu = menuAlt ? menuAlt : m_hMenuDefault;
+  if (menu && ::GetMenu(m_hWnd) != menu) ::SetMenu(m_hWnd, menu);
+}
+
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG *msg) {
   if (CMDIChildWnd *child = MDIGetActive(); child && child->PreTranslateMessage(msg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(msg);
@@ -512,6 +518,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd *parent, CCreateContext 
   m_nIDHelp = id;
   auto *frame = dynamic_cast<CMDIFrameWnd *>(parent);
   CString title = titleOf(id);
+  if (auto *multi = context ? dynamic_cast<CMultiDocTemplate *>(context->m_pNewDocTemplate) : nullptr)
+    m_hMenuShared = multi->m_hMenuShared;
   if (!Create(nullptr, title, style, rectDefault, frame, context)) return FALSE;
   if (style & FWS_ADDTOTITLE) m_strTitle = title;
   return TRUE;
@@ -534,7 +542,10 @@ LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 BOOL CMDIChildWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   if (HWND client = ::GetParent(m_hWnd)) {
+    CMDIFrameWnd *frame = GetMDIFrame();
     ::SendMessageA(client, WM_MDIDESTROY, WPARAM(m_hWnd), 0);
+    // The last child gone: the frame's own menu again.
+    if (frame && ::IsWindow(frame->m_hWnd) && !frame->MDIGetActive()) frame->OnUpdateFrameMenu(nullptr);
     return TRUE;
   }
   return CWnd::DestroyWindow();
@@ -557,9 +568,13 @@ void CMDIChildWnd::ActivateFrame(int cmdShow) {
   MDIActivate();
 }
 
-void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *, CWnd *) {
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *activated, CWnd *) {
   if (CView *v = GetActiveView()) v->OnActivateView(activate, v, v);
-  if (CMDIFrameWnd *f = GetMDIFrame()) f->OnUpdateFrameTitle(TRUE);
+  if (CMDIFrameWnd *f = GetMDIFrame()) {
+    if (activate) f->OnUpdateFrameMenu(m_hMenuShared);
+    else if (!activated) f->OnUpdateFrameMenu(nullptr);
+    f->OnUpdateFrameTitle(TRUE);
+  }
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {

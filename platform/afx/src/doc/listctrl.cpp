@@ -289,6 +289,38 @@ HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, HTREEITEM parent, HTREEITEM after) 
   return InsertItem(&ins);
 }
 
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after) {
+  TVINSERTSTRUCTA ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = after;
+  ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  ins.item.pszText = const_cast<LPSTR>(text);
+  ins.item.iImage = image;
+  ins.item.iSelectedImage = selectedImage;
+  return InsertItem(&ins);
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int &image, int &selectedImage) const {
+  TVITEMA it{};
+  it.hItem = item;
+  it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  if (!::SendMessageA(m_hWnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it))) return FALSE;
+  image = it.iImage;
+  selectedImage = it.iSelectedImage;
+  return TRUE;
+}
+
+CImageList *CTreeCtrl::SetImageList(CImageList *list, int kind) {
+  auto old = reinterpret_cast<HIMAGELIST>(
+      ::SendMessageA(m_hWnd, TVM_SETIMAGELIST, WPARAM(kind), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
+  return old ? CImageList::FromHandle(old) : nullptr;
+}
+
+CImageList *CTreeCtrl::GetImageList(int kind) const {
+  auto h = reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, TVM_GETIMAGELIST, WPARAM(kind), 0));
+  return h ? CImageList::FromHandle(h) : nullptr;
+}
+
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
   return BOOL(::SendMessageA(m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
 }

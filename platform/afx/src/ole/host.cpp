@@ -100,7 +100,10 @@ HRESULT COleControlSite::CreateControl(CWnd *wrapper, REFCLSID clsid, LPCSTR, DW
     return hr;
   }
   if (wrapper) BindWrapper(wrapper);
-  if ((m_dwMiscStatus & OLEMISC_ACTIVATEWHENVISIBLE) && !ActivateControl()) {
+  // A control made visible is activated at once, as is one that asks for it; a hidden
+  // one that does not ask waits until it is first shown or called.
+  bool visible = (style & WS_VISIBLE) && !(m_dwMiscStatus & OLEMISC_INVISIBLEATRUNTIME);
+  if ((visible || (m_dwMiscStatus & OLEMISC_ACTIVATEWHENVISIBLE)) && !ActivateControl()) {
     DestroyControl();
     return E_FAIL;
   }
@@ -272,10 +275,26 @@ IUnknown *CWnd::GetControlUnknown() {
 
 BOOL CWnd::OnAmbientProperty(COleControlSite *, DISPID, VARIANT *) { return FALSE; }
 
+namespace {
+std::mutex g_dispatchHookLock;
+AfxDispatchHook g_dispatchHook;
+}  // namespace
+
+void AFXAPI AfxSetDispatchHook(AfxDispatchHook hook) {
+  std::lock_guard<std::mutex> hold(g_dispatchHookLock);
+  g_dispatchHook = std::move(hook);
+}
+
 void CWnd::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, void *ret, AFX_ARGPACK &args) const {
   DISPPARAMS dp;
   HRESULT hr = args.finish(dp);
   if (FAILED(hr)) AfxThrowOleException(hr);
+  AfxDispatchHook hook;
+  {
+    std::lock_guard<std::mutex> hold(g_dispatchHookLock);
+    hook = g_dispatchHook;
+  }
+  if (hook) hook(this, id, flags, dp);
   if (!m_pCtrlSite) AfxThrowOleException(E_UNEXPECTED);
   DISPID named = DISPID_PROPERTYPUT;
   if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {

@@ -1,0 +1,83 @@
+// The remote file finder's parts that need no window: the request record,
+// drive entry texts, which found files can be viewed, which replies belong
+// to a search, the records of a reply and the preset lists.
+#pragma once
+#include <afxwin.h>
+
+#include <string>
+#include <vector>
+
+#include "hostview.h"
+#include "zdmsgpc.h"
+#include "zdbase.h"
+#include "zdwire.h"
+
+#define ID_FILEFIND_PRESET_ORACLE 36104
+#define ID_FILEFIND_PRESET_MICROSOFT 36105
+#define ID_FILEFIND_PRESET_SYSTEM 36106
+
+namespace hostview {
+
+static_assert(sizeof(ZDPCFILEFIND) == 560);
+
+// Longest texts the request holds: 255 characters of folder and of
+// specifications, 31 drive letters.
+constexpr int kFindTextMax = 255;
+constexpr int kFindDrivesMax = 31;
+
+// The search request: size and version zero, the drive letters (the first
+// character of each chosen entry), the folder, the specifications and the
+// three flags.
+HOSTVIEW_API ZDPCFILEFIND FileFindRequest(const std::vector<std::string> &chosenDrives, LPCSTR startDir,
+                                          LPCSTR fileSpecs, BOOL allowNet, BOOL allowCdRom, BOOL searchPath);
+
+// "C:" for a local drive, "F: [net]" for a network drive.
+HOSTVIEW_API CString DriveEntryText(char letter, BOOL local);
+
+// Whether a found file may be opened in the text viewer (by its name).
+HOSTVIEW_API BOOL IsViewableFile(LPCSTR name);
+// Whether folder + name fits the view request (256 bytes with its NUL).
+HOSTVIEW_API BOOL FitsViewRequest(LPCSTR folder, LPCSTR name);
+
+// Whether a reply is one of the search's: a reply (type 2) of data type 59
+// with the search's message id, from the PC (the stamped sender's address
+// and port).
+HOSTVIEW_API BOOL FileFindAccepts(const ZDMSGHDR *first, USHORT msgId, ULONG pcIp, USHORT pcPort);
+
+// The records of one reply chunk, each in a zeroed 560-byte block: records
+// stride by the header's record size, are copied at the shorter of that
+// and 560, and are read only inside the chunk.
+HOSTVIEW_API std::vector<ZDPCFILEFIND> FileFindRecords(const ZDMSGHDR *chunk);
+
+// The preset list of a command (empty for another command), and the
+// specifications with it appended.
+HOSTVIEW_API LPCSTR FileFindPreset(UINT command);
+HOSTVIEW_API CString AppendPreset(const CString &specs, UINT command);
+
+// The texts of one result row: row number (from 1), name, folder, local
+// modification time, size and version.
+HOSTVIEW_API std::vector<CString> FileFindRowTexts(const ZDPCFILEFIND &record, int row);
+
+}  // namespace hostview
+
+class CFileFindDialog;
+
+// The replies of one search, on an endpoint worker thread: each record goes
+// to the dialog window as a 560-byte heap block (WM_USER+1, wParam 1); the
+// end notice (a reply without records) as the handler itself (wParam 2).
+// When the window is gone, or a post fails, the records are freed here and
+// at the end notice the handler removes and deletes itself.
+class HOSTVIEW_API CFileFindMsgIO : public CZdMsgIO {
+ public:
+  CFileFindMsgIO(CFileFindDialog *pDialog, HWND hWnd, USHORT msgId, const tagZDNODEID &pc)
+      : m_pDialog(pDialog), m_hWnd(hWnd), m_usMsgId(msgId), m_ulPcIp(pc.ipAddress), m_usPcPort(pc.port) {}
+  short notify(CZdComms *comms, void *&connection, CZdCommsMsgs *msgs) override;
+  USHORT msgId() const { return m_usMsgId; }
+
+ private:
+  CFileFindDialog *m_pDialog;  // not owned
+  HWND m_hWnd;
+  USHORT m_usMsgId;
+  ULONG m_ulPcIp;
+  USHORT m_usPcPort;
+};
