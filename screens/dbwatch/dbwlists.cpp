@@ -95,6 +95,15 @@ const KListColumn kLockColumns[] = {
     {"Schema.Name", FALSE, FALSE}, {"Held Mode", FALSE, FALSE},   {"Request Mode", FALSE, FALSE},
     {"Object Type", FALSE, FALSE}, {"Resource ID1", TRUE, TRUE},  {"Resource ID2", TRUE, TRUE}};
 
+// The free-cell colours for `control` (the shared palette first when needed); NULL for other windows.
+HBRUSH freeCellColors(CDC *pDC, CWnd *pWnd, const CWnd &control) {
+  if (!pWnd || !::IsWindow(control.m_hWnd) || pWnd->m_hWnd != control.m_hWnd) return nullptr;
+  if (CKColors::IsKPaletteNeeded(pDC)) pDC->SelectPalette(CKColors::GetPalette(), FALSE);
+  pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+  pDC->SetBkColor(CKColors::GetShmemFreeCellColor(pDC));
+  return CKColors::GetShmemFreeCellHBRUSH();
+}
+
 template <size_t N>
 constexpr int count(const KListColumn (&)[N]) {
   return int(N);
@@ -418,12 +427,7 @@ BOOL CLockFilterDialog::OnSetCursor(CWnd *pWnd, UINT nHitTest, UINT message) {
 }
 
 HBRUSH CLockFilterDialog::OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor) {
-  if (pWnd && ::IsWindow(m_listSession.m_hWnd) && pWnd->m_hWnd == m_listSession.m_hWnd) {
-    if (CKColors::IsKPaletteNeeded(pDC)) pDC->SelectPalette(CKColors::GetPalette(), FALSE);
-    pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-    pDC->SetBkColor(CKColors::GetShmemFreeCellColor(pDC));
-    return CKColors::GetShmemFreeCellHBRUSH();
-  }
+  if (HBRUSH b = freeCellColors(pDC, pWnd, m_listSession)) return b;
   return CFilterDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
@@ -524,12 +528,7 @@ void CSessionListDialog::OnSize(UINT nType, int cx, int cy) {
 }
 
 HBRUSH CSessionListDialog::OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor) {
-  if (pWnd && ::IsWindow(m_list.m_hWnd) && pWnd->m_hWnd == m_list.m_hWnd) {
-    if (CKColors::IsKPaletteNeeded(pDC)) pDC->SelectPalette(CKColors::GetPalette(), FALSE);
-    pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-    pDC->SetBkColor(CKColors::GetShmemFreeCellColor(pDC));
-    return CKColors::GetShmemFreeCellHBRUSH();
-  }
+  if (HBRUSH b = freeCellColors(pDC, pWnd, m_list)) return b;
   return CKPaletteDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 

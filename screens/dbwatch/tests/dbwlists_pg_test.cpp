@@ -42,11 +42,7 @@ class PsqlChild {
 class ListsPg : public dbwtest::PgScreenTest {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
-    setenv("LC_ALL", "C", 1);
-    tzset();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules({"VUZARU.OCX"});
-    ASSERT_EQ(r.code, 0) << r.err;
+    dbwtest::listSuiteSetUp();
   }
   CTestOverview *doc = nullptr;
   void SetUp() override {

@@ -57,11 +57,7 @@ struct CmdState : CCmdUI {
 class DlgList : public dbwtest::ScreenTest {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
-    setenv("LC_ALL", "C", 1);
-    tzset();
-    kgaugetest::ProgramRun r = kgaugetest::registerModules({"VUZARU.OCX"});
-    ASSERT_EQ(r.code, 0) << r.err;
+    dbwtest::listSuiteSetUp();
   }
   CTestOverview *folder = nullptr;
   void SetUp() override {
