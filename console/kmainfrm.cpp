@@ -8,6 +8,7 @@
 #include "hostview.h"
 #include "kcolors.h"
 #include "keyring.h"
+#include "kconsres.h"
 #include "kmdiapp.h"
 #include "sesswatch.h"
 #include "splash.h"
@@ -38,6 +39,31 @@ BEGIN_MESSAGE_MAP(CKMDIMainFrame, CKMDIFrameWnd)
   ON_WM_WINDOWPOSCHANGING()
   ON_WM_PALETTECHANGED()
   ON_WM_QUERYNEWPALETTE()
+  ON_COMMAND(ID_VIEW_DELTA_MODE, OnViewDeltaMode)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_DELTA_MODE, OnUpdateViewDeltaMode)
+  ON_COMMAND(ID_VIEW_AUTO_REFRESH, OnViewAutoRefresh)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_AUTO_REFRESH, OnUpdateViewAutoRefresh)
+  ON_COMMAND(ID_VIEW_REFRESH_ON_ACTIVATE, OnViewRefreshOnActivate)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_REFRESH_ON_ACTIVATE, OnUpdateViewRefreshOnActivate)
+  ON_COMMAND(ID_VIEW_TOP_TOOLBAR, OnViewTopToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOP_TOOLBAR, OnUpdateViewTopToolbar)
+  ON_COMMAND(ID_VIEW_LEFT_TOOLBAR, OnViewLeftToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_LEFT_TOOLBAR, OnUpdateViewLeftToolbar)
+  ON_COMMAND(ID_VIEW_BOTTOM_TOOLBAR, OnViewBottomToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_BOTTOM_TOOLBAR, OnUpdateViewBottomToolbar)
+  ON_COMMAND(ID_ACTION_BACK, OnLeftBarBack)
+  ON_UPDATE_COMMAND_UI(ID_ACTION_BACK, OnUpdateLeftBarBack)
+  ON_COMMAND(ID_ACTION_FORWARD, OnLeftBarForward)
+  ON_UPDATE_COMMAND_UI(ID_ACTION_FORWARD, OnUpdateLeftBarForward)
+  ON_COMMAND(ID_ACTION_GOTO, OnLeftBarHistory)
+  ON_UPDATE_COMMAND_UI(ID_ACTION_GOTO, OnUpdateLeftBarHistory)
+  ON_COMMAND(ID_OPTIONS_EVENT_LOG, OnOptionsEventLog)
+  ON_COMMAND(ID_OPTIONS_SQLSCRIPT, OnOptionsSQLScriptDir)
+  ON_COMMAND(ID_ACTION_SERVER_CONNECT, OnLeftbarConnectInstance)
+  ON_COMMAND(ID_ACTION_PC_VIEWER, OnLeftbarPcviewer)
+  ON_COMMAND(ID_OPTIONS_TELNET, OnLeftbarTelnet)
+  ON_COMMAND(ID_OPTIONS_SQLPLUS, OnLeftbarSQLPlus)
+  ON_COMMAND(ID_OPTIONS_SQLSCRIPT_PROMPT, OnLeftbarSQLScript)
 END_MESSAGE_MAP()
 
 CKMDIMainFrame::CKMDIMainFrame() : m_ModuleHandles(10), m_pTopDialogBar(nullptr), m_pBottomDialogBar(nullptr) {}

@@ -56,6 +56,34 @@ class CKMDIMainFrame : public CKMDIFrameWnd {
   // Realises the shared palette; TRUE when entries changed (and everything was repainted).
   BOOL realizeAndRepaint();
 
+  // Commands of the frame itself: setting switches, bars, history, tools.
+  void RunSQLScriptFlow(BOOL ask);
+  afx_msg void OnViewDeltaMode();
+  afx_msg void OnUpdateViewDeltaMode(CCmdUI *pCmdUI);
+  afx_msg void OnViewAutoRefresh();
+  afx_msg void OnUpdateViewAutoRefresh(CCmdUI *pCmdUI);
+  afx_msg void OnViewRefreshOnActivate();
+  afx_msg void OnUpdateViewRefreshOnActivate(CCmdUI *pCmdUI);
+  afx_msg void OnViewTopToolbar();
+  afx_msg void OnUpdateViewTopToolbar(CCmdUI *pCmdUI);
+  afx_msg void OnViewLeftToolbar();
+  afx_msg void OnUpdateViewLeftToolbar(CCmdUI *pCmdUI);
+  afx_msg void OnViewBottomToolbar();
+  afx_msg void OnUpdateViewBottomToolbar(CCmdUI *pCmdUI);
+  afx_msg void OnLeftBarBack();
+  afx_msg void OnUpdateLeftBarBack(CCmdUI *pCmdUI);
+  afx_msg void OnLeftBarForward();
+  afx_msg void OnUpdateLeftBarForward(CCmdUI *pCmdUI);
+  afx_msg void OnLeftBarHistory();
+  afx_msg void OnUpdateLeftBarHistory(CCmdUI *pCmdUI);
+  afx_msg void OnOptionsEventLog();
+  afx_msg void OnOptionsSQLScriptDir();
+  afx_msg void OnLeftbarConnectInstance();
+  afx_msg void OnLeftbarPcviewer();
+  afx_msg void OnLeftbarTelnet();
+  afx_msg void OnLeftbarSQLPlus();
+  afx_msg void OnLeftbarSQLScript();
+
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
   afx_msg void OnDestroy();

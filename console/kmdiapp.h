@@ -81,6 +81,7 @@ class CKMDIApp : public CKStdApp {
   CVirtualDialogDocTemplate *m_pDocTemplateVirtualDialog;
 
   afx_msg void OnHelpContents();
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 };
 

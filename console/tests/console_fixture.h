@@ -93,6 +93,27 @@ inline int runChildFrom(const std::string &filter, const std::function<bool(cons
 
 inline bool inChild() { return getenv("K_CONSOLE_CHILD") != nullptr; }
 
+// A view in a screen's pane, as the screen libraries put there: the main
+// frame knows the active screen through it.
+class CTestView : public CView {
+ public:
+  void OnDraw(CDC *) override {}
+};
+
+template <class D>
+D *withView(D *doc) {
+  if (!doc) return nullptr;
+  CFrameWnd *frame = doc->GetFrameFromTemplate(FALSE, FALSE);
+  CWnd *pane = frame ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
+  if (!pane) return doc;
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  auto *view = new CTestView;
+  if (view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pane, 0xE901, &context))
+    frame->SetActiveView(view, FALSE);
+  return doc;
+}
+
 // Registers the gauge controls of the top bar in the machine folder.
 inline void registerControls() {
   pid_t pid = fork();

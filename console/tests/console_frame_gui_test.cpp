@@ -50,26 +50,6 @@ class CStorageDoc : public CConnectionDocument {
   void setLastError(int e) { m_nLastError = e; }
 };
 
-// A view in a screen's pane, as the screen libraries put there.
-class CTestView : public CView {
- public:
-  void OnDraw(CDC *) override {}
-};
-
-template <class D>
-D *withView(D *doc) {
-  if (!doc) return nullptr;
-  CFrameWnd *frame = doc->GetFrameFromTemplate(FALSE, FALSE);
-  CWnd *pane = frame ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
-  if (!pane) return doc;
-  CCreateContext context;
-  context.m_pCurrentDoc = doc;
-  auto *view = new CTestView;
-  if (view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pane, 0xE901, &context))
-    frame->SetActiveView(view, FALSE);
-  return doc;
-}
-
 bool styleVisible(CWnd *w) { return w && w->m_hWnd && (w->GetStyle() & WS_VISIBLE); }
 bool itemVisible(CWnd &bar, int id) { return styleVisible(bar.GetDlgItem(id)); }
 CString textOf(CWnd *w) {

@@ -123,7 +123,15 @@ CInstanceOverviewSplitterWnd::~CInstanceOverviewSplitterWnd() = default;
 
 CConnectOracleInstanceDialog::CConnectOracleInstanceDialog(CWnd *parent) : CKPaletteDialog(0, parent, nullptr) {}
 CConnectOracleInstanceDialog::~CConnectOracleInstanceDialog() = default;
-INT_PTR CConnectOracleInstanceDialog::DoModal() { return IDCANCEL; }
+INT_PTR CConnectOracleInstanceDialog::DoModal() {
+  record("CConnectOracleInstanceDialog");
+  auto &s = kscreens::script();
+  m_strConnect = s.connectString;
+  m_strUserID = s.connectUser;
+  m_strPassword = s.connectPassword;
+  m_strAlias = s.connectAlias;
+  return s.connectAnswer;
+}
 CString CConnectOracleInstanceDialog::GetConnectString() const { return m_strConnect; }
 CString CConnectOracleInstanceDialog::GetUserID() const { return m_strUserID; }
 CString CConnectOracleInstanceDialog::GetPassword() const { return m_strPassword; }

@@ -35,6 +35,8 @@ struct Script {
   BOOL newConnected = TRUE;    // a new document reports connected
   INT_PTR choosePcAnswer = 2;  // CChoosePCDialog::DoModal (IDCANCEL)
   tagZDNODEID chosen{};        // the identity it then holds
+  INT_PTR connectAnswer = 2;   // CConnectOracleInstanceDialog::DoModal (IDCANCEL)
+  CString connectString, connectUser, connectPassword, connectAlias;  // what it then holds
   std::vector<std::string> calls;  // "Name argument" of every scripted call
 };
 

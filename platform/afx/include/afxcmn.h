@@ -133,6 +133,15 @@ class CTreeCtrl : public CWnd {
   BOOL SetItemText(HTREEITEM item, LPCSTR text);
   DWORD_PTR GetItemData(HTREEITEM item) const;
   BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
+  HTREEITEM InsertItem(UINT mask, LPCSTR text, int image, int selectedImage, UINT state, UINT stateMask,
+                       LPARAM lParam, HTREEITEM parent, HTREEITEM after);
+  UINT GetItemState(HTREEITEM item, UINT stateMask) const;
+  BOOL ItemHasChildren(HTREEITEM item) const;
+  BOOL Expand(HTREEITEM item, UINT code);
+  BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
+  HTREEITEM HitTest(CPoint pt, UINT *flags = nullptr) const;
+  HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+  HTREEITEM GetNextVisibleItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXTVISIBLE); }
 };
 
 // The tool-tip control ("tooltips_class32").

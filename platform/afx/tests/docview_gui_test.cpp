@@ -357,10 +357,34 @@ class ListHost : public CWnd {
     m_clicked.push_back(reinterpret_cast<NMLISTVIEW *>(nm)->iSubItem);
     *result = 0;
   }
+  // Tree notifications: "sel <action> <new item's data>", "dblclk", "click".
+  std::vector<std::string> m_tree;
+  int m_listClicks = 0;
+  afx_msg void OnTreeSelChanged(NMHDR *nm, LRESULT *result) {
+    auto *tv = reinterpret_cast<NMTREEVIEW *>(nm);
+    m_tree.push_back("sel " + std::to_string(tv->action) + " " + std::to_string(tv->itemNew.lParam));
+    *result = 0;
+  }
+  afx_msg void OnTreeDblClk(NMHDR *, LRESULT *result) {
+    m_tree.push_back("dblclk");
+    *result = 0;
+  }
+  afx_msg void OnTreeClick(NMHDR *, LRESULT *result) {
+    m_tree.push_back("click");
+    *result = 0;
+  }
+  afx_msg void OnListClick(NMHDR *, LRESULT *result) {
+    ++m_listClicks;
+    *result = 0;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ListHost, CWnd)
   ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, OnColumnClick)
+  ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, OnTreeSelChanged)
+  ON_NOTIFY(NM_DBLCLK, IDC_TREE, OnTreeDblClk)
+  ON_NOTIFY(NM_CLICK, IDC_TREE, OnTreeClick)
+  ON_NOTIFY(NM_CLICK, IDC_LIST, OnListClick)
 END_MESSAGE_MAP()
 
 class OwnerList : public CListCtrl {
@@ -508,6 +532,85 @@ TEST_F(ListTest, TreeControlClass) {
   EXPECT_EQ(tree.GetItemData(leaf), DWORD_PTR(42));
   EXPECT_TRUE(tree.DeleteItem(root));
   EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+// Items with images, expanded or not; selection by program, mouse and keys
+// with TVN_SELCHANGED saying how; a double click, and a click on a button.
+TEST_F(ListTest, TreeSelectionExpansionAndNotifications) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, CRect(0, 0, 200, 200),
+                          &host, IDC_TREE));
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 0));
+  images.Add(::LoadIconA(nullptr, IDI_APPLICATION));
+  images.Add(::LoadIconA(nullptr, IDI_WARNING));
+  EXPECT_EQ(tree.SetImageList(&images, TVSIL_NORMAL), nullptr);
+  EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->m_hImageList, images.m_hImageList);
+  HTREEITEM group = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, "Group", 0, 0, 0, 0, 1,
+                                    TVI_ROOT, TVI_LAST);
+  HTREEITEM leaf = tree.InsertItem("Leaf", 1, 1, group);
+  tree.SetItemData(leaf, 2);
+  HTREEITEM other = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Other", 0, 0, 0, 0, 3, TVI_ROOT, TVI_LAST);
+  int image = -1, sel = -1;
+  ASSERT_TRUE(tree.GetItemImage(leaf, image, sel));
+  EXPECT_EQ(image, 1);
+  EXPECT_EQ(sel, 1);
+  // Collapsed: the leaf is not shown and has no rectangle.
+  CRect r;
+  EXPECT_EQ(tree.GetNextVisibleItem(group), other);
+  EXPECT_FALSE(tree.GetItemRect(leaf, &r, TRUE));
+  EXPECT_TRUE(tree.Expand(group, TVE_EXPAND));
+  EXPECT_NE(tree.GetItemState(group, TVIS_EXPANDED), 0u);
+  EXPECT_EQ(tree.GetNextVisibleItem(group), leaf);
+  ASSERT_TRUE(tree.GetItemRect(leaf, &r, TRUE));
+  EXPECT_GE(r.left, 16 + 16);  // indented past its parent's button and its image
+  UINT flags = 0;
+  EXPECT_EQ(tree.HitTest(r.CenterPoint(), &flags), leaf);
+  EXPECT_EQ(flags, UINT(TVHT_ONITEMLABEL));
+
+  host.m_tree.clear();
+  EXPECT_TRUE(tree.SelectItem(other));
+  EXPECT_TRUE(tree.SelectItem(other));  // no change, no notice
+  EXPECT_EQ(tree.GetSelectedItem(), other);
+  EXPECT_NE(tree.GetItemState(other, TVIS_SELECTED), 0u);
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  tree.SendMessage(WM_KEYDOWN, VK_UP, 0);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(host.m_tree, (V{"sel 0 3", "sel 1 2", "click", "dblclk", "sel 2 1"}));
+  EXPECT_EQ(tree.GetSelectedItem(), group);
+  EXPECT_EQ(tree.GetItemState(other, TVIS_SELECTED), 0u);
+
+  // A click on the group's button closes it; selecting the leaf opens it again.
+  CRect g;
+  ASSERT_TRUE(tree.GetItemRect(group, &g, FALSE));
+  CPoint button(4 + 4, g.CenterPoint().y);
+  EXPECT_EQ(tree.HitTest(button, &flags), group);
+  EXPECT_EQ(flags, UINT(TVHT_ONITEMBUTTON));
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+  EXPECT_EQ(tree.GetItemState(group, TVIS_EXPANDED), 0u);
+  EXPECT_TRUE(tree.SelectItem(leaf));
+  EXPECT_NE(tree.GetItemState(group, TVIS_EXPANDED), 0u);
+  // Deleting the selected item leaves no selection.
+  EXPECT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  tree.SetImageList(nullptr, TVSIL_NORMAL);
+}
+
+// A click in a list's empty area clears its selection and still notifies.
+TEST_F(ListTest, ClickBelowTheRowsClearsTheSelection) {
+  CListCtrl &l = host.m_list;
+  ASSERT_TRUE(l.Create(LVS_REPORT | LVS_SINGLESEL | WS_VISIBLE, CRect(0, 0, 300, 200), &host, IDC_LIST));
+  l.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+  l.InsertItem(0, "one");
+  l.InsertItem(1, "two");
+  CRect row;
+  ASSERT_TRUE(l.GetItemRect(1, &row, LVIR_BOUNDS));
+  l.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.left + 5, row.CenterPoint().y));
+  EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 1);
+  l.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.left + 5, 190));
+  EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), -1);
+  EXPECT_EQ(host.m_listClicks, 2);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (drives.empty() || drives[0].letter != 'C') __builtin_trap();
   for (const auto &d : drives)
     if (d.letter < 'C' || d.letter > 'Z') __builtin_trap();
-  kplat::splitCommandLine(text);
+  auto args = kplat::splitCommandLine(text);
+  if (text.find('\0') == std::string::npos && kplat::splitCommandLine(kplat::joinCommandLine(args)) != args)
+    __builtin_trap();
   size_t nl = text.find('\n');
   if (nl != std::string::npos) kplat::matchPattern(text.substr(0, nl), text.substr(nl + 1));
   kplat::PathResolver r(drives, shares);

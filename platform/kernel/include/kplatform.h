@@ -37,6 +37,9 @@ void sleepMillis(uint32_t scaledMs);
 // separate, double quotes group, 2n backslashes before a quote give n and
 // the quote groups, 2n+1 give n and a literal quote.
 std::vector<std::string> splitCommandLine(const std::string &line);
+// The inverse: one command line that splitCommandLine turns back into exactly
+// these arguments (an argument without blanks, tabs or quotes stays as it is).
+std::string joinCommandLine(const std::vector<std::string> &args);
 
 // The entries of /proc/swaps: host path, size and use in kilobytes.
 struct SwapEntry {

@@ -63,6 +63,32 @@ std::vector<std::string> splitCommandLine(const std::string &line) {
   return out;
 }
 
+std::string joinCommandLine(const std::vector<std::string> &args) {
+  std::string line;
+  for (const auto &a : args) {
+    if (!line.empty()) line += ' ';
+    if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
+      line += a;
+      continue;
+    }
+    line += '"';
+    size_t slashes = 0;
+    for (char c : a) {
+      if (c == '\\') {
+        ++slashes;
+        continue;
+      }
+      // Backslashes before a quote double, and the quote takes one more.
+      line.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+      slashes = 0;
+      line += c;
+    }
+    line.append(slashes * 2, '\\');
+    line += '"';
+  }
+  return line;
+}
+
 }  // namespace kplat
 
 using namespace kplat;

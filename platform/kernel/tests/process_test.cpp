@@ -93,6 +93,29 @@ TEST(KernelCommandLine, SplitsAsThePlatform) {
   for (const auto &c : cases) EXPECT_EQ(kplat::splitCommandLine(c.line), c.args) << c.line;
 }
 
+TEST(KernelCommandLine, JoinIsTheInverseOfSplit) {
+  using V = std::vector<std::string>;
+  struct {
+    V args;
+    const char *line;
+  } cases[] = {
+      {V{"sqlplus"}, "sqlplus"},
+      {V{"sqlplusw", "scott@db"}, "sqlplusw scott@db"},
+      {V{"sqlplus", "@'C:\\My Scripts\\it's my.sql'"}, "sqlplus \"@'C:\\My Scripts\\it's my.sql'\""},
+      {V{"a\"b"}, "\"a\\\"b\""},
+      {V{"a\\\"b"}, "\"a\\\\\\\"b\""},  // backslashes before a quote double
+      {V{"end\\ here\\"}, "\"end\\ here\\\\\""},        // and before the closing quote
+      {V{"x", "", "y"}, "x \"\" y"},
+      {V{"tab\there"}, "\"tab\there\""},
+      {V{"c:\\a\\b"}, "c:\\a\\b"},
+      {V{}, ""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(kplat::joinCommandLine(c.args), c.line);
+    EXPECT_EQ(kplat::splitCommandLine(kplat::joinCommandLine(c.args)), c.args) << c.line;
+  }
+}
+
 TEST_F(KernelProcess, ArgumentsFolderAndRedirectedOutput) {
   std::string out = platform(dir / "out.txt");
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};

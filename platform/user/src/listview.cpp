@@ -515,6 +515,10 @@ LRESULT listViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int row = hitRow(*w, st, y);
       if (row >= 0 && (msg != WM_RBUTTONDOWN || !(st.items[size_t(row)].state & LVIS_SELECTED)))
         userSelect(*w, st, row, msg == WM_LBUTTONDOWN && (wp & MK_CONTROL));
+      // A click below the rows clears the selection.
+      if (row < 0 && msg == WM_LBUTTONDOWN && !(wp & MK_CONTROL))
+        for (size_t k = 0; k < st.items.size(); ++k)
+          if (st.items[k].state & LVIS_SELECTED) setState(*w, st, int(k), 0, LVIS_SELECTED);
       if (HWND p = parentOf(*w)) {
         NMHDR nm{h, UINT_PTR(w->id), msg == WM_LBUTTONDOWN ? NM_CLICK : msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_RCLICK};
         SendMessageA(p, WM_NOTIFY, WPARAM(w->id), reinterpret_cast<LPARAM>(&nm));
@@ -812,7 +816,7 @@ struct TvNode {
 struct TvState {
   TvNode root;
   TvNode *caret = nullptr;
-  HIMAGELIST images = nullptr;  // normal images, not owned
+  HIMAGELIST lists[3] = {};
 };
 
 TvState &tvState(Window &w) {
@@ -838,31 +842,144 @@ size_t countOf(const TvNode &n) {
   return c;
 }
 
+// The rows shown: the root's items and, under an expanded item, its own.
+struct TvRow {
+  TvNode *node;
+  int depth;
+};
+std::vector<TvRow> visibleRows(TvState &st) {
+  std::vector<TvRow> rows;
+  std::function<void(TvNode &, int)> walk = [&](TvNode &n, int depth) {
+    for (auto &k : n.kids) {
+      rows.push_back({k.get(), depth});
+      if (k->state & TVIS_EXPANDED) walk(*k, depth + 1);
+    }
+  };
+  walk(st.root, 0);
+  return rows;
+}
+
+int rowHeight(Window &w, TvState &st) {
+  int cx = 0, cy = 0;
+  if (st.lists[TVSIL_NORMAL]) ImageList_GetIconSize(st.lists[TVSIL_NORMAL], &cx, &cy);
+  return std::max(textHeight(w.h) + 2, cy + 1);
+}
+
+// Where a row's parts are: the button square, the image and the label.
+struct TvLayout {
+  RECT row, button, image, label;
+};
+TvLayout layoutOf(Window &w, TvState &st, const TvRow &r, int index) {
+  int rh = rowHeight(w, st), indent = 16;
+  int left = (r.depth + ((w.style & TVS_LINESATROOT) ? 1 : 0)) * indent + 2;
+  TvLayout l;
+  l.row = RECT{0, index * rh, w.width(), (index + 1) * rh};
+  l.button = RECT{left - indent + 4, l.row.top + (rh - 9) / 2, left - indent + 13, l.row.top + (rh - 9) / 2 + 9};
+  int cx = 0, cy = 0;
+  if (st.lists[TVSIL_NORMAL]) ImageList_GetIconSize(st.lists[TVSIL_NORMAL], &cx, &cy);
+  l.image = RECT{left, l.row.top + (rh - cy) / 2, left + cx, l.row.top + (rh - cy) / 2 + cy};
+  int textLeft = l.image.right + (cx ? 3 : 0);
+  SIZE sz{};
+  HDC dc = GetDC(w.h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(w.h, WM_GETFONT, 0, 0)));
+  GetTextExtentPoint32A(dc, r.node->text.c_str(), int(r.node->text.size()), &sz);
+  SelectObject(dc, old);
+  ReleaseDC(w.h, dc);
+  l.label = RECT{textLeft, l.row.top, textLeft + int(sz.cx) + 4, l.row.bottom};
+  return l;
+}
+
 void paintTree(Window &w, TvState &st, HDC dc) {
   RECT all{0, 0, w.width(), w.height()};
   FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(w.h, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
-  int cx = 0, cy = 0;
-  if (st.images) ImageList_GetIconSize(st.images, &cx, &cy);
-  int rh = std::max(textHeight(w.h) + 2, cy), y = 0;
-  std::function<void(TvNode &, int)> walk = [&](TvNode &n, int depth) {
-    for (auto &k : n.kids) {
-      RECT r{depth * 16 + 4, y, w.width(), y + rh};
-      bool sel = k.get() == st.caret;
-      if (st.images) {
-        ImageList_Draw(st.images, sel ? k->selImage : k->image, dc, r.left, y + (rh - cy) / 2, ILD_TRANSPARENT);
-        r.left += cx + 3;
+  auto rows = visibleRows(st);
+  bool focused = GetFocus() == w.h;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    TvNode *n = rows[i].node;
+    TvLayout l = layoutOf(w, st, rows[i], int(i));
+    if ((w.style & TVS_HASBUTTONS) && !n->kids.empty() && (rows[i].depth > 0 || (w.style & TVS_LINESATROOT))) {
+      FrameRect(dc, &l.button, GetSysColorBrush(COLOR_GRAYTEXT));
+      int my = (l.button.top + l.button.bottom) / 2, mx = (l.button.left + l.button.right) / 2;
+      RECT h{l.button.left + 2, my, l.button.right - 2, my + 1};
+      FillRect(dc, &h, GetSysColorBrush(COLOR_WINDOWTEXT));
+      if (!(n->state & TVIS_EXPANDED)) {
+        RECT v{mx, l.button.top + 2, mx + 1, l.button.bottom - 2};
+        FillRect(dc, &v, GetSysColorBrush(COLOR_WINDOWTEXT));
       }
-      if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-      SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-      DrawTextA(dc, k->text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-      y += rh;
-      walk(*k, depth + 1);
     }
-  };
-  walk(st.root, 0);
+    bool sel = n == st.caret;
+    if (st.lists[TVSIL_NORMAL])
+      ImageList_Draw(st.lists[TVSIL_NORMAL], sel ? n->selImage : n->image, dc, l.image.left, l.image.top,
+                     ILD_TRANSPARENT);
+    bool shown = sel && (focused || (w.style & TVS_SHOWSELALWAYS));
+    if (shown) FillRect(dc, &l.label, GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(shown && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT t{l.label.left + 2, l.label.top, l.label.right, l.label.bottom};
+    DrawTextA(dc, n->text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
   SelectObject(dc, oldFont);
+}
+
+HWND treeParent(const Window &w) { return w.parent ? w.parent : w.owner; }
+
+LRESULT treeNotify(Window &w, UINT code, NMHDR *hdr) {
+  HWND p = treeParent(w);
+  if (!p) return 0;
+  *hdr = NMHDR{w.h, UINT_PTR(w.id), code};
+  return SendMessageA(p, WM_NOTIFY, WPARAM(w.id), reinterpret_cast<LPARAM>(hdr));
+}
+
+void itemOf(const TvNode *n, TVITEMA &it) {
+  it.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+  it.hItem = reinterpret_cast<HTREEITEM>(const_cast<TvNode *>(n));
+  it.lParam = n ? n->param : 0;
+  it.state = n ? n->state : 0;
+}
+
+// Moves the caret, telling the parent when it changed.
+void moveCaret(Window &w, TvState &st, TvNode *n, UINT action) {
+  if (n == st.caret) return;
+  TvNode *old = st.caret;
+  if (old) old->state &= ~UINT(TVIS_SELECTED);
+  st.caret = n;
+  if (n) n->state |= TVIS_SELECTED;
+  InvalidateRect(w.h, nullptr, TRUE);
+  NMTREEVIEWA nm{};
+  nm.action = action;
+  itemOf(old, nm.itemOld);
+  itemOf(n, nm.itemNew);
+  treeNotify(w, TVN_SELCHANGEDA, &nm.hdr);
+}
+
+bool expand(Window &w, TvNode *n, UINT code) {
+  if (!n) return false;
+  UINT was = n->state;
+  switch (code & 0xF) {
+    case TVE_EXPAND: n->state |= TVIS_EXPANDED; break;
+    case TVE_COLLAPSE: n->state &= ~UINT(TVIS_EXPANDED); break;
+    case TVE_TOGGLE: n->state ^= TVIS_EXPANDED; break;
+    default: return false;
+  }
+  if (n->state != was) InvalidateRect(w.h, nullptr, TRUE);
+  return true;
+}
+
+// The row under a point and which part of it.
+TvNode *hitTest(Window &w, TvState &st, POINT p, UINT *flags) {
+  auto rows = visibleRows(st);
+  int rh = rowHeight(w, st);
+  int i = p.y >= 0 ? p.y / rh : -1;
+  *flags = TVHT_NOWHERE;
+  if (i < 0 || i >= int(rows.size()) || p.x < 0) return nullptr;
+  TvLayout l = layoutOf(w, st, rows[size_t(i)], i);
+  if (p.x >= l.button.left && p.x < l.button.right) *flags = TVHT_ONITEMBUTTON;
+  else if (p.x >= l.image.left && p.x < l.image.right) *flags = TVHT_ONITEMICON;
+  else if (p.x >= l.label.left && p.x < l.label.right) *flags = TVHT_ONITEMLABEL;
+  else if (p.x < l.image.left) *flags = TVHT_ONITEMINDENT;
+  else *flags = TVHT_ONITEMRIGHT;
+  return rows[size_t(i)].node;
 }
 
 }  // namespace
@@ -880,6 +997,57 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      InvalidateRect(h, nullptr, TRUE);
+      NMHDR nm{};
+      treeNotify(*w, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
+      return 0;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      SetFocus(h);
+      UINT flags = 0;
+      TvNode *n = hitTest(*w, st, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &flags);
+      if (n && flags == TVHT_ONITEMBUTTON && msg == WM_LBUTTONDOWN) {
+        expand(*w, n, TVE_TOGGLE);
+        return 0;
+      }
+      if (n && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT))) moveCaret(*w, st, n, TVC_BYMOUSE);
+      NMHDR nm{};
+      LRESULT r = treeNotify(*w, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, &nm);
+      // A double click opens or closes an item unless the parent took it.
+      if (msg == WM_LBUTTONDBLCLK && !r && n && !n->kids.empty()) expand(*w, n, TVE_TOGGLE);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      auto rows = visibleRows(st);
+      if (rows.empty()) return 0;
+      int at = 0;
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].node == st.caret) at = int(i);
+      TvNode *c = st.caret;
+      switch (wp) {
+        case VK_UP: at = std::max(0, at - 1); break;
+        case VK_DOWN: at = st.caret ? std::min(int(rows.size()) - 1, at + 1) : 0; break;
+        case VK_HOME: at = 0; break;
+        case VK_END: at = int(rows.size()) - 1; break;
+        case VK_RIGHT: if (c) expand(*w, c, TVE_EXPAND); return 0;
+        case VK_LEFT: if (c) expand(*w, c, TVE_COLLAPSE); return 0;
+        default: return 0;
+      }
+      moveCaret(*w, st, rows[size_t(at)].node, TVC_BYKEYBOARD);
+      return 0;
+    }
+    case TVM_GETIMAGELIST: return wp <= 2 ? reinterpret_cast<LRESULT>(st.lists[wp]) : 0;
+    case TVM_SETIMAGELIST: {
+      if (wp > 2) return 0;
+      HIMAGELIST old = st.lists[wp];
+      st.lists[wp] = reinterpret_cast<HIMAGELIST>(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
     case TVM_INSERTITEMA: {
       auto *in = reinterpret_cast<const TVINSERTSTRUCTA *>(lp);
       if (!in) return 0;
@@ -891,6 +1059,7 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (in->item.mask & TVIF_PARAM) n->param = in->item.lParam;
       if (in->item.mask & TVIF_IMAGE) n->image = in->item.iImage;
       if (in->item.mask & TVIF_SELECTEDIMAGE) n->selImage = in->item.iSelectedImage;
+      if (in->item.mask & TVIF_STATE) n->state = in->item.state & in->item.stateMask & TVIS_EXPANDED;
       TvNode *raw = n.get();
       auto &kids = parent->kids;
       if (in->hInsertAfter == TVI_FIRST) {
@@ -921,15 +1090,27 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
-    case TVM_GETCOUNT: return LRESULT(countOf(st.root));
-    case TVM_GETIMAGELIST: return wp == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(st.images) : 0;
-    case TVM_SETIMAGELIST: {
-      if (wp != TVSIL_NORMAL) return 0;
-      HIMAGELIST old = st.images;
-      st.images = reinterpret_cast<HIMAGELIST>(lp);
-      InvalidateRect(h, nullptr, TRUE);
-      return reinterpret_cast<LRESULT>(old);
+    case TVM_EXPAND: return expand(*w, nodeOf(st, reinterpret_cast<HTREEITEM>(lp)), UINT(wp));
+    case TVM_GETITEMRECT: {
+      auto *r = reinterpret_cast<RECT *>(lp);
+      if (!r) return FALSE;
+      TvNode *n = nodeOf(st, *reinterpret_cast<HTREEITEM *>(lp));
+      auto rows = visibleRows(st);
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (n && rows[i].node == n) {
+          TvLayout l = layoutOf(*w, st, rows[i], int(i));
+          *r = wp ? l.label : l.row;
+          return TRUE;
+        }
+      return FALSE;
     }
+    case TVM_HITTEST: {
+      auto *ht = reinterpret_cast<TVHITTESTINFO *>(lp);
+      if (!ht) return 0;
+      ht->hItem = reinterpret_cast<HTREEITEM>(hitTest(*w, st, ht->pt, &ht->flags));
+      return reinterpret_cast<LRESULT>(ht->hItem);
+    }
+    case TVM_GETCOUNT: return LRESULT(countOf(st.root));
     case TVM_GETNEXTITEM: {
       TvNode *n = nodeOf(st, reinterpret_cast<HTREEITEM>(lp));
       TvNode *out = nullptr;
@@ -951,6 +1132,17 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == TVGN_PREVIOUS && it != kids.begin()) out = (it - 1)->get();
           }
           break;
+        case TVGN_FIRSTVISIBLE:
+        case TVGN_NEXTVISIBLE: {
+          auto rows = visibleRows(st);
+          if (wp == TVGN_FIRSTVISIBLE) {
+            out = rows.empty() ? nullptr : rows.front().node;
+          } else if (n) {
+            for (size_t i = 0; i + 1 < rows.size(); ++i)
+              if (rows[i].node == n) out = rows[i + 1].node;
+          }
+          break;
+        }
         default: break;
       }
       return reinterpret_cast<LRESULT>(out);
@@ -958,8 +1150,10 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TVM_SELECTITEM: {
       TvNode *n = nodeOf(st, reinterpret_cast<HTREEITEM>(lp));
       if (lp && !n) return FALSE;
-      st.caret = n;
-      InvalidateRect(h, nullptr, TRUE);
+      if (wp != TVGN_CARET) return FALSE;
+      // Selecting an item opens the items above it.
+      for (TvNode *p = n ? n->parent : nullptr; p && p != &st.root; p = p->parent) p->state |= TVIS_EXPANDED;
+      moveCaret(*w, st, n, TVC_UNKNOWN);
       return TRUE;
     }
     case TVM_GETITEMA:
@@ -973,11 +1167,14 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (it->mask & TVIF_IMAGE) it->iImage = n->image;
         if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selImage;
         if (it->mask & TVIF_CHILDREN) it->cChildren = int(n->kids.size());
+        if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : ~0U);
       } else {
         if (it->mask & TVIF_TEXT) n->text = it->pszText ? it->pszText : "";
         if (it->mask & TVIF_PARAM) n->param = it->lParam;
         if (it->mask & TVIF_IMAGE) n->image = it->iImage;
         if (it->mask & TVIF_SELECTEDIMAGE) n->selImage = it->iSelectedImage;
+        if (it->mask & TVIF_STATE)
+          n->state = (n->state & ~(it->stateMask & TVIS_EXPANDED)) | (it->state & it->stateMask & TVIS_EXPANDED);
         InvalidateRect(h, nullptr, TRUE);
       }
       return TRUE;

@@ -365,3 +365,47 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
   it.lParam = LPARAM(data);
   return BOOL(::SendMessageA(m_hWnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it)));
 }
+
+HTREEITEM CTreeCtrl::InsertItem(UINT mask, LPCSTR text, int image, int selectedImage, UINT state, UINT stateMask,
+                                LPARAM lParam, HTREEITEM parent, HTREEITEM after) {
+  TVINSERTSTRUCTA ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = after;
+  ins.item.mask = mask;
+  ins.item.pszText = const_cast<LPSTR>(text);
+  ins.item.iImage = image;
+  ins.item.iSelectedImage = selectedImage;
+  ins.item.state = state;
+  ins.item.stateMask = stateMask;
+  ins.item.lParam = lParam;
+  return InsertItem(&ins);
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT stateMask) const {
+  TVITEMA it{};
+  it.mask = TVIF_STATE;
+  it.hItem = item;
+  it.stateMask = stateMask;
+  return ::SendMessageA(m_hWnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it)) ? it.state & stateMask : 0;
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr; }
+
+BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
+  return BOOL(::SendMessageA(m_hWnd, TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)));
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {
+  if (!rect) return FALSE;
+  *reinterpret_cast<HTREEITEM *>(rect) = item;
+  return BOOL(::SendMessageA(m_hWnd, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(rect)));
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT *flags) const {
+  TVHITTESTINFO ht{};
+  ht.pt = pt;
+  HTREEITEM h = reinterpret_cast<HTREEITEM>(::SendMessageA(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
+  if (flags) *flags = ht.flags;
+  return h;
+}
+
