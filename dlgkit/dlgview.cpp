@@ -341,8 +341,10 @@ void CStandardDialogView::DisplayFrameWindow(int nItem) {
     WINDOWPLACEMENT wp{};
     if (GetRegistryFramePos(wp)) frame->SetWindowPlacement(&wp);
   }
-  m_list.EnsureVisible(nItem, FALSE);
-  m_list.SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (nItem != -1) {  // -1 would select every row
+    m_list.EnsureVisible(nItem, FALSE);
+    m_list.SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
   m_list.Invalidate();
   m_list.SetFocus();
   m_list.SetRedraw(TRUE);

@@ -267,6 +267,8 @@ const char *const kGlyphStep[7] = {"#...#", "##..#", "###.#", "#####", "###.#", 
 const char *const kGlyphPause[7] = {"##.##", "##.##", "##.##", "##.##", "##.##", "##.##", "##.##"};
 const char *const kGlyphReturn[7] = {"..#..", ".##..", "#####", ".##.#", "..#.#", "....#", "####."};
 const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
+const char *const kGlyphList[7] = {"#####", ".....", "#####", ".....", "#####", ".....", "#####"};
+const char *const kGlyphLock[7] = {".###.", "#...#", "#...#", "#####", "##.##", "##.##", "#####"};
 
 // Prefixes of the console's round buttons; the leading number is the diameter.
 const char *const kConsoleButtonSets[] = {
@@ -423,6 +425,19 @@ int main(int argc, char **argv) {
   for (const auto &[stem, glyph] : replaySets)
     ok &= writeShapedSet(dir, stem, disc16, 16, 16, glyph, 1, "U.bmp", "D.bmp", nullptr, "X.bmp");
   ok &= writeShapeMask(dir, "topiconm.bmp", disc32, 32, 32);
+  // The detail lists' tool bar pictures, each with its mask (SLIST.bmp with the frames' below).
+  const struct {
+    const char *picture, *mask;
+    Rgb face, light;
+    const char *const *glyph;
+  } lists[] = {{"shlist.bmp", "shlistm.bmp", {176, 56, 32}, {232, 144, 120}, kGlyphList},
+               {"SWLIST.bmp", "SWLISTM.bmp", {160, 120, 16}, {232, 200, 104}, kGlyphList},
+               {"llist.bmp", "llistm.bmp", {96, 96, 112}, {176, 176, 192}, kGlyphLock}};
+  for (const auto &l : lists) {
+    ok &= writeShapeMask(dir, l.mask, disc32, 32, 32);
+    ok &= writeBmp(dir + "/" + l.picture, 32, 32,
+                   shapedState(disc32, 32, 32, l.face, l.light, false, l.glyph, 3, {255, 255, 255}));
+  }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
 

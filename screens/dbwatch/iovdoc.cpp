@@ -18,6 +18,10 @@
 #include "zddbstmt.h"
 #include "zdnode.h"
 
+
+// The list views of this library by their class name; NULL for others.
+CRuntimeClass *dbwOwnListClass(LPCSTR name);
+
 namespace {
 const char kSourceIov[] = "DOC_IOV";
 const char kSourceOri[] = "DOC_ORI";
@@ -132,7 +136,9 @@ int COracleInstanceDocument::SortLexical(CConnectionDocument &other) {
 }
 
 CRuntimeClass *COracleInstanceDocument::GetDetailListViewClass(LPCSTR lpszViewClass) {
-  return lpszViewClass ? CRuntimeClass::FromName(lpszViewClass) : nullptr;
+  if (!lpszViewClass) return nullptr;
+  if (CRuntimeClass *own = dbwOwnListClass(lpszViewClass)) return own;  // before other libraries' namesakes
+  return CRuntimeClass::FromName(lpszViewClass);
 }
 
 CDocumentPage *COracleInstanceDocument::OpenDetailList(CRuntimeClass *pViewClass) {

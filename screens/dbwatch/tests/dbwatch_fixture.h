@@ -19,6 +19,7 @@
 #include "dbwatch.h"
 #include "dlgtempl.h"
 #include "keyring.h"
+#include "kgaugefixture.h"
 #include "kframes.h"
 #include "kregkeys.h"
 #include "kstdapp.h"
@@ -117,6 +118,16 @@ inline void startApp() {
   ASSERT_TRUE(app().InitInstance());
   app().m_pListTemplate = new CVirtualDialogDocTemplate;
   app().AddDocTemplate(app().m_pListTemplate);
+}
+
+// What the list windows' tests set before their first window: time zone,
+// locale, and the tool bar's toggle control registered.
+inline void listSuiteSetUp() {
+  setenv("TZ", "UTC", 1);
+  setenv("LC_ALL", "C", 1);
+  tzset();
+  kgaugetest::ProgramRun r = kgaugetest::registerModules({"VUZARU.OCX"});
+  ASSERT_EQ(r.code, 0) << r.err;
 }
 
 class AppEnvironment : public ::testing::Environment {

@@ -4,6 +4,7 @@
 // documents, the click stubs, the list commands and their open step, the
 // connect dialog on a machine folder, and the Oracle dialog base.
 #include "dbwatch_fixture.h"
+#include "dbwlists.h"
 
 #include <cmath>
 #include <cstring>
@@ -567,18 +568,7 @@ TEST_F(Pieces, BroadcastRunsTheDialogOnTheConsoleNode) {
 
 }  // namespace
 
-// The list views the commands look up by name, as their libraries will
-// provide them.
-class CViewSessionList : public CView {
-  DECLARE_DYNCREATE(CViewSessionList)
-  void OnDraw(CDC *) override {}
-};
-IMPLEMENT_DYNCREATE(CViewSessionList, CView)
-class CViewSessionWait : public CView {
-  DECLARE_DYNCREATE(CViewSessionWait)
-  void OnDraw(CDC *) override {}
-};
-IMPLEMENT_DYNCREATE(CViewSessionWait, CView)
+// A list view the commands look up by name, as its library will provide it.
 class CViewSegmentList : public CView {
   DECLARE_DYNCREATE(CViewSegmentList)
   void OnDraw(CDC *) override {}
@@ -608,11 +598,11 @@ TEST_F(Pieces, ListCommandsAndTheSharedOpenStep) {
 
   EXPECT_EQ(doc->OpenDetailList(nullptr), nullptr);
   EXPECT_EQ(app().listRequests, 0);
-  doc->OpenDetailList(RUNTIME_CLASS(CViewSessionList));
+  doc->OpenDetailList(DBW_CLASS(CViewSessionList));
   ASSERT_EQ(app().listRequests, 1);
   const auto &req = app().lastListRequest;
   EXPECT_EQ(req.folder, doc);
-  EXPECT_EQ(req.view, RUNTIME_CLASS(CViewSessionList));
+  EXPECT_EQ(req.view, DBW_CLASS(CViewSessionList));
   EXPECT_EQ(req.doc, RUNTIME_CLASS(CKInstOvwDlgDocument));
   EXPECT_EQ(req.id, 0u);
   EXPECT_EQ(req.frame, nullptr);
@@ -625,9 +615,9 @@ TEST_F(Pieces, ListCommandsAndTheSharedOpenStep) {
     int requests;
     CRuntimeClass *view;
   } rows[] = {
-      {"session list", [&] { doc->DoSessionList(); }, FALSE, 1, RUNTIME_CLASS(CViewSessionList)},
+      {"session list", [&] { doc->DoSessionList(); }, FALSE, 1, DBW_CLASS(CViewSessionList)},
       {"session list while replaying", [&] { doc->DoSessionList(); }, TRUE, 0, nullptr},
-      {"session waits while replaying", [&] { doc->DoSessionWaitList(); }, TRUE, 1, RUNTIME_CLASS(CViewSessionWait)},
+      {"session waits while replaying", [&] { doc->DoSessionWaitList(); }, TRUE, 1, DBW_CLASS(CViewSessionWait)},
       {"a list whose view is not built", [&] { doc->DoActivityRollbackSegments(); }, FALSE, 0, nullptr},
   };
   for (const Row &r : rows) {
