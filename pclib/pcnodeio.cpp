@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kplatform.h"
 #include "pccache.h"
 #include "pcdata.h"
 #include "pcnodepc.h"
@@ -31,33 +32,14 @@ bool requestRecord(PZDMSGHDR hdr, void *out, size_t size) {
   return true;
 }
 
-// One argument of a command line, quoted so that the platform's split gives
-// it back as it is.
-std::string quoteArg(const std::string &arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  size_t slashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++slashes;
-      continue;
-    }
-    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, '\\');
-  out += '"';
-  return out;
-}
-
 // Starts program (found on the search path) with args, without waiting,
 // in folder when it is not empty.  True when it started.
 bool startProgram(const char *program, const std::vector<std::string> &args, const char *folder) {
   char found[MAX_PATH];
   if (!program || !program[0] || !SearchPathA(nullptr, program, nullptr, sizeof found, found, nullptr)) return false;
-  std::string line = quoteArg(found);
-  for (const auto &a : args) line += " " + quoteArg(a);
+  std::vector<std::string> argv{found};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string line = kplat::joinCommandLine(argv);
   STARTUPINFOA startup;
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
