@@ -37,7 +37,10 @@ struct TempDir {
     char t[] = "/tmp/pccache-XXXXXX";
     path = mkdtemp(t);
   }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  ~TempDir() {
+    std::error_code ignored;  // a destructor must not throw
+    std::filesystem::remove_all(path, ignored);
+  }
 };
 
 class PcCache : public ::testing::Test {
