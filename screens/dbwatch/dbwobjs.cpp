@@ -481,7 +481,16 @@ void CViewTimeFail::OnUpdate(CView *, LPARAM, CObject *) {
 void CViewTimeFail::OnSize(UINT nType, int cx, int cy) { CStandardDialogView::OnSize(nType, cx, cy); }
 
 void CViewTimeFail::OnClickListCtrl() {
-  if (m_list.GetItemCount() == 0) return;
+  KSqlLaunch launch;
+  if (!ComposeLaunch(launch)) return;
+  if (!KStartSqlTool(launch)) {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox("Error executing SQL Plus!", "SQL Execution Error", MB_ICONEXCLAMATION);
+  }
+}
+
+BOOL CViewTimeFail::ComposeLaunch(KSqlLaunch &launch) {
+  if (m_list.GetItemCount() == 0) return FALSE;
   LPCSTR source = GetSourceName();
   HKEY key = nullptr;
   LONG rc = ::RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, KEY_READ, &key);
@@ -499,13 +508,12 @@ void CViewTimeFail::OnClickListCtrl() {
   rc = ::RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Oracle", 0, KEY_READ, &key);
   CKEventLog::PostEventMessage(EVT_DEBUG, nullptr, this, source, __LINE__, "Attempt to open Software\\Oracle = %ld",
                                long(rc));
-  if (rc != ERROR_SUCCESS) return;
+  if (rc != ERROR_SUCCESS) return FALSE;
   CString tool;
   BOOL haveTool = readMachineText(key, "EXECUTE_SQL", tool, &rc);
   ::RegCloseKey(key);
   CKEventLog::PostEventMessage(EVT_DEBUG, nullptr, this, source, __LINE__, "Attempt to get EXECUTE_SQL = %ld",
                                long(rc));
-  KSqlLaunch launch;
   if (!haveTool) {
     launch.args.push_back("sqlplus");
   } else {
@@ -524,10 +532,7 @@ void CViewTimeFail::OnClickListCtrl() {
         launch.args.push_back(item < 0 ? std::string("NULL") : std::string(LPCSTR(m_list.GetItemText(item, column))));
     }
   }
-  if (!KStartSqlTool(launch)) {
-    ::MessageBeep(MB_ICONEXCLAMATION);
-    MessageBox("Error executing SQL Plus!", "SQL Execution Error", MB_ICONEXCLAMATION);
-  }
+  return TRUE;
 }
 
 BOOL KStartSqlTool(const KSqlLaunch &launch) {

@@ -162,6 +162,15 @@ class CSynonymFilterDialog : public CObjectFilterDialog {
   CString GetFilterTblSchema() const { return m_strFilterTblSchema; }
 };
 
+// The SQL tool's command for a launch: the argument vector and the login
+// for its standard input (empty: none).
+struct KSqlLaunch {
+  std::vector<std::string> args;
+  CString login;
+};
+// Starts the tool with the login written into a pipe on its standard input.
+BOOL KStartSqlTool(const KSqlLaunch &launch);
+
 // "Time Fail Details": segments expected to fail, and the SQL tool on one.
 class CViewTimeFail : public CInstOvwDlgView {
   DECLARE_DYNCREATE(CViewTimeFail)
@@ -173,18 +182,12 @@ class CViewTimeFail : public CInstOvwDlgView {
   void OnInitialUpdate() override;
   void OnUpdate(CView *pSender, LPARAM lHint, CObject *pHint) override;
   void OnClickListCtrl() override;
+  // The launch a double click starts (its debug and user events posted);
+  // FALSE when nothing is to start.
+  BOOL ComposeLaunch(KSqlLaunch &launch);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 };
-
-// The SQL tool's command for a launch: the argument vector and the login
-// for its standard input (empty: none).
-struct KSqlLaunch {
-  std::vector<std::string> args;
-  CString login;
-};
-// Starts the tool with the login written into a pipe on its standard input.
-BOOL KStartSqlTool(const KSqlLaunch &launch);
 
 // The collector configuration record from the dialog's control states.
 struct KBgConfigInput {
