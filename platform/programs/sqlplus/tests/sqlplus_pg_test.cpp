@@ -86,7 +86,9 @@ TEST(SqlPlus, ScriptWithTheLoginOnAPipeLogsOnWithoutAsking) {
 
   Tmux t;
   // The segment the script shows: one of the packages' own tables.
-  t.start(Tmux::quote(kBin + "/sqlplus") + " " + Tmux::quote("@'" + script + "'") + " PG_DEFAULT " +
+  // Started without the fixture's secrets in its environment, as a console would start it.
+  t.start("env -u K_PG_PASSWORD -u K_PG_ADMIN_PASSWORD -u PGPASSWORD " + Tmux::quote(kBin + "/sqlplus") + " " +
+          Tmux::quote("@'" + script + "'") + " PG_DEFAULT " +
           Tmux::quote("K$BGPROC") + " DRIVER_CONFIG < " + Tmux::quote(fifo.string()));
   int fd = -1;
   for (int i = 0; i < 200 && fd < 0; ++i) {
@@ -107,9 +109,13 @@ TEST(SqlPlus, ScriptWithTheLoginOnAPipeLogsOnWithoutAsking) {
   EXPECT_EQ(screen.find(password), std::string::npos);
 
   // The password is in no command line or environment of the launcher or psql.
-  std::vector<std::string> pids = processesWith("KTFAIL1");
-  for (const std::string &p : processesWith("application_name=")) pids.push_back(p);
-  EXPECT_GE(pids.size(), 2u);
+  std::vector<std::string> pids;
+  for (const std::string &p : processesWith("DRIVER_CONFIG")) {
+    std::string line = procText(p, "cmdline");
+    if (line.rfind(kBin + "/sqlplus ", 0) == 0 || line.find("psql --dbname=") != std::string::npos)
+      pids.push_back(p);
+  }
+  EXPECT_EQ(pids.size(), 2u);
   for (const std::string &p : pids) {
     SCOPED_TRACE(procText(p, "cmdline"));
     EXPECT_EQ(procText(p, "cmdline").find(password), std::string::npos);
