@@ -4,6 +4,7 @@
 // recording program, and the collector record built from control states.
 #include "dbwatch_fixture.h"
 #include "dbwobjs.h"
+#include "dbwobjs_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -391,6 +392,72 @@ TEST_F(ObjectLists, SqlToolLaunchVectorsAndLogin) {
   EXPECT_EQ(beeps, V{std::to_string(MB_ICONEXCLAMATION)});
   kuser::setMessageBeepHook(nullptr);
   ktest::deleteTree(HKEY_LOCAL_MACHINE, "Software\\Oracle");
+}
+
+// An overview that can be put in replay.
+class CReplayOverview : public CLoginOverview {
+ public:
+  BOOL replaying = FALSE;
+  BOOL IsInReplayMode() override { return replaying; }
+};
+
+TEST_F(ObjectLists, ListCommandsFilterOperationsAndTheCollectorDialog) {
+  auto *doc = new CReplayOverview;
+  using dbwobjs::click;
+  using dbwobjs::whenDialog;
+  auto apply = [](HWND d) { dbwobjs::applyFilter(d, dbwobjs::kSegmentIds, {"A%", "", "", ""}, false); };
+  auto applySynonym = [](HWND d) { dbwobjs::applyFilter(d, dbwobjs::kSynonymIds, {"S%", "", "", ""}, false); };
+  struct Row {
+    const char *what;
+    std::function<void()> command;
+    CRuntimeClass *view;
+  } rows[] = {
+      {"temporary segments", [&] { doc->DoActivityTemporarySegments(); }, DBW_CLASS(CViewTempSegment)},
+      {"database links", [&] { doc->DoObjectDbLinkList(); }, DBW_CLASS(CViewDBLinkList)},
+      {"segments after Apply",
+       [&] {
+         whenDialog(main, "Segment List Filters", apply);
+         doc->DoObjectSegmentList();
+       },
+       DBW_CLASS(CViewSegmentList)},
+      {"synonyms after Apply",
+       [&] {
+         whenDialog(main, "Synonym List Filters", applySynonym);
+         doc->DoObjectSynonymList();
+       },
+       DBW_CLASS(CViewSynonymList)},
+  };
+  for (BOOL replaying : {FALSE, TRUE}) {
+    doc->replaying = replaying;
+    for (const Row &r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (replaying ? " while replaying" : ""));
+      app().listRequests = 0;
+      r.command();
+      EXPECT_EQ(app().listRequests, replaying ? 0 : 1);
+      if (!replaying) {
+        EXPECT_EQ(app().lastListRequest.view, r.view);
+      }
+    }
+  }
+  doc->replaying = FALSE;
+  EXPECT_EQ(std::string(doc->GetSegmentName()), "A%");
+  EXPECT_EQ(std::string(doc->GetSynonymName()), "S%");
+
+  // The filter operations: TRUE only for Apply; the collector dialog only for OK.
+  whenDialog(main, "Segment List Filters", [](HWND d) { click(d, 1996); });
+  EXPECT_FALSE(doc->DisplaySegmentFilterDlg());
+  whenDialog(main, "Synonym List Filters", [](HWND d) { click(d, 1996); });
+  EXPECT_FALSE(doc->DisplaySynonymFilterDlg());
+  whenDialog(main, "Segment List Filters", apply);
+  EXPECT_TRUE(doc->DisplaySegmentFilterDlg());
+  whenDialog(main, "Configure Oracle Probecore", [](HWND d) { click(d, IDOK); });
+  EXPECT_TRUE(doc->DisplayBgProcessStatus());
+  whenDialog(main, "Configure Oracle Probecore", [](HWND d) { click(d, 2003); });
+  EXPECT_FALSE(doc->DisplayBgProcessStatus());
+  CVirtualDialogDocTemplate *t = app().m_pListTemplate;
+  for (POSITION pos = t->GetFirstDocPosition(); pos; pos = t->GetFirstDocPosition())
+    t->GetNextDoc(pos)->OnCloseDocument();
+  delete doc;
 }
 
 // ---- The collector record -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // through replaced procedures that show what reached them.
 #include "dbwatch_fixture.h"
 #include "dbwobjs.h"
+#include "dbwobjs_fixture.h"
 
 #include <filesystem>
 #include <set>
@@ -19,36 +20,12 @@ using dbwtest::has;
 
 const char kDbName[] = "k_dbwatch_objects";
 
-// What a timer does to a dialog once it is up (inside its modal loop).
-std::string g_caption;
-std::function<void(HWND)> g_onDialog;
-void CALLBACK dialogTimer(HWND wnd, UINT, UINT_PTR id, DWORD) {
-  HWND dlg = FindWindowA(nullptr, g_caption.c_str());
-  if (!dlg) return;
-  KillTimer(wnd, id);
-  auto act = g_onDialog;
-  act(dlg);
-}
-void whenDialog(CWnd *owner, const char *caption, std::function<void(HWND)> act) {
-  g_caption = caption;
-  g_onDialog = std::move(act);
-  SetTimer(owner->m_hWnd, 91, 20, dialogTimer);
-}
-
-std::string textOf(HWND dlg, int id) {
-  char buf[256] = {};
-  GetDlgItemTextA(dlg, id, buf, sizeof buf);
-  return buf;
-}
-void click(HWND dlg, int id) { SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dlg, id))); }
-// Fills the four edits (in the table's order) and applies, with "Save Filters" as given.
-void applyFilter(HWND dlg, const std::vector<int> &ids, const std::vector<std::string> &values, bool save) {
-  for (size_t i = 0; i < ids.size(); ++i) SetDlgItemTextA(dlg, ids[i], values[i].c_str());
-  SendMessageA(GetDlgItem(dlg, 1994), BM_SETCHECK, save ? BST_CHECKED : BST_UNCHECKED, 0);
-  click(dlg, 1995);
-}
-const std::vector<int> kSegmentIds = {1884, 1883, 1885, 1886};
-const std::vector<int> kSynonymIds = {1884, 1883, 1891, 1890};
+using dbwobjs::applyFilter;
+using dbwobjs::click;
+using dbwobjs::kSegmentIds;
+using dbwobjs::kSynonymIds;
+using dbwobjs::textOf;
+using dbwobjs::whenDialog;
 
 class ObjectsPg : public dbwtest::PgScreenTest {
  protected:

@@ -1,0 +1,51 @@
+// Driving the modal dialogs that the code under test opens itself: a timer
+// finds the dialog by its caption inside the modal loop and acts on it.
+#pragma once
+#include <afxwin.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dbwobjs {
+
+inline std::string &pendingCaption() {
+  static std::string caption;
+  return caption;
+}
+inline std::function<void(HWND)> &pendingAction() {
+  static std::function<void(HWND)> act;
+  return act;
+}
+inline void CALLBACK dialogTimer(HWND wnd, UINT, UINT_PTR id, DWORD) {
+  HWND dlg = FindWindowA(nullptr, pendingCaption().c_str());
+  if (!dlg) return;
+  KillTimer(wnd, id);
+  auto act = pendingAction();
+  act(dlg);
+}
+// Runs act on the dialog of that caption once it is up.
+inline void whenDialog(CWnd *owner, const char *caption, std::function<void(HWND)> act) {
+  pendingCaption() = caption;
+  pendingAction() = std::move(act);
+  SetTimer(owner->m_hWnd, 91, 20, dialogTimer);
+}
+
+inline std::string textOf(HWND dlg, int id) {
+  char buf[256] = {};
+  GetDlgItemTextA(dlg, id, buf, sizeof buf);
+  return buf;
+}
+inline void click(HWND dlg, int id) {
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dlg, id)));
+}
+// Fills the edits (in the table's order) and applies, with "Save Filters" as given.
+inline void applyFilter(HWND dlg, const std::vector<int> &ids, const std::vector<std::string> &values, bool save) {
+  for (size_t i = 0; i < ids.size(); ++i) SetDlgItemTextA(dlg, ids[i], values[i].c_str());
+  SendMessageA(GetDlgItem(dlg, 1994), BM_SETCHECK, save ? BST_CHECKED : BST_UNCHECKED, 0);
+  click(dlg, 1995);
+}
+inline const std::vector<int> kSegmentIds = {1884, 1883, 1885, 1886};
+inline const std::vector<int> kSynonymIds = {1884, 1883, 1891, 1890};
+
+}  // namespace dbwobjs
