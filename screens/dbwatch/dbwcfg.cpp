@@ -119,11 +119,6 @@ kuser::Resources s_resources(
                       {IDC_BG_UPDATE, "BUTTON", "&Update", kButton | WS_DISABLED, 126, 272, 56, 18},
                       {IDC_BG_CANCEL, "BUTTON", "&Cancel", kButton, 212, 272, 56, 18}}}}});
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
-
 void copyText(char *dst, size_t cap, LPCSTR text) { snprintf(dst, cap, "%s", text ? text : ""); }
 
 void formatDate(char *dst, size_t cap, const int v[6]) {
@@ -132,12 +127,6 @@ void formatDate(char *dst, size_t cap, const int v[6]) {
 
 void userEvent(CDialog *dlg, LPCSTR action, CString title) {
   CKEventLog::PostUserEvent(dlg, action, title, kSource, __LINE__, "%s", "");
-}
-
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
 }
 
 void readDate(CfpDateTime *field, int v[6]) {
@@ -308,12 +297,12 @@ BOOL CBgProcessStatusDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CBgProcessStatusDialog::OnChange() {
   if (m_bSettingDates) return;  // the dialog's own writes
-  CKWaitCursor wait(mainWindow());
+  CKWaitCursor wait(dbw::MainWindow());
   if (UpdateData(TRUE)) m_btnUpdate.EnableWindow(TRUE);
 }
 
 void CBgProcessStatusDialog::RefreshStatus() {
-  CKWaitCursor wait(mainWindow());
+  CKWaitCursor wait(dbw::MainWindow());
   struct Setting {
     Setting() { m_bSettingDates = TRUE; }
     ~Setting() { m_bSettingDates = FALSE; }
@@ -350,8 +339,8 @@ void CBgProcessStatusDialog::RefreshStatus() {
     m_strDetailStatus = s.detail_status();
     m_strDebugStatus = s.debug_status();
     m_strKeepStatus = s.keep_pkgs();
-    m_strIntervalStatus = fmt("%.0f", s.collect_interval());
-    m_strJobNumber = fmt("%.0f", s.job_no());
+    m_strIntervalStatus = dbw::FormatNumber("%.0f", s.collect_interval());
+    m_strJobNumber = dbw::FormatNumber("%.0f", s.job_no());
     CTime started = CKTime::GetOracleCTime(s.start_sysdate());
     m_strStartedAt = started.Format(" %x ") + CKTime::GetTimeInAMPM(started);
   }
@@ -365,7 +354,7 @@ void CBgProcessStatusDialog::RefreshStatus() {
   m_strSegwatchConfig = m_strSegwatch = c.segwatch() == "NO_SEGWATCH" ? CString("OFF") : c.segwatch();
   m_strKeepConfig = OnOffText(c.keep_pkgs());
   m_nKeep = IsOffText(c.keep_pkgs()) ? 1 : 0;
-  m_strIntervalConfig = m_strIntervalNew = fmt("%.0f", c.collect_interval());
+  m_strIntervalConfig = m_strIntervalNew = dbw::FormatNumber("%.0f", c.collect_interval());
   m_strDetailConfig = c.detail_mode();
   m_nDetailMode = ::IsWindow(m_listDetail.m_hWnd) ? m_listDetail.FindStringExact(-1, c.detail_mode()) : -1;
   if (m_nDetailMode < 0) m_nDetailMode = -1;
@@ -398,7 +387,7 @@ C_driver_config_rectype CBgProcessStatusDialog::BuildConfig() {
 
 void CBgProcessStatusDialog::OnUpdate() {
   userEvent(this, "OnUpdate()", GetDocumentTitleString());
-  CKWaitCursor wait(mainWindow());
+  CKWaitCursor wait(dbw::MainWindow());
   if (!UpdateData(TRUE)) return;
   COracleInstanceDocument *doc = GetOracleInstanceDocument();
   if (doc && doc->IsConnected() && GetZdDb()) {

@@ -61,17 +61,6 @@ kuser::Resources s_resources(kuser::thisModule(),
                                                                              "Synonym List Filters",
                                                                              kSynonymLabels, kSynonymIds)}});
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
-
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
-
 template <size_t N>
 constexpr int count(const KListColumn (&)[N]) {
   return int(N);
@@ -104,7 +93,7 @@ const KListColumn kTimeFailColumns[] = {{"Schema", FALSE, FALSE},      {"Name", 
 void initialColumns(CStandardDialogView *view, const KListColumn *columns, int n) {
   view->UpdateData(FALSE);
   view->SetInitialFrameSettings();
-  CKWaitCursor wait(mainWindow());
+  CKWaitCursor wait(dbw::MainWindow());
   klist::InsertColumns(view, columns, n);
 }
 
@@ -219,7 +208,7 @@ void CViewSegmentList::FormatRow(int r, CStringArray &c) {
   c[1] = s.seg_name();
   c[2] = s.seg_tbsname();
   c[3] = s.seg_type();
-  c[4] = fmt("%1.0f", s.seg_size_KB());
+  c[4] = dbw::FormatNumber("%1.0f", s.seg_size_KB());
 }
 
 void CViewSegmentList::DisplayFilterDialog() {
@@ -253,7 +242,7 @@ void CViewTempSegment::FormatRow(int r, CStringArray &c) {
   c[1] = s.seg_schema();
   c[2] = s.seg_name();
   c[3] = s.seg_type();
-  c[4] = fmt("%1.0f", s.seg_size_KB());
+  c[4] = dbw::FormatNumber("%1.0f", s.seg_size_KB());
 }
 
 IMPLEMENT_DYNCREATE(CViewSynonymList, CObjectFilterView)
@@ -363,7 +352,7 @@ BOOL CObjectFilterDialog::OnInitDialog() {
   CFilterDialog::OnInitDialog();
   for (int i = 0; i < 4; ++i)
     if (::IsWindow(m_edits[i].m_hWnd)) m_edits[i].LimitText(m_fields[i].limit);
-  CKWaitCursor wait(mainWindow());
+  CKWaitCursor wait(dbw::MainWindow());
   LoadFilters();
   UpdateData(FALSE);
   return TRUE;
@@ -469,7 +458,7 @@ void CViewTimeFail::OnUpdate(CView *, LPARAM, CObject *) {
         c[3] = s.seg_tbsname();
         c[4] = s.seg_failreason();
         c[5] = s.seg_faildate();
-        c[6] = fmt("%1.0f", s.seg_failmin());
+        c[6] = dbw::FormatNumber("%1.0f", s.seg_failmin());
       },
       [this](int item) { RefreshPFrame(item); }, fetch,
       [&] {

@@ -22,6 +22,18 @@ class CfpDateTime;
 
 namespace dbw {
 
+// The application's main window (for the wait cursor).
+inline CWnd *MainWindow() {
+  CWinThread *thread = AfxGetThread();
+  return thread ? thread->GetMainWnd() : nullptr;
+}
+// A number in a printf format.
+inline CString FormatNumber(LPCSTR format, double value) {
+  CString s;
+  s.Format(format, value);
+  return s;
+}
+
 // The segment and synonym windows: four filter texts, every fill fetches.
 class CObjectFilterView : public CInstOvwDlgView {
   DECLARE_DYNAMIC(CObjectFilterView)

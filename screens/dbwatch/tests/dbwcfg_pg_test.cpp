@@ -4,6 +4,7 @@
 // collection, Update and its refusal, what enables Update, and a screenshot.
 #include "dbwatch_fixture.h"
 #include "dbwobjs.h"
+#include "dbwobjs_fixture.h"
 
 #include <filesystem>
 
@@ -17,19 +18,17 @@ using dbwtest::CTestOverview;
 using dbwtest::has;
 
 const char kDbName[] = "k_dbwatch_collector";
-const UINT WM_SCRIPT = WM_APP + 29;
 
-class CScriptedStatus : public dbw::CBgProcessStatusDialog {
+class CScriptedStatus : public dbwobjs::CScripted<dbw::CBgProcessStatusDialog> {
  public:
-  using CBgProcessStatusDialog::CBgProcessStatusDialog;
-  std::function<void(CScriptedStatus &)> script;
+  using CScripted::CScripted;
 
   CString text(int id) {
     CString s;
     GetDlgItem(id)->GetWindowText(s);
     return s;
   }
-  void click(int id) { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(id)->m_hWnd)); }
+  void click(int id) { dbwobjs::click(m_hWnd, id); }
   void select(int id, const char *entry) {
     auto *list = static_cast<CComboBox *>(GetDlgItem(id));
     list->SetCurSel(list->FindStringExact(-1, entry));
@@ -43,42 +42,22 @@ class CScriptedStatus : public dbw::CBgProcessStatusDialog {
   }
   BOOL enabled(int id) { return GetDlgItem(id)->IsWindowEnabled(); }
   BOOL visible(int id) { return GetDlgItem(id)->IsWindowVisible(); }
-
- protected:
-  BOOL OnInitDialog() override {
-    BOOL r = CBgProcessStatusDialog::OnInitDialog();
-    PostMessage(WM_SCRIPT);
-    return r;
-  }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_SCRIPT) {
-      if (script) script(*this);
-      return 0;
-    }
-    return CBgProcessStatusDialog::WindowProc(message, wParam, lParam);
-  }
 };
 
-class CollectorDialog : public dbwtest::PgScreenTest {
+class CollectorDialog : public dbwobjs::ConnectedTest {
  protected:
-  static void SetUpTestSuite() { dbwtest::listSuiteSetUp(); }
-  CTestOverview *doc = nullptr;
   void SetUp() override {
-    openDb(kDbName);
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (!connectTo(kDbName)) return;
     db->value("SELECT \"k$bgproc\".stop_driver()");
     db->value("UPDATE \"k$bgproc\".driver_ctl SET detail = false");
     db->value("UPDATE \"k$bgproc\".driver_config SET collect = 'COLLECT', segwatch = 'NO_SEGWATCH', "
               "keep_pkgs = 'KEEP', collect_interval = 300, detail_mode = 'MANUAL', detail_purge = 'NO_PURGE', "
               "detail_start_date = '1998-02-01 08:05:09', detail_end_date = '1998-02-03 20:00:00'");
     ASSERT_TRUE(collectorGone());
-    doc = new CTestOverview;
-    ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
   }
   void TearDown() override {
     if (db) db->value("SELECT \"k$bgproc\".stop_driver()");
-    delete doc;
-    ScreenTest::TearDown();
+    ConnectedTest::TearDown();
   }
   std::string collectorPid() {
     return db->value("SELECT pid FROM pg_stat_activity WHERE application_name = 'k$collector' AND "
@@ -98,7 +77,8 @@ TEST_F(CollectorDialog, StatesCommandsAndUpdate) {
   std::string png = std::string(K_OUT_DIR) + "/screens_dbwatch_collector_315.png";
   std::filesystem::remove(png);
   std::string configBefore;
-  dlg.script = [&](CScriptedStatus &d) {
+  dlg.script = [&](auto &s) {
+    auto &d = static_cast<CScriptedStatus &>(s);
     // Job 0: only the execution status of the state; the configuration shown.
     EXPECT_EQ(std::string(d.text(2008)), "STOPPED");
     for (int id : {2006, 2007, 2009, 2010, 2012, 2011, 2005, 2013}) EXPECT_EQ(std::string(d.text(id)), "") << id;
@@ -192,7 +172,8 @@ TEST_F(CollectorDialog, CancelWritesNothingAndAnUnconnectedDocumentSendsNothing)
   std::string before = config();
   {
     CScriptedStatus dlg(main, doc);
-    dlg.script = [&](CScriptedStatus &d) {
+    dlg.script = [&](auto &s) {
+    auto &d = static_cast<CScriptedStatus &>(s);
       d.select(1997, "OFF");
       d.click(2003);
     };
@@ -202,7 +183,8 @@ TEST_F(CollectorDialog, CancelWritesNothingAndAnUnconnectedDocumentSendsNothing)
 
   CTestOverview offline;
   CScriptedStatus dlg(main, &offline);
-  dlg.script = [&](CScriptedStatus &d) {
+  dlg.script = [&](auto &s) {
+    auto &d = static_cast<CScriptedStatus &>(s);
     for (int id : {2008, 2006, 2014, 2015, 2017, 2020}) EXPECT_EQ(std::string(d.text(id)), "") << id;
     d.click(2022);
     d.GetDlgItem(2020)->SetWindowText("60");

@@ -3,6 +3,8 @@
 #pragma once
 #include <afxwin.h>
 
+#include "dbwatch_fixture.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,5 +49,51 @@ inline void applyFilter(HWND dlg, const std::vector<int> &ids, const std::vector
 }
 inline const std::vector<int> kSegmentIds = {1884, 1883, 1885, 1886};
 inline const std::vector<int> kSynonymIds = {1884, 1883, 1891, 1890};
+
+// A dialog with a script run inside its modal loop, once it is up.
+template <class Base>
+class CScripted : public Base {
+ public:
+  using Base::Base;
+  std::function<void(CScripted &)> script;
+
+ protected:
+  static constexpr UINT WM_SCRIPT = WM_APP + 23;
+  BOOL OnInitDialog() override {
+    BOOL r = Base::OnInitDialog();
+    this->PostMessage(WM_SCRIPT);
+    return r;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SCRIPT) {
+      if (script) script(*this);
+      return 0;
+    }
+    return Base::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A screen test with an overview connected to the program's own database.
+class ConnectedTest : public dbwtest::PgScreenTest {
+ protected:
+  static void SetUpTestSuite() { dbwtest::listSuiteSetUp(); }
+  dbwtest::CTestOverview *doc = nullptr;
+  // False when the test is to stop (skipped or failed).
+  bool connectTo(const char *dbName) {
+    openDb(dbName);
+    if (IsSkipped() || HasFatalFailure()) return false;
+    doc = new dbwtest::CTestOverview;
+    EXPECT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
+    return !HasFailure();
+  }
+  void TearDown() override {
+    if (CVirtualDialogDocTemplate *t = dbwtest::app().m_pListTemplate)
+      for (POSITION pos = t->GetFirstDocPosition(); pos; pos = t->GetFirstDocPosition())
+        t->GetNextDoc(pos)->OnCloseDocument();
+    delete doc;
+    doc = nullptr;
+    ScreenTest::TearDown();
+  }
+};
 
 }  // namespace dbwobjs

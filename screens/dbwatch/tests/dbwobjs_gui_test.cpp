@@ -120,28 +120,7 @@ TEST_F(ObjectLists, DoubleClickOnAnEmptyTimeFailListPostsNothing) {
   EXPECT_FALSE(has(lines, "Attempt to open"));
 }
 
-// The filter dialog whose edits the test types into while it runs.
-const UINT WM_SCRIPT = WM_APP + 23;
-template <class Base>
-class CScripted : public Base {
- public:
-  using Base::Base;
-  std::function<void(CScripted &)> script;
-
- protected:
-  BOOL OnInitDialog() override {
-    BOOL r = Base::OnInitDialog();
-    this->PostMessage(WM_SCRIPT);
-    return r;
-  }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_SCRIPT) {
-      if (script) script(*this);
-      return 0;
-    }
-    return Base::WindowProc(message, wParam, lParam);
-  }
-};
+using dbwobjs::CScripted;
 
 void typeInto(CWnd *w, const std::string &text) {
   w->SetFocus();

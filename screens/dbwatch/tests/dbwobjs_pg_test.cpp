@@ -27,25 +27,16 @@ using dbwobjs::kSynonymIds;
 using dbwobjs::textOf;
 using dbwobjs::whenDialog;
 
-class ObjectsPg : public dbwtest::PgScreenTest {
+class ObjectsPg : public dbwobjs::ConnectedTest {
  protected:
-  static void SetUpTestSuite() { dbwtest::listSuiteSetUp(); }
-  CTestOverview *doc = nullptr;
   void SetUp() override {
-    openDb(kDbName);
-    if (IsSkipped() || HasFatalFailure()) return;
     ktest::deleteTree(HKEY_CURRENT_USER, "Software\\Orvane\\K\\Popup Dialogs");
-    doc = new CTestOverview;
-    ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
+    connectTo(kDbName);
   }
   void TearDown() override {
-    if (CVirtualDialogDocTemplate *t = app().m_pListTemplate)
-      for (POSITION pos = t->GetFirstDocPosition(); pos; pos = t->GetFirstDocPosition())
-        t->GetNextDoc(pos)->OnCloseDocument();
     for (const auto &[name, def] : replaced) db->value(def);
     replaced.clear();
-    delete doc;
-    ScreenTest::TearDown();
+    ConnectedTest::TearDown();
   }
   template <class V>
   V *viewOf(CDocumentPage *page) {
