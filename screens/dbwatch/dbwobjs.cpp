@@ -31,6 +31,7 @@ const int kBindText = 70;
 const int kBindSegType = 60;
 
 const char kTimeFailTip[] = "Goto SQLPlus command line";
+const char kDialogSource[] = "dbwobjs";
 const int kFailWindowMin = 2880;
 
 kuser::DialogTemplate filterTemplate(int id, LPCSTR caption, LPCSTR labels[4], const int ids[4]) {
@@ -359,6 +360,7 @@ BOOL CObjectFilterDialog::OnInitDialog() {
 }
 
 void CObjectFilterDialog::OnOK() {
+  CKEventLog::PostUserEvent(this, "OnOK()", GetDocumentTitleString(), kDialogSource, __LINE__, "%s", "");
   UpdateData(TRUE);
   CFilterDialog::OnOK();
 }

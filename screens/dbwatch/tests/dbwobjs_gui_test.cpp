@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "kpath.h"
 #include "kplatform.h"
 
 namespace fs = std::filesystem;
@@ -255,8 +256,10 @@ TEST_F(ObjectLists, SqlToolLaunchVectorsAndLogin) {
   Recorder rec;
   std::string tool = rec.tool("rec");
   const char *secret = "Tig'er s3cret";
-  const std::string home = "C:\\opt\\orvane home";
+  // The fixture's installation folder (the output folder).
+  const std::string home = kplat::PathResolver::current().platformPath(K_OUT_DIR);
   const std::string script = "@'" + home + "\\ksql\\KTFAIL1.sql'";
+  EXPECT_TRUE(fs::exists(fs::path(K_OUT_DIR) / "ksql" / "KTFAIL1.sql"));
   auto *v = open<dbw::CViewTimeFail>(DBW_CLASS(CViewTimeFail));
   ASSERT_NE(v, nullptr);
   std::vector<std::string> beeps, shown;
