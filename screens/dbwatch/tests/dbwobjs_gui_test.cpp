@@ -146,6 +146,10 @@ TEST_F(ObjectLists, FilterEditsTakeWhatTheQueryBindsAndLongSavedValuesLoadCut) {
     }
     std::vector<std::string> loaded, typed;
     auto script = [&](auto &dlg) {
+      dlg.ShowWindow(SW_SHOW);
+      dlg.UpdateWindow();
+      EXPECT_TRUE(kuser::grabWindow(dlg.m_hWnd, std::string(K_OUT_DIR) + "/screens_dbwatch_" + r.what +
+                                                    "_filters.png"));
       for (auto [id, keep] : r.limits) {
         CString s;
         dlg.GetDlgItem(id)->GetWindowText(s);
