@@ -195,11 +195,16 @@ void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOO
   view->m_list.GetItemText(item, column, text, 255);
   int sid = atoi(text);
   if (!anyId && sid <= 0) return;
-  auto *doc = dynamic_cast<COracleInstanceDocument *>(view->GetDocument());
-  if (!doc) return;
+  if (!ActivateSessionDetail(view->GetDocument(), sid)) return;
+  view->DestroyParentFrame();
+}
+
+BOOL ActivateSessionDetail(CDocument *document, int sid) {
+  auto *doc = dynamic_cast<COracleInstanceDocument *>(document);
+  if (!doc) return FALSE;
   CSessionDetailActivator activator(UINT(sid), doc->GetConnectString(), doc->GetUserID(), "", "");
   if (CKStdApp *app = K_AfxGetApp()) app->ActivateDocument(&activator, TRUE);
-  view->DestroyParentFrame();
+  return TRUE;
 }
 
 }  // namespace klist

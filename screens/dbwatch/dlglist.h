@@ -52,6 +52,8 @@ void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI);
 // Double click on a session row: the session detail screen of the id in `column`.
 // anyId: the id goes on whatever its value, and the event has no index text.
 void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOOL anyId);
+// Activates the session detail screen of sid when doc is an Oracle instance document; FALSE otherwise.
+BOOL ActivateSessionDetail(CDocument *doc, int sid);
 
 }  // namespace klist
 
