@@ -144,6 +144,7 @@ TEST_F(Lists2, ColumnSpecsOfTheFourteenViews) {
 }
 
 TEST_F(Lists2, TheUndoDialogWithoutAConnection) {
+  main->ShowWindow(SW_SHOWNORMAL);  // a dialog centres on a visible owner
   CRect mainRect;
   main->GetWindowRect(&mainRect);
   struct Seen {

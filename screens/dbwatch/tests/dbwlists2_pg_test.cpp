@@ -98,8 +98,9 @@ TEST_F(Lists2Pg, DataFileWaitsInDeltaModeShowACheckpoint) {
 
 TEST_F(Lists2Pg, DataFileIOListKeepsEachFileInItsPlace) {
   // A table larger than a quarter of the shared buffers: a scan reads it from the files again.
-  db->value("DROP TABLE IF EXISTS kt_big; CREATE TABLE kt_big (a int, b text) WITH (autovacuum_enabled = false); "
-            "INSERT INTO kt_big SELECT g, repeat('x', 500) FROM generate_series(1, 80000) g");
+  // Written through a bulk ring, most of it is not in the shared buffers either.
+  db->value("DROP TABLE IF EXISTS kt_big; CREATE TABLE kt_big WITH (autovacuum_enabled = false) AS "
+            "SELECT g AS a, repeat('x', 500) AS b FROM generate_series(1, 80000) g");
   ASSERT_GT(num(db->value("SELECT pg_relation_size('kt_big')")),
             num(db->value("SELECT setting::float8 * 8192 / 4 FROM pg_settings WHERE name = 'shared_buffers'")));
   std::string reads = "SELECT heap_blks_read FROM pg_statio_all_tables WHERE relname = 'kt_big'";

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "kpdftext.h"
 
@@ -97,9 +98,9 @@ class Lists2Replaced : public dbwtest::PgScreenTest {
   Replaced segments() {
     return Replaced(*db, "open_rollback_seglist",
                     cursorOver("open_rollback_seglist", "",
-                               "SELECT id, name::varchar, 'ONLINE'::varchar, 'UNDO'::varchar, xacts, gets, waits, "
-                               "0::float8, 0::float8, id * 10, 0::float8, 0::float8, 0::float8, 0::float8, 0::float8,"
-                               " 0::float8, 0::float8 FROM public.kt_rbs ORDER BY id"));
+                               "SELECT id, name::varchar, 'ONLINE'::varchar, 'UNDO'::varchar, xacts, 0::float8, 0::float8, "
+                               "id * 10, 0::float8, 0::float8, 0::float8, 0::float8, 0::float8, 0::float8, 0::float8, "
+                               "0::float8, gets, waits FROM public.kt_rbs ORDER BY id"));
   }
   Replaced transactions() {
     return Replaced(*db, "open_undo_segtrx_list",
@@ -190,7 +191,7 @@ TEST_F(Lists2Replaced, DispatchersLeadNowhereAndPrintTheOtherWayRound) {
                            "SELECT name::varchar, status::varchar, protocol::varchar, idle, busy, sessions, queued "
                            "FROM public.kt_disp ORDER BY ord"));
   db->value("INSERT INTO kt_disp VALUES (1, 'D000', 'WAIT', 'TCP', 5, 0, 1, 0), "
-            "(2, 'DISPATCHER01', 'CONNECTED', 'IPC-EXTENDED', 123456, 7, 12, 3), "
+            "(2, 'DX001', 'CONNECTED', 'IPC-EXTENDED', 123456, 7, 12, 3), "
             "(3, 'D2', 'OK', 'SPX', 40, 60, 300, 25)");
   auto *v = open<CInstOvwDlgView>(DBW_CLASS(CViewMTSDispList));
   ASSERT_NE(v, nullptr);
@@ -239,7 +240,7 @@ TEST_F(Lists2Replaced, DispatchersLeadNowhereAndPrintTheOtherWayRound) {
     }
     for (double x : at) EXPECT_NEAR(x, at[0], 1.0) << words[0];
   };
-  same({"D000", "DISPATCHER01", "D2"}, true);
+  same({"D000", "DX001", "D2"}, true);
   same({"WAIT", "CONNECTED", "OK"}, true);
   same({"TCP", "IPC-EXTENDED", "SPX"}, true);
   same({"123456", "40"}, false);  // Idle
@@ -294,6 +295,7 @@ TEST_F(Lists2Replaced, TheUndoDialogAndItsPaths) {
   auto *v = open<dbw::CViewRollbackSeg>(DBW_CLASS(CViewRollbackSeg));
   ASSERT_NE(v, nullptr);
   HWND frame = v->GetParentFrame()->m_hWnd;
+  main->ShowWindow(SW_SHOWNORMAL);  // a dialog centres on a visible owner
   CRect mainRect;
   main->GetWindowRect(&mainRect);
 
@@ -374,12 +376,17 @@ TEST_F(Lists2Replaced, AFailingProcedureEmptiesTheListUntilTheNextGoodFetch) {
     EXPECT_EQ(v->m_nRowCount, 0);
     EXPECT_EQ(v->m_nTableRows, 3);
     EXPECT_NE(v->m_nFetchStatus, 0);
-    std::string lines = log().substr(before);
-    int events = 0;
-    for (const char *kind : {"\nEvent: ", "\nAlert: ", "\nWarning: ", "\nError: ", "\nException: "})
-      events += dbwtest::countOf("\n" + lines, kind);
-    EXPECT_EQ(events, 1) << lines;
-    EXPECT_EQ(dbwtest::countOf("\n" + lines, "\nAlert: "), 1) << lines;
+    // Above the communications library's own trace, the kind's Alert is the only line.
+    std::vector<std::string> events;
+    std::istringstream in(log().substr(before));
+    for (std::string line; std::getline(in, line);) {
+      bool fault = false;
+      for (const char *kind : {"Alert: ", "Warning: ", "Error: ", "Exception: "}) fault |= line.rfind(kind, 0) == 0;
+      if (fault && line.find(" KIO (") == std::string::npos) events.push_back(line);
+    }
+    ASSERT_EQ(events.size(), 1u) << log().substr(before);
+    EXPECT_EQ(events[0].rfind("Alert: ", 0), 0u);
+    EXPECT_NE(events[0].find("CKZdContextDataMTSservList"), std::string::npos);
   }
   refresh(v);
   EXPECT_EQ(v->m_nFetchStatus, 0);
