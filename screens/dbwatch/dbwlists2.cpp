@@ -10,6 +10,10 @@
 
 namespace {
 
+using klist::count;
+using klist::fmt;
+using klist::mainWindow;
+
 const char kUndoSource[] = "DlgUndoS";
 const char kRbsSource[] = "DVRBSeg";
 
@@ -30,21 +34,7 @@ kuser::Resources s_resources(
                      {{IDC_UNDO_LIST, "SysListView32", "",
                        LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP, 0, 0, 320, 120}}}}});
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
 
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
-
-template <size_t N>
-constexpr int count(const KListColumn (&)[N]) {
-  return int(N);
-}
 
 // Columns: heading, right on screen, "RIGHT" when printed.
 const KListColumn kReqColumns[] = {{"Session Id", TRUE, TRUE},

@@ -10,10 +10,7 @@
 namespace {
 const char kSource[] = "DlgView";
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
+using klist::mainWindow;
 
 CKStandardDialogFrame *standardFrame(CView *view) {
   return dynamic_cast<CKStandardDialogFrame *>(view->GetParentFrame());
@@ -36,6 +33,17 @@ void shrinkTable(CStandardDialogView *view) {
 // The list functions
 
 namespace klist {
+
+CWnd *mainWindow() {
+  CWinThread *thread = AfxGetThread();
+  return thread ? thread->GetMainWnd() : nullptr;
+}
+
+CString fmt(LPCSTR format, double value) {
+  CString s;
+  s.Format(format, value);
+  return s;
+}
 
 void SetHeadings(CStandardDialogView *view, const KListColumn *columns, int count) {
   while (view->m_table.GetSize() < 2) view->m_table.Add(new CStringArray);

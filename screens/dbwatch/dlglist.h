@@ -20,6 +20,16 @@ struct KListColumn {
 // these on itself, with its own mode members, container and source name.
 namespace klist {
 
+// The main window of the current thread (none without a thread object).
+CWnd *mainWindow();
+// A cell: a double in a printf format.
+CString fmt(LPCSTR format, double value);
+// The number of columns of a column table.
+template <size_t N>
+constexpr int count(const KListColumn (&)[N]) {
+  return int(N);
+}
+
 // Names and headings of a new view (its constructor).
 void SetHeadings(CStandardDialogView *view, const KListColumn *columns, int count);
 // Alignments and list columns (initial update, step 3).

@@ -100,4 +100,40 @@ inline void doubleClick(dbw::CUndoSegmentDialog &d, int r) {
   d.SendMessage(WM_NOTIFY, 1906, LPARAM(&hdr));
 }
 
+// A list test on the program's own database: an overview connected to it
+// and counting in sigma (each window chooses its own mode).
+class ListsPgTest : public PgScreenTest {
+ protected:
+  static void SetUpTestSuite() { listSuiteSetUp(); }
+  explicit ListsPgTest(const char *dbName) : m_dbName(dbName) {}
+  // Before the connection: tables and the like.
+  virtual void prepareDb() {}
+  CTestOverview *doc = nullptr;
+  void SetUp() override {
+    openDb(m_dbName);
+    if (IsSkipped() || HasFatalFailure()) return;
+    prepareDb();
+    doc = new CTestOverview;
+    ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
+    doc->SetDeltaMode(0);
+    sidApp().m_sids.clear();
+  }
+  void TearDown() override {
+    closeLists();
+    delete doc;
+    ScreenTest::TearDown();
+  }
+  template <class V>
+  V *open(CRuntimeClass *cls) {
+    return openList<V>(doc, cls);
+  }
+  static void refresh(CInstOvwDlgView *v) { v->GetListDocument()->OnViewRefreshNow(); }
+  static void setSigma(CInstOvwDlgView *v, bool sigma) {
+    v->SendMessage(WM_COMMAND, sigma ? ID_STDDLG_SIGMA : ID_STDDLG_DELTA, 0);
+  }
+
+ private:
+  const char *m_dbName;
+};
+
 }  // namespace dbwtest

@@ -21,30 +21,10 @@ double seconds() {
 }
 double num(const std::string &s) { return s.empty() ? -1 : std::stod(s); }
 
-class Lists2Pg : public dbwtest::PgScreenTest {
+class Lists2Pg : public dbwtest::ListsPgTest {
  protected:
-  static void SetUpTestSuite() { dbwtest::listSuiteSetUp(); }
-  dbwtest::CTestOverview *doc = nullptr;
-  void SetUp() override {
-    openDb(kDbName);
-    if (IsSkipped() || HasFatalFailure()) return;
-    doc = new dbwtest::CTestOverview;
-    ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
-    doc->SetDeltaMode(0);  // the folder counts in sigma: each window chooses its own mode
-    sidApp().m_sids.clear();
-  }
-  void TearDown() override {
-    dbwtest::closeLists();
-    delete doc;
-    ScreenTest::TearDown();
-  }
-  template <class V>
-  V *open(CRuntimeClass *cls) {
-    return dbwtest::openList<V>(doc, cls);
-  }
-  static void refresh(CInstOvwDlgView *v) { v->GetListDocument()->OnViewRefreshNow(); }
-  static void delta(CInstOvwDlgView *v) { v->SendMessage(WM_COMMAND, ID_STDDLG_DELTA, 0); }
-  static void sigma(CInstOvwDlgView *v) { v->SendMessage(WM_COMMAND, ID_STDDLG_SIGMA, 0); }
+  Lists2Pg() : ListsPgTest(kDbName) {}
+  static void delta(CInstOvwDlgView *v) { setSigma(v, false); }
   std::string saved(CStandardDialogView *v, const char *name) {
     std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/" + name;
     EXPECT_TRUE(v->SaveFile(path.c_str()));

@@ -46,13 +46,10 @@ std::string cursorOver(const std::string &proc, const std::string &args, const s
          "BEGIN OPEN curvar FOR " + select + "; END $f$";
 }
 
-class Lists2Replaced : public dbwtest::PgScreenTest {
+class Lists2Replaced : public dbwtest::ListsPgTest {
  protected:
-  static void SetUpTestSuite() { dbwtest::listSuiteSetUp(); }
-  dbwtest::CTestOverview *doc = nullptr;
-  void SetUp() override {
-    openDb(kDbName);
-    if (IsSkipped() || HasFatalFailure()) return;
+  Lists2Replaced() : ListsPgTest(kDbName) {}
+  void prepareDb() override {
     db->value(
         "CREATE TABLE IF NOT EXISTS kt_serv (ord int, name text, status text, requests float8, idle float8, busy float8,"
         " sid float8, username text);"
@@ -63,23 +60,6 @@ class Lists2Replaced : public dbwtest::PgScreenTest {
         "CREATE TABLE IF NOT EXISTS kt_rbs (id float8, name text, xacts float8, gets float8, waits float8);"
         "CREATE TABLE IF NOT EXISTS kt_trx (rbs int, username text, sid float8, stmt text);"
         "TRUNCATE kt_serv, kt_req, kt_disp, kt_resp, kt_rbs, kt_trx");
-    doc = new dbwtest::CTestOverview;
-    ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
-    doc->SetDeltaMode(0);
-    sidApp().m_sids.clear();
-  }
-  void TearDown() override {
-    dbwtest::closeLists();
-    delete doc;
-    ScreenTest::TearDown();
-  }
-  template <class V>
-  V *open(CRuntimeClass *cls) {
-    return dbwtest::openList<V>(doc, cls);
-  }
-  static void refresh(CInstOvwDlgView *v) { v->GetListDocument()->OnViewRefreshNow(); }
-  static void setSigma(CInstOvwDlgView *v, bool sigma) {
-    v->SendMessage(WM_COMMAND, sigma ? ID_STDDLG_SIGMA : ID_STDDLG_DELTA, 0);
   }
   Replaced servers() {
     return Replaced(*db, "open_MTSserv_list",
