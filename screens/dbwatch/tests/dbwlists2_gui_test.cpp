@@ -124,6 +124,14 @@ TEST_F(Lists2, ColumnSpecsOfTheFourteenViews) {
     if (auto *rows = dynamic_cast<dbw::CSessionRowsView *>(v)) tips = rows->m_toolTip.GetToolCount();
     if (auto *rbs = dynamic_cast<dbw::CViewRollbackSeg *>(v)) tips = rbs->m_toolTip.GetToolCount();
     EXPECT_EQ(tips, s.tips);
+    // Over the list: the hand where a double click leads somewhere, else not.
+    if (HCURSOR hand = CRoundBitmapButton::GetAlternateHCursor()) {
+      ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+      v->SendMessage(WM_SETCURSOR, WPARAM(v->m_list.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      EXPECT_EQ(::GetCursor() == hand, bool(s.busy));
+    } else {
+      ADD_FAILURE() << "no alternate cursor";
+    }
 
     // A double click on a row whose drill-down cell reads 42 (the others 7).
     HWND frame = v->GetParentFrame()->m_hWnd;

@@ -189,11 +189,10 @@ TEST_F(Lists2Replaced, DispatchersLeadNowhereAndPrintTheOtherWayRound) {
   EXPECT_TRUE(sidApp().m_sids.empty());
   EXPECT_TRUE(::IsWindow(frame));
   EXPECT_FALSE(v->m_bBusy);
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   v->SendMessage(WM_SETCURSOR, WPARAM(v->m_list.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  HCURSOR alternate = CRoundBitmapButton::GetAlternateHCursor();
-  if (alternate) {
-    EXPECT_NE(::GetCursor(), alternate);
-  }
+  ASSERT_NE(CRoundBitmapButton::GetAlternateHCursor(), nullptr);
+  EXPECT_NE(::GetCursor(), CRoundBitmapButton::GetAlternateHCursor());
 
   // Printed: the texts end where their widest one ends, the figures start at their column.
   std::string pdf = ktest::machineDir() + "/kmtsdisp.pdf";
