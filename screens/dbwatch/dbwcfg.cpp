@@ -297,12 +297,12 @@ BOOL CBgProcessStatusDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CBgProcessStatusDialog::OnChange() {
   if (m_bSettingDates) return;  // the dialog's own writes
-  CKWaitCursor wait(dbw::MainWindow());
+  CKWaitCursor wait(klist::mainWindow());
   if (UpdateData(TRUE)) m_btnUpdate.EnableWindow(TRUE);
 }
 
 void CBgProcessStatusDialog::RefreshStatus() {
-  CKWaitCursor wait(dbw::MainWindow());
+  CKWaitCursor wait(klist::mainWindow());
   struct Setting {
     Setting() { m_bSettingDates = TRUE; }
     ~Setting() { m_bSettingDates = FALSE; }
@@ -339,8 +339,8 @@ void CBgProcessStatusDialog::RefreshStatus() {
     m_strDetailStatus = s.detail_status();
     m_strDebugStatus = s.debug_status();
     m_strKeepStatus = s.keep_pkgs();
-    m_strIntervalStatus = dbw::FormatNumber("%.0f", s.collect_interval());
-    m_strJobNumber = dbw::FormatNumber("%.0f", s.job_no());
+    m_strIntervalStatus = klist::fmt("%.0f", s.collect_interval());
+    m_strJobNumber = klist::fmt("%.0f", s.job_no());
     CTime started = CKTime::GetOracleCTime(s.start_sysdate());
     m_strStartedAt = started.Format(" %x ") + CKTime::GetTimeInAMPM(started);
   }
@@ -354,7 +354,7 @@ void CBgProcessStatusDialog::RefreshStatus() {
   m_strSegwatchConfig = m_strSegwatch = c.segwatch() == "NO_SEGWATCH" ? CString("OFF") : c.segwatch();
   m_strKeepConfig = OnOffText(c.keep_pkgs());
   m_nKeep = IsOffText(c.keep_pkgs()) ? 1 : 0;
-  m_strIntervalConfig = m_strIntervalNew = dbw::FormatNumber("%.0f", c.collect_interval());
+  m_strIntervalConfig = m_strIntervalNew = klist::fmt("%.0f", c.collect_interval());
   m_strDetailConfig = c.detail_mode();
   m_nDetailMode = ::IsWindow(m_listDetail.m_hWnd) ? m_listDetail.FindStringExact(-1, c.detail_mode()) : -1;
   if (m_nDetailMode < 0) m_nDetailMode = -1;
@@ -387,7 +387,7 @@ C_driver_config_rectype CBgProcessStatusDialog::BuildConfig() {
 
 void CBgProcessStatusDialog::OnUpdate() {
   userEvent(this, "OnUpdate()", GetDocumentTitleString());
-  CKWaitCursor wait(dbw::MainWindow());
+  CKWaitCursor wait(klist::mainWindow());
   if (!UpdateData(TRUE)) return;
   COracleInstanceDocument *doc = GetOracleInstanceDocument();
   if (doc && doc->IsConnected() && GetZdDb()) {

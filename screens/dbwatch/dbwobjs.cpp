@@ -63,11 +63,6 @@ kuser::Resources s_resources(kuser::thisModule(),
                                                                              "Synonym List Filters",
                                                                              kSynonymLabels, kSynonymIds)}});
 
-template <size_t N>
-constexpr int count(const KListColumn (&)[N]) {
-  return int(N);
-}
-
 const KListColumn kSegmentColumns[] = {{"Schema", FALSE, FALSE},
                                        {"Name", FALSE, FALSE},
                                        {"Tablespace Name", FALSE, FALSE},
@@ -90,14 +85,6 @@ const KListColumn kTimeFailColumns[] = {{"Schema", FALSE, FALSE},      {"Name", 
                                         {"Type", FALSE, FALSE},        {"Tablespace", FALSE, FALSE},
                                         {"Fail Reason", FALSE, FALSE}, {"Fail Date", FALSE, FALSE},
                                         {"Fail Min", TRUE, TRUE}};
-
-// Steps 1 to 3 of a list's initial update: data, frame, columns.
-void initialColumns(CStandardDialogView *view, const KListColumn *columns, int n) {
-  view->UpdateData(FALSE);
-  view->SetInitialFrameSettings();
-  CKWaitCursor wait(dbw::MainWindow());
-  klist::InsertColumns(view, columns, n);
-}
 
 // The overview document behind a list document; NULL unless both are instance documents.
 COracleInstanceDocument *filterFolder(CInstOvwDlgView *view) {
@@ -124,25 +111,16 @@ namespace dbw {
 ////////////////////////////////////////////////////////////////////////////
 // Segment and synonym windows
 
-IMPLEMENT_DYNAMIC(CObjectFilterView, CInstOvwDlgView)
+IMPLEMENT_DYNAMIC(CObjectFilterView, CDetailRowsView)
 
-BEGIN_MESSAGE_MAP(CObjectFilterView, CInstOvwDlgView)
-  ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-CObjectFilterView::CObjectFilterView(const KListColumn *columns, int n) : m_pColumns(columns), m_nColumns(n) {
+CObjectFilterView::CObjectFilterView(const KListColumn *columns, int n) : CDetailRowsView(columns, n) {
   m_bBusy = FALSE;
   m_bToggle = FALSE;
-  klist::SetHeadings(this, columns, n);
 }
 
-void CObjectFilterView::OnInitialUpdate() {
-  initialColumns(this, m_pColumns, m_nColumns);
+void CObjectFilterView::OnColumnsInserted() {
   if (COracleInstanceDocument *folder = filterFolder(this)) TakeDocumentFilter(folder);
-  CInstOvwDlgView::OnInitialUpdate();
 }
-
-void CObjectFilterView::OnSize(UINT nType, int cx, int cy) { CStandardDialogView::OnSize(nType, cx, cy); }
 
 void CObjectFilterView::FillObjects() {
   auto *doc = dynamic_cast<COracleInstanceDocument *>(CView::GetDocument());
@@ -178,7 +156,7 @@ static void runWindowFilter(CInstOvwDlgView *view, Take take) {
 
 IMPLEMENT_DYNCREATE(CViewSegmentList, CObjectFilterView)
 
-CViewSegmentList::CViewSegmentList() : CViewSegmentList(kSegmentColumns, count(kSegmentColumns)) {
+CViewSegmentList::CViewSegmentList() : CViewSegmentList(kSegmentColumns, klist::count(kSegmentColumns)) {
   m_strViewName = "Segment List Details";
   m_strFileName = "KSeg.txt";
   m_strBitmap = "SGLIST.bmp";
@@ -210,7 +188,7 @@ void CViewSegmentList::FormatRow(int r, CStringArray &c) {
   c[1] = s.seg_name();
   c[2] = s.seg_tbsname();
   c[3] = s.seg_type();
-  c[4] = dbw::FormatNumber("%1.0f", s.seg_size_KB());
+  c[4] = klist::fmt("%1.0f", s.seg_size_KB());
 }
 
 void CViewSegmentList::DisplayFilterDialog() {
@@ -224,7 +202,7 @@ void CViewSegmentList::DisplayFilterDialog() {
 
 IMPLEMENT_DYNCREATE(CViewTempSegment, CViewSegmentList)
 
-CViewTempSegment::CViewTempSegment() : CViewSegmentList(kTempSegmentColumns, count(kTempSegmentColumns)) {
+CViewTempSegment::CViewTempSegment() : CViewSegmentList(kTempSegmentColumns, klist::count(kTempSegmentColumns)) {
   m_strViewName = "Temporary Segment Details";
   m_strFileName = "KTmpSeg.txt";
   m_strBitmap = "TSGLIST.bmp";
@@ -244,12 +222,12 @@ void CViewTempSegment::FormatRow(int r, CStringArray &c) {
   c[1] = s.seg_schema();
   c[2] = s.seg_name();
   c[3] = s.seg_type();
-  c[4] = dbw::FormatNumber("%1.0f", s.seg_size_KB());
+  c[4] = klist::fmt("%1.0f", s.seg_size_KB());
 }
 
 IMPLEMENT_DYNCREATE(CViewSynonymList, CObjectFilterView)
 
-CViewSynonymList::CViewSynonymList() : CObjectFilterView(kSynonymColumns, count(kSynonymColumns)) {
+CViewSynonymList::CViewSynonymList() : CObjectFilterView(kSynonymColumns, klist::count(kSynonymColumns)) {
   m_strViewName = "Synonym List Details";
   m_strFileName = "KSyn.txt";
   m_strBitmap = "SYLIST.bmp";
@@ -294,13 +272,9 @@ void CViewSynonymList::DisplayFilterDialog() {
 ////////////////////////////////////////////////////////////////////////////
 // Database links
 
-IMPLEMENT_DYNCREATE(CViewDBLinkList, CInstOvwDlgView)
+IMPLEMENT_DYNCREATE(CViewDBLinkList, CDetailRowsView)
 
-BEGIN_MESSAGE_MAP(CViewDBLinkList, CInstOvwDlgView)
-  ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-CViewDBLinkList::CViewDBLinkList() : m_dbLinks(nullptr, "") {
+CViewDBLinkList::CViewDBLinkList() : CDetailRowsView(kDbLinkColumns, klist::count(kDbLinkColumns)), m_dbLinks(nullptr, "") {
   m_strViewName = "Database Link List";
   m_strFileName = "KDBLink.txt";
   m_strBitmap = "LILIST.bmp";
@@ -308,12 +282,6 @@ CViewDBLinkList::CViewDBLinkList() : m_dbLinks(nullptr, "") {
   m_bFilters = FALSE;
   m_bToggle = FALSE;
   m_bBusy = FALSE;
-  klist::SetHeadings(this, kDbLinkColumns, count(kDbLinkColumns));
-}
-
-void CViewDBLinkList::OnInitialUpdate() {
-  initialColumns(this, kDbLinkColumns, count(kDbLinkColumns));
-  CInstOvwDlgView::OnInitialUpdate();
 }
 
 void CViewDBLinkList::OnUpdate(CView *, LPARAM, CObject *) {
@@ -327,8 +295,6 @@ void CViewDBLinkList::OnUpdate(CView *, LPARAM, CObject *) {
     c[5] = l.dbl_remote_passwd().IsEmpty() ? "" : "********";  // the text itself is never shown
   });
 }
-
-void CViewDBLinkList::OnSize(UINT nType, int cx, int cy) { CStandardDialogView::OnSize(nType, cx, cy); }
 
 ////////////////////////////////////////////////////////////////////////////
 // Filter dialogs
@@ -354,7 +320,7 @@ BOOL CObjectFilterDialog::OnInitDialog() {
   CFilterDialog::OnInitDialog();
   for (int i = 0; i < 4; ++i)
     if (::IsWindow(m_edits[i].m_hWnd)) m_edits[i].LimitText(m_fields[i].limit);
-  CKWaitCursor wait(dbw::MainWindow());
+  CKWaitCursor wait(klist::mainWindow());
   LoadFilters();
   UpdateData(FALSE);
   return TRUE;
@@ -413,13 +379,9 @@ CSynonymFilterDialog::CSynonymFilterDialog(CWnd *pParent, CDocumentWndAware *pDo
 ////////////////////////////////////////////////////////////////////////////
 // Time to failure
 
-IMPLEMENT_DYNCREATE(CViewTimeFail, CInstOvwDlgView)
+IMPLEMENT_DYNCREATE(CViewTimeFail, CDetailRowsView)
 
-BEGIN_MESSAGE_MAP(CViewTimeFail, CInstOvwDlgView)
-  ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-CViewTimeFail::CViewTimeFail() {
+CViewTimeFail::CViewTimeFail() : CDetailRowsView(kTimeFailColumns, klist::count(kTimeFailColumns)) {
   m_strViewName = "Time Fail Details";
   m_strFileName = "KSegFail.txt";
   m_strBitmap = "timfl.bmp";
@@ -427,13 +389,14 @@ CViewTimeFail::CViewTimeFail() {
   m_bFilters = FALSE;
   m_bToggle = FALSE;
   m_bBusy = FALSE;
-  klist::SetHeadings(this, kTimeFailColumns, count(kTimeFailColumns));
+}
+
+void CViewTimeFail::OnColumnsInserted() {
+  if (m_toolTip.Create(this)) m_toolTip.AddWindowTooltip(&m_list, kTimeFailTip);
 }
 
 void CViewTimeFail::OnInitialUpdate() {
-  initialColumns(this, kTimeFailColumns, count(kTimeFailColumns));
-  if (m_toolTip.Create(this)) m_toolTip.AddWindowTooltip(&m_list, kTimeFailTip);
-  CInstOvwDlgView::OnInitialUpdate();
+  CDetailRowsView::OnInitialUpdate();
   OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -461,7 +424,7 @@ void CViewTimeFail::OnUpdate(CView *, LPARAM, CObject *) {
         c[3] = s.seg_tbsname();
         c[4] = s.seg_failreason();
         c[5] = s.seg_faildate();
-        c[6] = dbw::FormatNumber("%1.0f", s.seg_failmin());
+        c[6] = klist::fmt("%1.0f", s.seg_failmin());
       },
       [this](int item) { RefreshPFrame(item); }, fetch,
       [&] {
@@ -469,8 +432,6 @@ void CViewTimeFail::OnUpdate(CView *, LPARAM, CObject *) {
         fails.reset();
       });
 }
-
-void CViewTimeFail::OnSize(UINT nType, int cx, int cy) { CStandardDialogView::OnSize(nType, cx, cy); }
 
 void CViewTimeFail::OnClickListCtrl() {
   KSqlLaunch launch;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbwlists2.h"
 #include "dlglist.h"
 #include "kdialogs.h"
 #include "kzdcoll.h"
@@ -15,37 +16,20 @@
 
 class CfpDateTime;
 
-#ifndef DBW_CLASS
-// The run-time class of one of these classes from outside the namespace.
-#define DBW_CLASS(name) (&dbw::name::class##name)
-#endif
 
 namespace dbw {
 
-// The application's main window (for the wait cursor).
-inline CWnd *MainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
-// A number in a printf format.
-inline CString FormatNumber(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
-
 // The segment and synonym windows: four filter texts, every fill fetches.
-class CObjectFilterView : public CInstOvwDlgView {
+class CObjectFilterView : public CDetailRowsView {
   DECLARE_DYNAMIC(CObjectFilterView)
  protected:
   CObjectFilterView(const KListColumn *columns, int count);
 
  public:
   CKZdContextData *GetListContextData() override { return nullptr; }
-  void OnInitialUpdate() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  protected:
+  void OnColumnsInserted() override;
   // The document's filter into the window's members (initial update).
   virtual void TakeDocumentFilter(COracleInstanceDocument *folder) {}
   // Fetches into a new container (step 3 of the fill): the record count, or
@@ -54,10 +38,6 @@ class CObjectFilterView : public CInstOvwDlgView {
   virtual void FormatRow(int r, CStringArray &cells) = 0;
   virtual void DropRows() = 0;
   void FillObjects();
-
-  const KListColumn *m_pColumns;
-  int m_nColumns;
-  DECLARE_MESSAGE_MAP()
 };
 
 class CViewSegmentList : public CObjectFilterView {
@@ -108,17 +88,14 @@ class CViewSynonymList : public CObjectFilterView {
   std::unique_ptr<CKZdContextDataSynonymList> m_pRows;
 };
 
-class CViewDBLinkList : public CInstOvwDlgView {
+class CViewDBLinkList : public CDetailRowsView {
   DECLARE_DYNCREATE(CViewDBLinkList)
  public:
   CViewDBLinkList();
   CKZdContextDataDbLinkList m_dbLinks;
   CKZdContextData *GetListContextData() override { return &m_dbLinks; }
   LPCSTR GetSourceName() const override { return "dvdblli"; }
-  void OnInitialUpdate() override;
   void OnUpdate(CView *pSender, LPARAM lHint, CObject *pHint) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  DECLARE_MESSAGE_MAP()
 };
 
 // The filter dialogs' common part: four edits, each exchanged with its
@@ -184,7 +161,7 @@ struct KSqlLaunch {
 BOOL KStartSqlTool(const KSqlLaunch &launch);
 
 // "Time Fail Details": segments expected to fail, and the SQL tool on one.
-class CViewTimeFail : public CInstOvwDlgView {
+class CViewTimeFail : public CDetailRowsView {
   DECLARE_DYNCREATE(CViewTimeFail)
  public:
   CViewTimeFail();
@@ -197,8 +174,9 @@ class CViewTimeFail : public CInstOvwDlgView {
   // The launch a double click starts (its debug and user events posted);
   // FALSE when nothing is to start.
   BOOL ComposeLaunch(KSqlLaunch &launch);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  DECLARE_MESSAGE_MAP()
+
+ protected:
+  void OnColumnsInserted() override;
 };
 
 // The collector configuration record from the dialog's control states.
