@@ -44,10 +44,10 @@ class CScriptedStatus : public dbwobjs::CScripted<dbw::CBgProcessStatusDialog> {
   BOOL visible(int id) { return GetDlgItem(id)->IsWindowVisible(); }
 };
 
-class CollectorDialog : public dbwobjs::ConnectedTest {
+class CollectorDialog : public dbwtest::ListsPgTest {
  protected:
-  void SetUp() override {
-    if (!connectTo(kDbName)) return;
+  CollectorDialog() : ListsPgTest(kDbName) {}
+  void prepareDb() override {
     db->value("SELECT \"k$bgproc\".stop_driver()");
     db->value("UPDATE \"k$bgproc\".driver_ctl SET detail = false");
     db->value("UPDATE \"k$bgproc\".driver_config SET collect = 'COLLECT', segwatch = 'NO_SEGWATCH', "
@@ -57,7 +57,7 @@ class CollectorDialog : public dbwobjs::ConnectedTest {
   }
   void TearDown() override {
     if (db) db->value("SELECT \"k$bgproc\".stop_driver()");
-    ConnectedTest::TearDown();
+    ListsPgTest::TearDown();
   }
   std::string collectorPid() {
     return db->value("SELECT pid FROM pg_stat_activity WHERE application_name = 'k$collector' AND "
@@ -199,6 +199,6 @@ TEST_F(CollectorDialog, CancelWritesNothingAndAnUnconnectedDocumentSendsNothing)
 
 }  // namespace
 
-dbwtest::CTestApp theApp;
+dbwtest::CSidApp theApp;
 const auto *g_machine = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
 const auto *g_app = ::testing::AddGlobalTestEnvironment(new dbwtest::AppEnvironment);

@@ -3,7 +3,7 @@
 #pragma once
 #include <afxwin.h>
 
-#include "dbwatch_fixture.h"
+#include "dbwlists2_fixture.h"
 
 #include <functional>
 #include <string>
@@ -70,29 +70,6 @@ class CScripted : public Base {
       return 0;
     }
     return Base::WindowProc(message, wParam, lParam);
-  }
-};
-
-// A screen test with an overview connected to the program's own database.
-class ConnectedTest : public dbwtest::PgScreenTest {
- protected:
-  static void SetUpTestSuite() { dbwtest::listSuiteSetUp(); }
-  dbwtest::CTestOverview *doc = nullptr;
-  // False when the test is to stop (skipped or failed).
-  bool connectTo(const char *dbName) {
-    openDb(dbName);
-    if (IsSkipped() || HasFatalFailure()) return false;
-    doc = new dbwtest::CTestOverview;
-    EXPECT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1));
-    return !HasFailure();
-  }
-  void TearDown() override {
-    if (CVirtualDialogDocTemplate *t = dbwtest::app().m_pListTemplate)
-      for (POSITION pos = t->GetFirstDocPosition(); pos; pos = t->GetFirstDocPosition())
-        t->GetNextDoc(pos)->OnCloseDocument();
-    delete doc;
-    doc = nullptr;
-    ScreenTest::TearDown();
   }
 };
 

@@ -39,19 +39,13 @@ class ObjectLists : public dbwtest::ScreenTest {
     folder = new CLoginOverview;
   }
   void TearDown() override {
-    CVirtualDialogDocTemplate *t = app().m_pListTemplate;
-    for (POSITION pos = t->GetFirstDocPosition(); pos; pos = t->GetFirstDocPosition())
-      t->GetNextDoc(pos)->OnCloseDocument();
+    dbwtest::closeLists();
     delete folder;
     ScreenTest::TearDown();
   }
   template <class V>
   V *open(CRuntimeClass *cls) {
-    CDocumentPage *page = folder->OpenDetailList(cls);
-    if (!page) return nullptr;
-    POSITION pos = page->GetFirstViewPosition();
-    kuser::pumpMessages(20);
-    return dynamic_cast<V *>(page->GetNextView(pos));
+    return dbwtest::openList<V>(folder, cls);
   }
 };
 
@@ -440,9 +434,7 @@ TEST_F(ObjectLists, ListCommandsFilterOperationsAndTheCollectorDialog) {
   EXPECT_TRUE(doc->DisplayBgProcessStatus());
   whenDialog(main, "Configure Oracle Probecore", [](HWND d) { click(d, 2003); });
   EXPECT_FALSE(doc->DisplayBgProcessStatus());
-  CVirtualDialogDocTemplate *t = app().m_pListTemplate;
-  for (POSITION pos = t->GetFirstDocPosition(); pos; pos = t->GetFirstDocPosition())
-    t->GetNextDoc(pos)->OnCloseDocument();
+  dbwtest::closeLists();
   delete doc;
 }
 

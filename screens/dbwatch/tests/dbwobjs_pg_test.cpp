@@ -27,16 +27,17 @@ using dbwobjs::kSynonymIds;
 using dbwobjs::textOf;
 using dbwobjs::whenDialog;
 
-class ObjectsPg : public dbwobjs::ConnectedTest {
+class ObjectsPg : public dbwtest::ListsPgTest {
  protected:
+  ObjectsPg() : ListsPgTest(kDbName) {}
   void SetUp() override {
     ktest::deleteTree(HKEY_CURRENT_USER, "Software\\Orvane\\K\\Popup Dialogs");
-    connectTo(kDbName);
+    ListsPgTest::SetUp();
   }
   void TearDown() override {
     for (const auto &[name, def] : replaced) db->value(def);
     replaced.clear();
-    ConnectedTest::TearDown();
+    ListsPgTest::TearDown();
   }
   template <class V>
   V *viewOf(CDocumentPage *page) {
@@ -44,10 +45,6 @@ class ObjectsPg : public dbwobjs::ConnectedTest {
     kuser::pumpMessages(20);
     POSITION pos = page->GetFirstViewPosition();
     return dynamic_cast<V *>(page->GetNextView(pos));
-  }
-  template <class V>
-  V *open(CRuntimeClass *cls) {
-    return viewOf<V>(doc->OpenDetailList(cls));
   }
   // The view of the list window opened since the last call.
   std::set<CDocument *> seen;
@@ -60,15 +57,6 @@ class ObjectsPg : public dbwobjs::ConnectedTest {
       if (seen.insert(d).second) added = d;
     }
     return viewOf<V>(dynamic_cast<CDocumentPage *>(added));
-  }
-  static std::vector<std::vector<std::string>> rowsOf(CStandardDialogView *v) {
-    std::vector<std::vector<std::string>> out;
-    for (int r = 0; r < v->m_list.GetItemCount(); ++r) {
-      std::vector<std::string> row;
-      for (int c = 0; c < v->m_nColumnCount; ++c) row.push_back(LPCSTR(v->m_list.GetItemText(r, c)));
-      out.push_back(row);
-    }
-    return out;
   }
   // Replaces a server procedure for this test (restored afterwards).
   void replace(const std::string &signature, const std::string &body) {
@@ -105,7 +93,7 @@ TEST_F(ObjectsPg, SegmentListAfterApplyInTheDocumentDialog) {
   EXPECT_EQ(std::string(doc->GetSegmentSchema()), "kobj_SALES");
   auto *v = lastOpened<dbw::CViewSegmentList>();
   ASSERT_NE(v, nullptr);
-  auto rows = rowsOf(v);
+  auto rows = dbwtest::shown(v);
   std::sort(rows.begin(), rows.end());
   ASSERT_EQ(rows.size(), 2u);
   std::string space = db->value("SELECT spcname FROM pg_database d JOIN pg_tablespace t ON t.oid = d.dattablespace "
@@ -120,7 +108,7 @@ TEST_F(ObjectsPg, SegmentListAfterApplyInTheDocumentDialog) {
   auto *all = lastOpened<dbw::CViewSegmentList>();
   ASSERT_NE(all, nullptr);
   ASSERT_NE(all, v);
-  auto everything = rowsOf(all);
+  auto everything = dbwtest::shown(all);
   EXPECT_GT(everything.size(), 10u);
   int ours = 0;
   for (const auto &r : everything) ours += r[0] == "kobj_sales";
@@ -210,7 +198,7 @@ TEST_F(ObjectsPg, DatabaseLinkPasswordIsMaskedEverywhere) {
   auto *v = open<dbw::CViewDBLinkList>(DBW_CLASS(CViewDBLinkList));
   ASSERT_NE(v, nullptr);
   std::map<std::string, std::vector<std::string>> byName;
-  for (const auto &r : rowsOf(v)) byName[r[0]] = r;
+  for (const auto &r : dbwtest::shown(v)) byName[r[0]] = r;
   ASSERT_TRUE(byName.count("kobj_withpw"));
   ASSERT_TRUE(byName.count("kobj_nopw"));
   EXPECT_EQ(byName["kobj_withpw"][2], "ruser");
@@ -260,7 +248,7 @@ TEST_F(ObjectsPg, TemporarySegmentsThroughAReplacedProcedure) {
           "WHERE segType = 'TEMPORARY'; END $f$;");
   auto *v = open<dbw::CViewTempSegment>(DBW_CLASS(CViewTempSegment));
   ASSERT_NE(v, nullptr);
-  auto rows = rowsOf(v);
+  auto rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"TEMP1", "<null>", "<null>", "TEMPORARY", "64"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"TEMP1", "<null>", "SYS_TEMP_2", "TEMPORARY", "128"}));
@@ -286,7 +274,7 @@ TEST_F(ObjectsPg, SynonymsThroughAReplacedProcedureAndTheirFilterFlow) {
   EXPECT_EQ(shown, (std::vector<std::string>{"SAVED", "", "", ""}));
   auto *v = lastOpened<dbw::CViewSynonymList>();
   ASSERT_NE(v, nullptr);
-  auto rows = rowsOf(v);
+  auto rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"<null>", "<null>", "<null>", "<null>", "FARDB"}));
 
@@ -295,7 +283,7 @@ TEST_F(ObjectsPg, SynonymsThroughAReplacedProcedureAndTheirFilterFlow) {
     applyFilter(d, kSynonymIds, {"EMP%", "SCOTT", "EMP", "HR"}, true);
   });
   v->DisplayFilterDialog();
-  rows = rowsOf(v);
+  rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"EMP%", "SCOTT", "EMP", "HR", "FARDB"}));
   EXPECT_EQ(savedValue("Synonym List Details", "Filter Tbl Name"), "EMP");
@@ -303,7 +291,7 @@ TEST_F(ObjectsPg, SynonymsThroughAReplacedProcedureAndTheirFilterFlow) {
   EXPECT_EQ(std::string(doc->GetSynonymName()), "");  // the document keeps its own
   auto *next = open<dbw::CViewSynonymList>(DBW_CLASS(CViewSynonymList));
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(rowsOf(next)[0][0], "<null>");
+  EXPECT_EQ(dbwtest::shown(next)[0][0], "<null>");
 }
 
 TEST_F(ObjectsPg, TimeFailAsksForTwoDaysTwiceAtOpening) {
@@ -318,7 +306,7 @@ TEST_F(ObjectsPg, TimeFailAsksForTwoDaysTwiceAtOpening) {
   auto *v = open<dbw::CViewTimeFail>(DBW_CLASS(CViewTimeFail));
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(db->value("SELECT last_value FROM public.kobj_fail_calls"), "2");
-  auto rows = rowsOf(v);
+  auto rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"SALES", "ORDERS", "TABLE", "DATA1", "EXTENT", "1998:02:01:08:05:09",
                                                "2880"}));
@@ -332,6 +320,6 @@ TEST_F(ObjectsPg, TimeFailAsksForTwoDaysTwiceAtOpening) {
 
 }  // namespace
 
-dbwtest::CTestApp theApp;
+dbwtest::CSidApp theApp;
 const auto *g_machine = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
 const auto *g_app = ::testing::AddGlobalTestEnvironment(new dbwtest::AppEnvironment);
