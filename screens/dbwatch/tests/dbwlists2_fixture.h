@@ -6,11 +6,13 @@
 #include "dbwatch_fixture.h"
 #include "dbwlists2.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dlgkitres.h"
+#include "kpdftext.h"
 
 namespace dbwtest {
 
@@ -69,6 +71,18 @@ inline int rowOf(CStandardDialogView *v, int c, const std::string &text) {
   for (int r = 0; r < v->m_list.GetItemCount(); ++r)
     if (cell(v, r, c) == text) return r;
   return -1;
+}
+// The list printed by its Print command into the PDF file pdf, read back.
+inline std::vector<kpdf::Page> printed(CView *v, const std::string &pdf) {
+  std::filesystem::remove(pdf);
+  kuser::setPrintDialogHook([&](kuser::PrintDialogRequest &rq) {
+    rq.printer.clear();
+    rq.outputFile = pdf;
+    return true;
+  });
+  v->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  kuser::setPrintDialogHook(nullptr);
+  return kpdf::read(pdf);
 }
 inline void selectRow(CStandardDialogView *v, int r) {
   for (int i = 0; i < v->m_list.GetItemCount(); ++i) v->m_list.SetItemState(i, i == r ? LVIS_SELECTED : 0, LVIS_SELECTED);

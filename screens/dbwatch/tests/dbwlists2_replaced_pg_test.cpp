@@ -195,16 +195,7 @@ TEST_F(Lists2Replaced, DispatchersLeadNowhereAndPrintTheOtherWayRound) {
   EXPECT_NE(::GetCursor(), CRoundBitmapButton::GetAlternateHCursor());
 
   // Printed: the texts end where their widest one ends, the figures start at their column.
-  std::string pdf = ktest::machineDir() + "/kmtsdisp.pdf";
-  std::filesystem::remove(pdf);
-  kuser::setPrintDialogHook([&](kuser::PrintDialogRequest &rq) {
-    rq.printer.clear();
-    rq.outputFile = pdf;
-    return true;
-  });
-  v->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-  kuser::setPrintDialogHook(nullptr);
-  auto pages = kpdf::read(pdf);
+  auto pages = dbwtest::printed(v, ktest::machineDir() + "/kmtsdisp.pdf");
   ASSERT_FALSE(pages.empty());
   const kpdf::Page &page = pages[0];
   auto same = [&](const std::vector<std::string> &words, bool rightEnds) {

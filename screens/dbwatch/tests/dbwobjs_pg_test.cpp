@@ -217,15 +217,7 @@ TEST_F(ObjectsPg, DatabaseLinkPasswordIsMaskedEverywhere) {
   std::filesystem::remove(saved);
 
   std::string pdf = dir + "/kobj_links.pdf";
-  std::filesystem::remove(pdf);
-  kuser::setPrintDialogHook([&](kuser::PrintDialogRequest &rq) {
-    rq.printer.clear();
-    rq.outputFile = pdf;
-    return true;
-  });
-  v->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-  kuser::setPrintDialogHook(nullptr);
-  auto pages = kpdf::read(pdf);
+  auto pages = dbwtest::printed(v, pdf);
   ASSERT_FALSE(pages.empty());
   bool masked = false;
   for (const auto &p : pages) {
