@@ -107,15 +107,15 @@ class ReplacedListProc {
   // The arguments of each call since the replacement, in order: the server's
   // text of each IN argument ("NULL" for none) joined by ", ".
   std::vector<std::string> calls() const {
-    std::string out = adminValue(db_, "SELECT string_agg(args, E'\\n' ORDER BY seq) FROM \"k$test\".list_calls "
-                                      "WHERE fn = " + quote(function_));
+    // Each call as "<args>" on a line of its own: empty ones stay visible.
+    std::string out = adminValue(db_, "SELECT string_agg('<' || args || '>', E'\\n' ORDER BY seq) FROM "
+                                      "\"k$test\".list_calls WHERE fn = " + quote(function_));
     std::vector<std::string> list;
-    if (out.empty()) return list;
-    for (size_t at = 0;;) {
-      size_t end = out.find('\n', at);
-      list.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
-      if (end == std::string::npos) break;
-      at = end + 1;
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find(">\n<", at);
+      if (end == std::string::npos) end = out.size() - 1;
+      list.push_back(out.substr(at + 1, end - at - 1));
+      at = end + 2;
     }
     return list;
   }
