@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <deque>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -552,6 +553,16 @@ TEST_F(ListsPg, LockFilterResizedColoursAndCursor) {
                 ::SetCursor(nullptr);
                 ::SendMessage(d, WM_SETCURSOR, WPARAM(sessions), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
                 cursor = ::GetCursor();
+                // Apply and Cancel are drawn: more than one colour inside each.
+                for (int id : {1995, 1996}) {
+                  CRect b = windowRect(::GetDlgItem(d, id));
+                  ::ScreenToClient(d, (POINT *)&b.left);
+                  ::ScreenToClient(d, (POINT *)&b.right);
+                  std::set<COLORREF> seen;
+                  for (int x = b.left + 1; x < b.right - 1; x += 2)
+                    for (int y = b.top + 1; y < b.bottom - 1; y += 2) seen.insert(kuser::windowPixel(d, x, y));
+                  EXPECT_GT(seen.size(), 1u) << "button " << id;
+                }
                 EXPECT_TRUE(kuser::grabWindow(d, png));
                 clickId(d, 1996);
               }}};
