@@ -225,8 +225,11 @@ TEST_F(ListsPg, HogListSigmaAndDeltaOfABurningChild) {
   };
   auto cpu = [&] { return num(db->value("SELECT cpu_hsecs FROM \"k$instat\".proc_usage(" + pid + ")")); };
   ASSERT_TRUE(zdtest::waitFor([&] { return cpu() >= 20; }));
+  // Under an overview in delta a new window starts in delta; sigma there shows totals.
+  doc->SetDeltaMode(1);
   auto *v = open<CInstOvwDlgView>(DBW_CLASS(CViewHogList));
   ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->m_bSigmaMode, 0);
   v->SendMessage(WM_COMMAND, ID_STDDLG_SIGMA);
   EXPECT_EQ(v->m_bSigmaMode, 1);
   auto rowCells = [&] {
@@ -335,6 +338,40 @@ TEST_F(ListsPg, ContentionListShowsTheWaiterAndTheBlocker) {
   refresh(w);
   EXPECT_EQ(rowOf(w, pa), -1);
   EXPECT_EQ(rowOf(w, pb), -1);
+}
+
+// Auto refresh: a new window leaves the folder's timer refreshes alone and
+// follows its Refresh button; after the Auto button it follows them too.
+TEST_F(ListsPg, AutoRefreshFollowsTheFolderAfterTheAutoButton) {
+  zdtest::ReplacedListProc proc(db->env(), "\"k$cvar\".open_session_hoglist",
+                                "sid float8, serial float8, usr varchar, status varchar, conn_type varchar, "
+                                "conn_secs float8, idle_secs float8, cpu float8, physrds float8, blkchgs float8, "
+                                "disksorts float8, blkgets float8, congets float8, hogstat float8, machine varchar");
+  ASSERT_TRUE(proc.ok()) << proc.error();
+  ASSERT_TRUE(proc.setRows({{"21", "1", "'u'", "'ACTIVE'", "'DEDICATED'", "5", "0", "7", "0", "0", "0", "0", "0",
+                             "7", "'m'"}}));
+  doc->SetAutoRefresh(1);
+  auto *v = open<CInstOvwDlgView>(DBW_CLASS(CViewHogList));
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->m_list.GetItemCount(), 1);
+  auto fetches = [&] { return proc.calls().size(); };
+  EXPECT_EQ(fetches(), 1u);
+  auto timer = [&] {
+    doc->OnUpdateTime(CTimeSpan(0));
+    kuser::pumpMessages(20);
+  };
+  timer();
+  EXPECT_EQ(fetches(), 1u);  // the folder's timer refresh passes the window by
+  v->SendMessage(WM_COMMAND, IDC_STDBAR_REFRESH);
+  kuser::pumpMessages(20);
+  EXPECT_EQ(fetches(), 2u);
+  v->SendMessage(WM_COMMAND, IDC_STDBAR_AUTOREFRESH);
+  EXPECT_EQ(v->m_bAutoRefreshMode, 1);
+  timer();
+  EXPECT_EQ(fetches(), 3u);
+  v->SendMessage(WM_COMMAND, IDC_STDBAR_AUTOREFRESH);
+  timer();
+  EXPECT_EQ(fetches(), 3u);
 }
 
 TEST_F(ListsPg, LockListFilteredToOneSessionAndTheFilterFlow) {
