@@ -2,14 +2,11 @@
 // the widest texts, frame placement) beside measuring the same texts with the
 // toolkit's font metrics directly; the ratio of the two is printed last.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +19,7 @@
 #include "kframes.h"
 #include "kstdapp.h"
 #include "kuser.h"
+#include "../../testsupport/kbench.h"
 
 namespace {
 
@@ -123,34 +121,16 @@ class CBenchListView : public CStandardDialogView {
 };
 IMPLEMENT_DYNCREATE(CBenchListView, CStandardDialogView)
 
-extern char **environ;
-
 namespace {
 
-// The tool bar's toggle control, registered on the bench's machine folder.
-bool registerToggle() {
-  std::string program = std::string(K_OUT_DIR) + "/regsvr";
-  const char *argv[] = {program.c_str(), "/s", "VUZARU.OCX", nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 CBenchListView *g_view = nullptr;
 double g_ns[2];  // refresh, reference
 
-template <class F>
-double timed(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-}
 
 void BM_ListRefresh(benchmark::State &state) {
   for (auto _ : state) g_view->Refresh();
-  g_ns[0] = timed([] { g_view->Refresh(); });
+  g_ns[0] = kbench::timed([] { g_view->Refresh(); });
   state.counters["width"] = g_view->m_nControlWidth;
 }
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
@@ -177,7 +157,7 @@ void BM_FontMetricsDirectly(benchmark::State &state) {
   font.setPixelSize(lf.lfHeight < 0 ? int(-lf.lfHeight) : 13);
   QFontMetrics fm(font);
   for (auto _ : state) benchmark::DoNotOptimize(measureDirectly(fm));
-  g_ns[1] = timed([&] { benchmark::DoNotOptimize(measureDirectly(fm)); });
+  g_ns[1] = kbench::timed([&] { benchmark::DoNotOptimize(measureDirectly(fm)); });
 }
 BENCHMARK(BM_FontMetricsDirectly)->Unit(benchmark::kMillisecond);
 
@@ -188,7 +168,7 @@ int main(int argc, char **argv) {
   if (!mkdtemp(dir)) return 1;
   setenv("K_MACHINE_DIR", dir, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (chdir(K_OUT_DIR) != 0 || !registerToggle()) {
+  if (chdir(K_OUT_DIR) != 0 || !kbench::registerModule("VUZARU.OCX")) {
     std::fprintf(stderr, "cannot register the tool bar's control\n");
     return 1;
   }

@@ -3,11 +3,8 @@
 // inserting the same texts into a list control directly; the ratio of the
 // two is printed last.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include "kmisc.h"
 #include "kstdapp.h"
 #include "kuser.h"
+#include "../../../testsupport/kbench.h"
 
 namespace {
 
@@ -96,35 +94,17 @@ class CBenchListView : public CInstOvwDlgView {
 };
 IMPLEMENT_DYNCREATE(CBenchListView, CInstOvwDlgView)
 
-extern char **environ;
-
 namespace {
 
-// The tool bar's toggle control, registered on the bench's machine folder.
-bool registerToggle() {
-  std::string program = std::string(K_OUT_DIR) + "/regsvr";
-  const char *argv[] = {program.c_str(), "/s", "VUZARU.OCX", nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 CBenchListView *g_view = nullptr;
 CKListCtrlEx *g_plain = nullptr;
 double g_ns[2];  // fill, reference
 
-template <class F>
-double timed(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-}
 
 void BM_ListFill(benchmark::State &state) {
   for (auto _ : state) g_view->OnUpdate(nullptr, 0, nullptr);
-  g_ns[0] = timed([] { g_view->OnUpdate(nullptr, 0, nullptr); });
+  g_ns[0] = kbench::timed([] { g_view->OnUpdate(nullptr, 0, nullptr); });
   state.counters["rows"] = g_view->m_list.GetItemCount();
 }
 BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond);
@@ -143,7 +123,7 @@ void insertDirectly() {
 
 void BM_ListControlDirectly(benchmark::State &state) {
   for (auto _ : state) insertDirectly();
-  g_ns[1] = timed(insertDirectly);
+  g_ns[1] = kbench::timed(insertDirectly);
   state.counters["rows"] = g_plain->GetItemCount();
 }
 BENCHMARK(BM_ListControlDirectly)->Unit(benchmark::kMillisecond);
@@ -155,7 +135,7 @@ int main(int argc, char **argv) {
   if (!mkdtemp(dir)) return 1;
   setenv("K_MACHINE_DIR", dir, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (chdir(K_OUT_DIR) != 0 || !registerToggle()) {
+  if (chdir(K_OUT_DIR) != 0 || !kbench::registerModule("VUZARU.OCX")) {
     std::fprintf(stderr, "cannot register the tool bar's control\n");
     return 1;
   }

@@ -101,12 +101,7 @@ int runConsole() {
   return fails ? 1 : 0;
 }
 
-void agentEnv() {
-  setenv("K_CLOCK_SCALE", "10", 1);
-  std::string unc;
-  for (int i = 1; i <= 3; ++i) unc += "\\\\PC" + std::to_string(i) + "\\C=/;";
-  setenv("K_UNC", unc.c_str(), 1);
-}
+void agentEnv() { bcast::agentEnv(3); }
 
 TEST(OverviewBroadcastNet, OffersThePCsOfTheInstanceSessionMachines) {
   zdtest::PgEnv pg = zdtest::PgEnv::get();
