@@ -101,7 +101,7 @@ inline int countOf(const std::string &text, const std::string &part) {
 
 // The application started once: event log at every level, a Client Data
 // Path, the console node, the list-window template.
-inline void startApp() {
+inline void startApp(const char *clientDataPath = "C:\\tmp") {
   static bool started = false;
   if (started) return;
   started = true;
@@ -120,7 +120,7 @@ inline void startApp() {
   RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
   RegSetValueExA(k, "ORVANE_HOME", 0, REG_SZ, (const BYTE *)home.c_str(), DWORD(home.size() + 1));
   RegCloseKey(k);
-  CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
+  CKWritableKeyRing().WriteClientDataPath(clientDataPath);
   ASSERT_TRUE(app().InitInstance());
   app().m_pListTemplate = new CVirtualDialogDocTemplate;
   app().AddDocTemplate(app().m_pListTemplate);
