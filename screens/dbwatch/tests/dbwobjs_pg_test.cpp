@@ -2,7 +2,7 @@
 // server: the segment list through the document's filter dialog and the
 // window's own filter flow, the database link password mask, and the lists
 // PostgreSQL cannot fill (temporary segments, synonyms, failing segments)
-// through replaced procedures that show what reached them.
+// through replaced procedures that record what reached them.
 #include "dbwatch_fixture.h"
 #include "dbwobjs.h"
 #include "dbwobjs_fixture.h"
@@ -11,6 +11,7 @@
 #include <set>
 
 #include "kpdftext.h"
+#include "pg_listproc.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ class ObjectsPg : public dbwtest::ListsPgTest {
     ktest::deleteTree(HKEY_CURRENT_USER, "Software\\Orvane\\K\\Popup Dialogs");
     ListsPgTest::SetUp();
   }
-  void TearDown() override {
-    for (const auto &[name, def] : replaced) db->value(def);
-    replaced.clear();
-    ListsPgTest::TearDown();
-  }
   template <class V>
   V *viewOf(CDocumentPage *page) {
     if (!page) return nullptr;
@@ -58,15 +54,6 @@ class ObjectsPg : public dbwtest::ListsPgTest {
     }
     return viewOf<V>(dynamic_cast<CDocumentPage *>(added));
   }
-  // Replaces a server procedure for this test (restored afterwards).
-  void replace(const std::string &signature, const std::string &body) {
-    std::string def = db->value("SELECT pg_get_functiondef('\"k$cvar\"." + signature + "'::regprocedure)");
-    ASSERT_FALSE(def.empty());
-    replaced.emplace_back(signature, def);
-    std::string out = db->value("CREATE OR REPLACE FUNCTION \"k$cvar\"." + body + " SELECT 'done'");
-    ASSERT_TRUE(has(out, "done")) << out;
-  }
-  std::vector<std::pair<std::string, std::string>> replaced;
   static std::string savedValue(const char *key, const char *name) {
     CKReadOnlyDialogKey k(key);
     return LPCSTR(k.GetValue(name, "<none>"));
@@ -229,30 +216,31 @@ TEST_F(ObjectsPg, DatabaseLinkPasswordIsMaskedEverywhere) {
   EXPECT_FALSE(has(dbwtest::logSince(mark), secret));
 }
 
+using V = std::vector<std::string>;
+
 TEST_F(ObjectsPg, TemporarySegmentsThroughAReplacedProcedure) {
-  // The replaced list shows what reached it: NULL as "<null>".
-  replace("open_segment_list(varchar,varchar,varchar,varchar)",
-          "open_segment_list(segSchema varchar, segName varchar, segTbsname varchar, segType varchar, "
-          "OUT curvar refcursor) LANGUAGE plpgsql SECURITY DEFINER AS $f$ BEGIN OPEN curvar FOR "
-          "SELECT 'TEMP1'::varchar, COALESCE(segSchema, '<null>')::varchar, COALESCE(segName, '<null>')::varchar, "
-          "COALESCE(segType, '<null>')::varchar, 64::float8 WHERE segType = 'TEMPORARY' "
-          "UNION ALL SELECT 'TEMP1', COALESCE(segTbsname, '<null>'), 'SYS_TEMP_2', segType, 128.4 "
-          "WHERE segType = 'TEMPORARY'; END $f$;");
+  zdtest::ReplacedListProc proc(db->env(), "\"k$cvar\".open_segment_list",
+                                "tbs varchar, owner varchar, name varchar, kind varchar, kb float8");
+  ASSERT_TRUE(proc.ok()) << proc.error();
+  ASSERT_TRUE(proc.setRows({{"'TEMP1'", "'SCOTT'", "'SYS_TEMP_1'", "'TEMPORARY'", "64"},
+                            {"'TEMP1'", "'HR'", "'SYS_TEMP_2'", "'TEMPORARY'", "128.4"}}));
   auto *v = open<dbw::CViewTempSegment>(DBW_CLASS(CViewTempSegment));
   ASSERT_NE(v, nullptr);
   auto rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"TEMP1", "<null>", "<null>", "TEMPORARY", "64"}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"TEMP1", "<null>", "SYS_TEMP_2", "TEMPORARY", "128"}));
+  EXPECT_EQ(rows[0], (V{"TEMP1", "SCOTT", "SYS_TEMP_1", "TEMPORARY", "64"}));
+  EXPECT_EQ(rows[1], (V{"TEMP1", "HR", "SYS_TEMP_2", "TEMPORARY", "128"}));
+  // Schema, name and tablespace as NULL, the type "TEMPORARY".
+  std::vector<std::string> calls = proc.calls();
+  ASSERT_FALSE(calls.empty());
+  for (const std::string &c : calls) EXPECT_EQ(c, "NULL, NULL, NULL, TEMPORARY");
 }
 
 TEST_F(ObjectsPg, SynonymsThroughAReplacedProcedureAndTheirFilterFlow) {
-  replace("open_synonym_list(varchar,varchar,varchar,varchar)",
-          "open_synonym_list(synSchema varchar, synName varchar, synTblname varchar, synTblshema varchar, "
-          "OUT curvar refcursor) LANGUAGE plpgsql SECURITY DEFINER AS $f$ BEGIN OPEN curvar FOR "
-          "SELECT COALESCE(synName, '<null>')::varchar, COALESCE(synSchema, '<null>')::varchar, "
-          "COALESCE(synTblshema, '<null>')::varchar, COALESCE(synTblname, '<null>')::varchar, 'FARDB'::varchar; "
-          "END $f$;");
+  zdtest::ReplacedListProc proc(db->env(), "\"k$cvar\".open_synonym_list",
+                                "name varchar, owner varchar, tblschema varchar, tblname varchar, dblink varchar");
+  ASSERT_TRUE(proc.ok()) << proc.error();
+  ASSERT_TRUE(proc.setRows({{"'EMPS'", "'SCOTT'", "'HR'", "'EMPLOYEES'", "'FARDB'"}}));
   {
     CKWritableDialogKey saved("Synonym List Details");
     saved.WriteValue("Filter Name", "SAVED");
@@ -263,51 +251,53 @@ TEST_F(ObjectsPg, SynonymsThroughAReplacedProcedureAndTheirFilterFlow) {
     applyFilter(d, kSynonymIds, {"", "", "", ""}, false);
   });
   doc->DoObjectSynonymList();
-  EXPECT_EQ(shown, (std::vector<std::string>{"SAVED", "", "", ""}));
+  EXPECT_EQ(shown, (V{"SAVED", "", "", ""}));
   auto *v = lastOpened<dbw::CViewSynonymList>();
   ASSERT_NE(v, nullptr);
   auto rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"<null>", "<null>", "<null>", "<null>", "FARDB"}));
+  EXPECT_EQ(rows[0], (V{"EMPS", "SCOTT", "EMPLOYEES", "HR", "FARDB"}));
+  // Empty filter texts reach the server as NULL (schema, name, table name, table schema).
+  std::vector<std::string> calls = proc.calls();
+  ASSERT_FALSE(calls.empty());
+  for (const std::string &c : calls) EXPECT_EQ(c, "NULL, NULL, NULL, NULL");
 
   // The window's filter: its own texts reach the server, saved only when asked.
   whenDialog(main, "Synonym List Filters", [&](HWND d) {
     applyFilter(d, kSynonymIds, {"EMP%", "SCOTT", "EMP", "HR"}, true);
   });
   v->DisplayFilterDialog();
-  rows = dbwtest::shown(v);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"EMP%", "SCOTT", "EMP", "HR", "FARDB"}));
+  calls = proc.calls();
+  EXPECT_EQ(calls.back(), "SCOTT, EMP%, EMP, HR");
+  EXPECT_EQ(dbwtest::shown(v).size(), 1u);
   EXPECT_EQ(savedValue("Synonym List Details", "Filter Tbl Name"), "EMP");
   EXPECT_EQ(savedValue("Synonym List Details", "Filter Tbl Schema"), "HR");
   EXPECT_EQ(std::string(doc->GetSynonymName()), "");  // the document keeps its own
   auto *next = open<dbw::CViewSynonymList>(DBW_CLASS(CViewSynonymList));
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(dbwtest::shown(next)[0][0], "<null>");
+  EXPECT_EQ(std::string(next->m_strSynonymName), "");
+  EXPECT_EQ(proc.calls().back(), "NULL, NULL, NULL, NULL");
 }
 
 TEST_F(ObjectsPg, TimeFailAsksForTwoDaysTwiceAtOpening) {
-  db->value("DROP SEQUENCE IF EXISTS public.kobj_fail_calls; CREATE SEQUENCE public.kobj_fail_calls");
-  db->value("CREATE TABLE IF NOT EXISTS public.kobj_fail_rows (n int)");
-  db->value("TRUNCATE public.kobj_fail_rows; INSERT INTO public.kobj_fail_rows VALUES (1)");
-  replace("open_segfail_list(integer)",
-          "open_segfail_list(nWindowMin integer, OUT curvar refcursor) LANGUAGE plpgsql SECURITY DEFINER AS $f$ BEGIN "
-          "PERFORM nextval('public.kobj_fail_calls'); OPEN curvar FOR "
-          "SELECT 'SALES'::varchar, 'ORDERS'::varchar, 'TABLE'::varchar, 'DATA1'::varchar, 'EXTENT'::varchar, "
-          "'1998:02:01:08:05:09'::varchar, nWindowMin::float8 FROM public.kobj_fail_rows; END $f$;");
+  zdtest::ReplacedListProc proc(db->env(), "\"k$cvar\".open_segfail_list",
+                                "owner varchar, name varchar, kind varchar, tbs varchar, reason varchar, "
+                                "faildate varchar, failmin float8");
+  ASSERT_TRUE(proc.ok()) << proc.error();
+  ASSERT_TRUE(proc.setRows({{"'SALES'", "'ORDERS'", "'TABLE'", "'DATA1'", "'EXTENT'", "'1998:02:01:08:05:09'",
+                             "95"}}));
   auto *v = open<dbw::CViewTimeFail>(DBW_CLASS(CViewTimeFail));
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(db->value("SELECT last_value FROM public.kobj_fail_calls"), "2");
+  EXPECT_EQ(proc.calls(), (V{"2880", "2880"}));
   auto rows = dbwtest::shown(v);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"SALES", "ORDERS", "TABLE", "DATA1", "EXTENT", "1998:02:01:08:05:09",
-                                               "2880"}));
+  EXPECT_EQ(rows[0], (V{"SALES", "ORDERS", "TABLE", "DATA1", "EXTENT", "1998:02:01:08:05:09", "95"}));
   EXPECT_TRUE(v->m_bBusy);  // the drill-down cursor over rows
-  db->value("TRUNCATE public.kobj_fail_rows");
+  ASSERT_TRUE(proc.setRows({}));
   v->OnUpdate(nullptr, 0, nullptr);
   EXPECT_EQ(v->m_list.GetItemCount(), 0);
   EXPECT_FALSE(v->m_bBusy);
-  EXPECT_EQ(db->value("SELECT last_value FROM public.kobj_fail_calls"), "3");
+  EXPECT_EQ(proc.calls().size(), 3u);
 }
 
 }  // namespace
