@@ -4,6 +4,8 @@
 #pragma once
 #include "dbwatch_fixture.h"
 
+#include <strings.h>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +70,15 @@ struct Screen {
     kuser::pumpMessages(20);
   }
   ~Screen() {
+    // Its list windows close first.
+    if (CVirtualDialogDocTemplate *t = app().m_pListTemplate) {
+      std::vector<CDocument *> pages;
+      for (POSITION pos = t->GetFirstDocPosition(); pos;) {
+        auto *page = dynamic_cast<CDocumentPage *>(t->GetNextDoc(pos));
+        if (page && page->GetDocumentFolder() == doc) pages.push_back(page);
+      }
+      for (CDocument *page : pages) page->OnCloseDocument();
+    }
     if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     doc->OnCloseDocument();
     delete doc;
@@ -92,7 +103,7 @@ struct Screen {
     if (!c) return "<no control>";
     char cls[32] = "";
     ::GetClassNameA(c->m_hWnd, cls, sizeof cls);
-    if (std::string(cls) == "ListBox") {
+    if (strcasecmp(cls, "ListBox") == 0) {
       if (c->SendMessage(LB_GETCOUNT) <= 0) return "";
       char line[1024] = "";
       c->SendMessage(LB_GETTEXT, 0, LPARAM(line));

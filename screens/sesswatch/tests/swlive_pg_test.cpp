@@ -44,6 +44,7 @@ class LiveTest : public SessionPgTest {
     connectOverview(kDbName);
     if (IsSkipped() || HasFatalFailure()) return;
     rapp().requests.clear();
+    main->ShowWindow(SW_SHOW);
   }
   // Waits for a child's backend.
   int backend(const std::string &name) {
@@ -64,18 +65,21 @@ class LiveTest : public SessionPgTest {
     }
     return views;
   }
-  CStandardDialogView *openedList(void (CSessionDetailDocument::*open)(), CSessionDetailDocument *doc) {
-    size_t before = listViews().size();
+  // The list view that opening added.
+  template <class D>
+  CStandardDialogView *openedList(void (D::*open)(), D *doc) {
+    auto before = listViews();
     (doc->*open)();
     kuser::pumpMessages(50);
-    auto views = listViews();
-    return views.size() > before ? views.back() : nullptr;
+    for (CStandardDialogView *v : listViews())
+      if (std::find(before.begin(), before.end(), v) == before.end()) return v;
+    return nullptr;
   }
   static std::string cell(CStandardDialogView *v, int row, int col) { return s(v->m_list.GetItemText(row, col)); }
 };
 
 TEST_F(LiveTest, ASessionAsTheServerSeesIt) {
-  PsqlChild child(pg, "k_sd_sleep", "SELECT pg_sleep(60)");
+  PsqlChild child(db->env(), "k_sd_sleep", "SELECT pg_sleep(60)");
   int pid = backend("k_sd_sleep");
   ASSERT_GT(pid, 0);
   zdtest::waitFor([&] { return activity(pid, "state") == "active"; });
@@ -120,7 +124,7 @@ TEST_F(LiveTest, ASessionAsTheServerSeesIt) {
 }
 
 TEST_F(LiveTest, CpuSecondsGrowWhileTheChildBurns) {
-  PsqlChild child(pg, "k_sd_burn", "SELECT count(*) FROM generate_series(1, 2000000000)");
+  PsqlChild child(db->env(), "k_sd_burn", "SELECT count(*) FROM generate_series(1, 2000000000)");
   int pid = backend("k_sd_burn");
   ASSERT_GT(pid, 0);
   Screen sc(overview, UINT(pid));
@@ -135,14 +139,14 @@ TEST_F(LiveTest, CpuSecondsGrowWhileTheChildBurns) {
 TEST_F(LiveTest, ABlockedSessionLeadsToItsHolder) {
   db->value("CREATE TABLE IF NOT EXISTS public.k_sd_locked (n int)");
   db->value("GRANT ALL ON public.k_sd_locked TO " + pg.user);
-  PsqlChild holder(pg, "k_sd_holder",
+  PsqlChild holder(db->env(), "k_sd_holder",
                    "BEGIN; LOCK TABLE public.k_sd_locked IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60);");
   int a = backend("k_sd_holder");
   ASSERT_GT(a, 0);
   zdtest::waitFor([&] {
     return db->value("SELECT count(*) FROM pg_locks WHERE pid = " + std::to_string(a) + " AND mode = 'AccessExclusiveLock'") != "0";
   });
-  PsqlChild blocked(pg, "k_sd_blocked", "SELECT * FROM public.k_sd_locked");
+  PsqlChild blocked(db->env(), "k_sd_blocked", "SELECT * FROM public.k_sd_locked");
   int b = backend("k_sd_blocked");
   ASSERT_GT(b, 0);
   zdtest::waitFor([&] { return activity(b, "wait_event_type") == "Lock"; });
@@ -164,7 +168,7 @@ TEST_F(LiveTest, ABlockedSessionLeadsToItsHolder) {
   // The holder's lock list: the session's locks as pg_locks has them.
   Screen holderScreen(overview, UINT(a));
   ASSERT_TRUE(holderScreen.setResult);
-  CStandardDialogView *locks = openedList(&CSessionDetailDocument::DoActivityLocks, holderScreen.doc);
+  CStandardDialogView *locks = openedList(&CSessionDetailDocument::DoActivityLocks, static_cast<CSessionDetailDocument *>(holderScreen.doc));
   ASSERT_NE(locks, nullptr);
   EXPECT_STREQ(locks->GetRuntimeClass()->m_lpszClassName, "CViewLockList");
   EXPECT_NE(dynamic_cast<CInstSDDlgView *>(locks), nullptr);
@@ -173,16 +177,15 @@ TEST_F(LiveTest, ABlockedSessionLeadsToItsHolder) {
   EXPECT_EQ(std::to_string(locks->m_list.GetItemCount()), count);
   for (int r = 0; r < locks->m_list.GetItemCount(); ++r) EXPECT_EQ(cell(locks, r, 0), std::to_string(a)) << r;
   // The overview's own lock list is the instance screens' class, with its filters.
-  size_t before = listViews().size();
-  overview->DoActivityLocks();
-  auto views = listViews();
-  ASSERT_GT(views.size(), before);
-  EXPECT_EQ(dynamic_cast<CInstSDDlgView *>(views.back()), nullptr);
-  EXPECT_TRUE(views.back()->m_bFilters);
+  CStandardDialogView *instance = openedList(&COracleInstanceDocument::DoActivityLocks,
+                                             static_cast<COracleInstanceDocument *>(overview));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(dynamic_cast<CInstSDDlgView *>(instance), nullptr);
+  EXPECT_TRUE(instance->m_bFilters);
 }
 
 TEST_F(LiveTest, KillNoSendsNothingYesEndsTheBackend) {
-  PsqlChild child(pg, "k_sd_victim", "SELECT pg_sleep(60)");
+  PsqlChild child(db->env(), "k_sd_victim", "SELECT pg_sleep(60)");
   int pid = backend("k_sd_victim");
   ASSERT_GT(pid, 0);
   Screen sc(overview, UINT(pid));
@@ -223,7 +226,7 @@ TEST_F(LiveTest, SegmentSynonymAndWaitLists) {
   ASSERT_TRUE(sc.setResult);
   ASSERT_EQ(s(sc.doc->GetUserName()), role);
 
-  CStandardDialogView *seg = openedList(&CSessionDetailDocument::DoObjectSegmentList, sc.doc);
+  CStandardDialogView *seg = openedList(&CSessionDetailDocument::DoObjectSegmentList, static_cast<CSessionDetailDocument *>(sc.doc));
   ASSERT_NE(seg, nullptr);
   EXPECT_EQ(s(seg->m_strViewName), "Segment List Details");
   bool found = false;
@@ -238,7 +241,7 @@ TEST_F(LiveTest, SegmentSynonymAndWaitLists) {
   EXPECT_TRUE(found);
 
   size_t mark = dbwtest::logMark();
-  CStandardDialogView *syn = openedList(&CSessionDetailDocument::DoObjectSynonymList, sc.doc);
+  CStandardDialogView *syn = openedList(&CSessionDetailDocument::DoObjectSynonymList, static_cast<CSessionDetailDocument *>(sc.doc));
   ASSERT_NE(syn, nullptr);
   EXPECT_EQ(syn->m_list.GetItemCount(), 0);
   EXPECT_EQ(dbwtest::logSince(mark).find("Could not get Database Context"), std::string::npos);
@@ -255,7 +258,7 @@ TEST_F(LiveTest, SegmentSynonymAndWaitLists) {
     EXPECT_EQ(ui.enabled, FALSE);
   }
   mark = dbwtest::logMark();
-  auto *wait = dynamic_cast<CViewSessionWait *>(openedList(&CSessionDetailDocument::DoSessionWaitList, sc.doc));
+  auto *wait = dynamic_cast<CViewSessionWait *>(openedList(&CSessionDetailDocument::DoSessionWaitList, static_cast<CSessionDetailDocument *>(sc.doc)));
   ASSERT_NE(wait, nullptr);
   EXPECT_EQ(dbwtest::countOf(dbwtest::logSince(mark), "OnEventsRefresh()"), 1);
   State ui;
@@ -265,22 +268,24 @@ TEST_F(LiveTest, SegmentSynonymAndWaitLists) {
   ASSERT_GT(wait->m_list.GetItemCount(), 0);
   // Timer refreshes pass only once Auto is on; each that passes posts one event.
   auto *listDoc = static_cast<CKDVISDDocument *>(wait->GetDocument());
-  EXPECT_FALSE(listDoc->CanRefreshNow(CDocumentKZD::updateTimer));
+  overview->SetAutoRefresh(1);
+  mark = dbwtest::logMark();
+  sc.doc->OnUpdateTime(CTimeSpan(0));
+  EXPECT_EQ(dbwtest::countOf(dbwtest::logSince(mark), "OnEventsRefresh()"), 0);
   wait->SendMessage(WM_COMMAND, IDC_STDBAR_AUTOREFRESH);
   EXPECT_EQ(listDoc->m_bListAutoRefresh, 1);
-  EXPECT_TRUE(listDoc->CanRefreshNow(CDocumentKZD::updateTimer));
   // In delta mode an event without new waits shows an average of "0".
   wait->SendMessage(WM_COMMAND, ID_STDDLG_DELTA);
   mark = dbwtest::logMark();
-  sc.doc->OnViewRefreshNow();
-  kuser::pumpMessages(50);
-  EXPECT_GE(dbwtest::countOf(dbwtest::logSince(mark), "OnEventsRefresh()"), 1);
+  sc.doc->OnUpdateTime(CTimeSpan(0));
+  EXPECT_EQ(dbwtest::countOf(dbwtest::logSince(mark), "OnEventsRefresh()"), 1);
+  ASSERT_GT(wait->m_list.GetItemCount(), 0);
   for (int r = 0; r < wait->m_list.GetItemCount(); ++r)
     if (cell(wait, r, 1) == "0") EXPECT_EQ(cell(wait, r, 4), "0") << r;
 }
 
 TEST_F(LiveTest, OpenCursorsPopUp) {
-  PsqlChild child(pg, "k_sd_cursor", "SELECT pg_sleep(60) /* a statement wide enough to need scrolling sideways in "
+  PsqlChild child(db->env(), "k_sd_cursor", "SELECT pg_sleep(60) /* a statement wide enough to need scrolling sideways in "
                                      "the pop-up list of open cursors */");
   int pid = backend("k_sd_cursor");
   ASSERT_GT(pid, 0);
@@ -352,7 +357,7 @@ TEST_F(LiveTest, OpenCursorsPopUp) {
 }
 
 TEST_F(LiveTest, ClickableFieldsShowTheHandAndAProgramPopUpIsCut) {
-  PsqlChild child(pg, "k_sd_a_program_name_much_wider_than_its_field_in_the_pane", "SELECT pg_sleep(60)");
+  PsqlChild child(db->env(), "k_sd_a_program_name_much_wider_than_its_field_in_the_pane", "SELECT pg_sleep(60)");
   int pid = backend("k_sd_a_program_name_much_wider_than_its_field_in_the_pane");
   ASSERT_GT(pid, 0);
   Screen sc(overview, UINT(pid));
