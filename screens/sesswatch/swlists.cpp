@@ -43,10 +43,6 @@ CString fmt(LPCSTR format, double value) {
   return s;
 }
 
-const KListColumn kLockColumns[] = {
-    {"SID", TRUE, TRUE},           {"Username", FALSE, FALSE},    {"Lock Type", FALSE, FALSE},
-    {"Schema.Name", FALSE, FALSE}, {"Held Mode", FALSE, FALSE},   {"Request Mode", FALSE, FALSE},
-    {"Object Type", FALSE, FALSE}, {"Resource ID1", TRUE, TRUE},  {"Resource ID2", TRUE, TRUE}};
 const KListColumn kSegmentColumns[] = {{"Schema", FALSE, FALSE},
                                        {"Name", FALSE, FALSE},
                                        {"Tablespace Name", FALSE, FALSE},
@@ -196,7 +192,7 @@ void CInstSDDlgView::OnSize(UINT nType, int cx, int cy) { CStandardDialogView::O
 
 IMPLEMENT_DYNCREATE(CViewLockList, CInstSDDlgView)
 
-CViewLockList::CViewLockList() : CInstSDDlgView(kLockColumns, count(kLockColumns), "DVLckLst") {
+CViewLockList::CViewLockList() : CInstSDDlgView(klist::kLockColumns, count(klist::kLockColumns), "DVLckLst") {
   m_strViewName = "Lock List Details";
   m_strFileName = "KLocks.txt";
   m_strBitmap = "llist.bmp";
@@ -211,18 +207,7 @@ void CViewLockList::OnUpdate(CView *, LPARAM, CObject *) {
         locks = std::make_unique<CKZdContextDataLocks>(nullptr, int(GetSessionDetailDocument()->GetSID()), 1);
         return locks->Get(context, position) == 0 ? int(locks->data().GetSize()) : -1;
       },
-      [&](int r, CStringArray &c) {
-        const CKZdDataLocks &l = *locks->data()[r];
-        c[0].Format("%d", l.SessionID());
-        c[1] = l.userName();
-        c[2] = l.type();
-        c[3].Format("%s.%s", LPCSTR(l.objectSchema()), LPCSTR(l.objectName()));
-        c[4] = l.heldMode();
-        c[5] = l.requestMode();
-        c[6].Format("%s", LPCSTR(l.objectType()));
-        c[7] = l.resource1();
-        c[8] = l.resource2();
-      },
+      [&](int r, CStringArray &c) { klist::FormatLockRow(*locks->data()[r], c); },
       [&] { locks.reset(); });
 }
 

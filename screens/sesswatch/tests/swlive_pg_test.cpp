@@ -376,6 +376,11 @@ TEST_F(LiveTest, ClickableFieldsShowTheHandAndAProgramPopUpIsCut) {
     EXPECT_TRUE(f.pane->SendMessage(WM_SETCURSOR, WPARAM(f.control->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(::GetCursor(), hand);
   }
+  // Each carries its tip: one per field.
+  EXPECT_EQ(sc.activity()->m_toolTip.GetToolCount(), 1);
+  EXPECT_EQ(sc.info()->m_toolTip.GetToolCount(), 1);
+  EXPECT_EQ(sc.sqlnet()->m_toolTip.GetToolCount(), 1);
+  EXPECT_EQ(sc.contention()->m_toolTip.GetToolCount(), 2);
   ::SetCursor(nullptr);
   sc.status()->SendMessage(WM_SETCURSOR, WPARAM(sc.status()->m_editStatus.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_NE(::GetCursor(), hand);
