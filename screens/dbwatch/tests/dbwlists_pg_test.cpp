@@ -214,7 +214,7 @@ TEST_F(ListsPg, SessionListConnectTimesOfAReplacedList) {
 // change between the last two fetches in delta; switching shows the same
 // fetch and changes only the counter columns.
 TEST_F(ListsPg, HogListSigmaAndDeltaOfABurningChild) {
-  PsqlChild burn(db->env(), "klist_burn", "SELECT count(*) FROM generate_series(1, 4000000000)");
+  PsqlChild burn(db->env(), "klist_burn", "SELECT count(*) FROM (SELECT generate_series(1, 4000000000)) s");
   std::string pid = pidOf("klist_burn");
   ASSERT_FALSE(pid.empty());
   auto num = [](const std::string &text) {
