@@ -460,11 +460,13 @@ int main(int argc, char **argv) {
   // drive tree's two image strips (three 16 x 16 images each on teal).
   const std::pair<const char *, Rgb> lamps[] = {
       {"rbtn.bmp", {200, 32, 32}}, {"ybtn.bmp", {232, 200, 32}}, {"abtn.bmp", {32, 168, 64}}, {"xbtn.bmp", {128, 128, 136}}};
+  // One colour each inside the disc, so a grabbed pixel tells them apart.
   for (const auto &[name, face] : lamps)
-    ok &= writeBmp(dir + "/" + name, 14, 14, buttonState(14, face, mix(face, {255, 255, 255}, 1, 2), false));
+    ok &= writeBmp(dir + "/" + name, 14, 14, [face = face](int x, int y) { return inDisc(x, y, 14) ? face : kOutside; });
   ok &= writeMask(dir, "mskbtn.bmp", 14);
   const std::pair<std::string, Rgb> pictures[] = {
-      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}}};
+      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}},
+      {"db", {176, 112, 40}}};
   for (const auto &[stem, face] : pictures) {
     int d = stem == "nodb" ? 64 : 32;
     ok &= writeBmp(dir + "/" + stem + ".bmp", d, d, buttonState(d, face, mix(face, {255, 255, 255}, 1, 2), false));
