@@ -76,7 +76,7 @@ kuser::Resources s_resources(kuser::thisModule(), [] {
   rampRow(session, IDC_IOV_SORTS, IDC_IOV_RAMP_SORTS, "Sorts/Min", 58);
   rampRow(session, IDC_IOV_SCANS, IDC_IOV_RAMP_SCANS, "Table Scans/Min", 80);
   session.push_back({IDC_IOV_SEGMENTS_TITLE, "STATIC", "Segment Activity", SS_LEFT, 4, 103, 138, 10});
-  rampRow(session, IDC_IOV_RBS_XACTS, IDC_IOV_RAMP_RBS, "Rollback Transactions", 114);
+  rampRow(session, IDC_IOV_RBS_XACTS, IDC_IOV_RAMP_RBS, "Rollback Transactions", 114, 16);
   rampRow(session, IDC_IOV_TEMPSEGS, IDC_IOV_RAMP_TEMPSEGS, "Temporary\nSegments", 136, 16);
   session.push_back({IDC_IOV_FAILURE_TITLE, "STATIC", "Time to Failure", SS_LEFT, 4, 157, 138, 8});
   session.push_back(gauge(IDC_IOV_XY_FAILURE, K_GAUGE_BASE_XYCHART, 5, 166, 135, 40));

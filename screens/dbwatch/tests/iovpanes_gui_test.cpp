@@ -60,6 +60,7 @@ class CPaneOverview : public dbwtest::CTestOverview {
   BOOL replaying = FALSE;
   BOOL IsInReplayMode() override { return replaying; }
   CString GetTitleString() const override { return "scott@panes"; }
+  using CInstanceOverviewDocument::RefreshAllContextDatasInViews;
 };
 
 // Reads a splitter's protected border.
@@ -71,6 +72,16 @@ CString text(CWnd *pane, int id) {
   CString s;
   if (CWnd *w = pane->GetDlgItem(id)) w->GetWindowText(s);
   return s;
+}
+
+// The colour in the middle of a round button's picture.
+COLORREF lamp(CWnd &button) {
+  CWnd *parent = button.GetParent();
+  parent->UpdateWindow();
+  CRect r;
+  button.GetWindowRect(&r);
+  parent->ScreenToClient(&r);
+  return kuser::windowPixel(parent->m_hWnd, r.left + 7, r.top + 7);
 }
 
 class Panes : public dbwtest::ScreenTest {
@@ -86,6 +97,8 @@ class Panes : public dbwtest::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
+    main->SetWindowPos(nullptr, 0, 0, 1400, 860, SWP_NOZORDER);
+    main->ShowWindow(SW_SHOW);
     keepList = app().m_pListTemplate;
     app().m_pListTemplate = nullptr;  // list requests are recorded, no window made
     tmpl = new CMultiDocTemplate(129, RUNTIME_CLASS(CInstanceOverviewDocument), RUNTIME_CLASS(CConnectionDocumentMDIChildWnd),
@@ -104,6 +117,7 @@ class Panes : public dbwtest::ScreenTest {
     frame = tmpl->CreateNewFrame(doc, nullptr);
     ASSERT_TRUE(frame);
     tmpl->InitialUpdateFrame(frame, doc, TRUE);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
     splitter = dynamic_cast<CInstanceOverviewSplitterWnd *>(CWnd::FromHandlePermanent(
         ::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
     ASSERT_TRUE(splitter);
@@ -291,6 +305,235 @@ TEST_F(Panes, TemplateTextsBeforeTheFirstRefresh) {
   EXPECT_EQ(text(session, 1762), "0");
 }
 
+
+// The texts the recorder writes.
+std::string num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.15g", v);
+  return b;
+}
+template <class... A>
+std::string M(int id, A... args) {
+  std::string joined;
+  auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
+  (add(args), ...);
+  return std::to_string(id) + "(" + joined + ")";
+}
+std::string P(int id, const std::string &v) { return std::to_string(id) + "=" + v; }
+
+tagZDDBINSTANCEDATA overviewRow() {
+  tagZDDBINSTANCEDATA r;
+  memset(&r, 0, sizeof r);
+  r.logons = 5;
+  r.open_cursors = 17;
+  r.rbs_xacts = 2;
+  r.active_tempsegs = 1;
+  r.SGA_size_KB = 2048;
+  r.db_buffer_KB = 800, r.db_buffer_free_KB = 300, r.redo_buffer_KB = 64, r.fixed_area_KB = 32;
+  r.shpool_KB = 1000, r.shpool_free_KB = 100, r.dictionary_cache_KB = 200, r.library_cache_KB = 300;
+  r.SQLarea_KB = 150, r.sess_MTS_KB = 50;
+  r.conn_dedicated = 3, r.conn_shared = 0;
+  strcpy(r.archivelog_mode, "NOARCHIVELOG");
+  strcpy(r.Xlock_waits_exist, "true");
+  strcpy(r.open_dblinks_exist, "FALSE");
+  strcpy(r.bgproc_exec_stat, "ACTIVE");
+  return r;
+}
+
+tagZDDBINSTANCETREND trendRow() {
+  tagZDDBINSTANCETREND t;
+  memset(&t, 0, sizeof t);
+  t.logons_avg = 4, t.logons_std = 0, t.logons_pk = 9;
+  t.open_cursors_avg = 16, t.open_cursors_std = 0.0001, t.open_cursors_pk = 30;
+  t.db_buf_hitratio_avg = 90, t.db_buf_hitratio_std = 0;
+  t.sysperf_avg = 10, t.sysperf_std = 15;
+  return t;
+}
+
+tagZDDBSYSPERF perfRow(const char *when, double value) {
+  tagZDDBSYSPERF p;
+  memset(&p, 0, sizeof p);
+  strcpy(p.collect_sysdate, when);
+  p.sysperf_value = value;
+  return p;
+}
+
+tagZDDBSEGFAIL failRow(const char *type, double minutes) {
+  tagZDDBSEGFAIL f;
+  memset(&f, 0, sizeof f);
+  strcpy(f.seg_type, type);
+  f.seg_failmin = minutes;
+  return f;
+}
+
+TEST_F(Panes, CallsOnHandBuiltSnapshots) {
+  kole::CallRecorder rec;
+  open();
+  // The set-up of the initial update, then its update on empty containers.
+  EXPECT_EQ(rec.texts(session->m_rampSessions),
+            (std::vector<std::string>{P(kRampMode, "7"), M(kRampSetMultipliers, "3", "3"),
+                                      M(kRampUpdate, "0", "0", "0", "1"), M(kRampSetToolTipText, "Session Count")}));
+  EXPECT_EQ(rec.texts(sga->m_eyeLatch),
+            (std::vector<std::string>{P(kEyeMargin, "100"), M(kEyeSetMaxMinValues, "0", "100"),
+                                      M(kEyeSetShowAlternateCursor, "1"), M(kEyeSetValues, "0", "0", "0", "0"),
+                                      M(kEyeSetToolTipText, "Latch Gets|Miss Ratio")}));
+  EXPECT_EQ(rec.texts(sga->m_eyeDbBuffer).at(2), M(kEyeSetShowAlternateCursor, "0"));
+  EXPECT_EQ(rec.texts(sqlnet->m_pipeClient).at(0), M(kPipeConfigure, "0", "1000", "", "B"));
+  EXPECT_EQ(rec.texts(sqlnet->m_pipeClient).at(1), P(kPipeFillMode, "2"));
+  EXPECT_EQ(rec.texts(sqlnet->m_lineServers).at(0), P(kStripUnits, "Servers"));
+  EXPECT_EQ(rec.texts(sqlnet->m_lineDispatchers).at(0), P(kStripUnits, "Dispatchers"));
+  EXPECT_EQ(rec.texts(sqlnet->m_funnelRequest).at(0), M(kFunnelConfigure, "2", "3", "2", "3"));
+  // No trend record yet: the queue funnels keep their look.
+  EXPECT_EQ(rec.texts(sqlnet->m_funnelRequest).size(), 2u);
+  EXPECT_EQ(rec.texts(io->m_funnelRedoLog).at(0), M(kFunnelConfigure, "2", "3", "2", "3"));
+  EXPECT_EQ(text(sysperf, 1932), "XlockWaits Inactive");
+
+  tagZDDBINSTANCEDATA first = overviewRow(), now = overviewRow();
+  fillRows(first, now, trendRow());
+  ASSERT_EQ((fill<CKZdDataSysPerfList>(doc->realtime().GetContextDataSysPerfList(), &db,
+                                       std::vector<tagZDDBSYSPERF>{perfRow("2026:12:29:08:00:00", 7),
+                                                                   perfRow("2026:12:29:08:02:00", 12.5)})),
+            0);
+  ASSERT_EQ((fill<CKZdDataSegmentFail>(doc->realtime().GetContextDataSegmentFail(), &db,
+                                       std::vector<tagZDDBSEGFAIL>{failRow("TEMPORARY", 12.9), failRow("temp", 12.9),
+                                                                   failRow("TMP", 12.9)})),
+            0);
+  auto busy = [](const char *name, double idle, double busyHsec) {
+    tagZDDBMTSDISPBUSY b;
+    memset(&b, 0, sizeof b);
+    strcpy(b.disp_name, name);
+    b.disp_idle = idle, b.disp_busy = busyHsec;
+    return b;
+  };
+  for (int k = 0; k < 2; ++k)
+    ASSERT_EQ((fill<CKZdDataMTSdispBusyList>(doc->realtime().GetContextDataMTSdispBusy(), &db,
+                                             std::vector<tagZDDBMTSDISPBUSY>{busy("D000", 42.1 * k, 57.9 * k),
+                                                                             busy("D001", 99.6 * k, 0.4 * k)})),
+              0);
+  rec.clear();
+  doc->RefreshAllContextDatasInViews(CDocumentKZD::updateUser);
+  kgaugetest::GaugeHost::pump(20);
+
+  // A deviation of 0 reaches a ramp as 1, 0.0001 as it is.
+  EXPECT_EQ(rec.texts(session->m_rampSessions),
+            (std::vector<std::string>{M(kRampUpdate, "5", "9", "4", "1"), M(kRampSetToolTipText, "Session Count")}));
+  EXPECT_EQ(rec.texts(session->m_rampCursors),
+            (std::vector<std::string>{M(kRampUpdate, "17", "30", "16", "0.0001"),
+                                      M(kRampSetToolTipText, "Open Cursors")}));
+  EXPECT_EQ(text(session, 1762), "5");
+  EXPECT_EQ(text(session, 1763), "17");
+  // Failures: temporary segments flagged by their first four letters.
+  EXPECT_EQ(rec.texts(session->m_failures),
+            (std::vector<std::string>{P(kXyFailureCount, "0"), M(kXySetToolTipText, "Pending Failures\nClick for details"),
+                                      P(kXyFailureCount, "3"), M(kXySetFailureTime, "0", "12", "1"),
+                                      M(kXySetFailureTime, "1", "12", "1"), M(kXySetFailureTime, "2", "12", "0"),
+                                      M(kXyInvalidate)}));
+  // The benchmark deviation above its average starts the range at 0.
+  std::string tip = LPCSTR(CSplitterFormView::FormatLineGraphToolTipText("System Performance", "Benchmark Average", 10,
+                                                                         "Normal Range", 0, 25));
+  EXPECT_TRUE(has(tip, "\t0 to 25"));
+  EXPECT_EQ(rec.texts(sysperf->m_graph),
+            (std::vector<std::string>{M(kTrendlineConfigure, "2", "10", "15", "0", "2"), M(kTrendlineSetToolTipText, tip),
+                                      M(kTrendlineSetPair, "0", "7", num(double(CTime(2026, 12, 29, 8, 0, 0).GetTime()))),
+                                      M(kTrendlineSetPair, "1", "12.5",
+                                        num(double(CTime(2026, 12, 29, 8, 2, 0).GetTime()))),
+                                      M(kTrendlineSetShowAlternateCursor, "1")}));
+  EXPECT_EQ(text(sysperf, 1932), "Xlock Waits Active");
+  EXPECT_EQ(text(sysperf, 1933), "DB Links Inactive");
+  EXPECT_EQ(text(sysperf, 1934), "Probecore\nActive");
+  kuser::grabWindow(main->m_hWnd, "/tmp/w54_panes.png");
+  EXPECT_EQ(lamp(sysperf->m_btnXlock), RGB(200, 32, 32));
+  EXPECT_EQ(lamp(sysperf->m_btnDbLinks), RGB(128, 128, 136));
+  EXPECT_EQ(lamp(sysperf->m_btnBkgStatus), RGB(32, 168, 64));
+  // Busy lines: rates cut toward zero.
+  EXPECT_EQ(rec.texts(sqlnet->m_lineDispatchers),
+            (std::vector<std::string>{P(kStripThreadCount, "2"), M(kStripSetThreadValue, "0", "57"),
+                                      M(kStripSetThreadValue, "1", "0"), M(kStripSetToolTipText, "Dispatchers"),
+                                      M(kStripInvalidate), M(kStripSetShowAlternateCursor, "1")}));
+  EXPECT_EQ(rec.texts(sqlnet->m_lineServers),
+            (std::vector<std::string>{P(kStripThreadCount, "0"), M(kStripSetToolTipText, "Servers"), M(kStripInvalidate),
+                                      M(kStripSetShowAlternateCursor, "1")}));
+  EXPECT_EQ(text(sqlnet, 1816), "3");
+  // The queue funnels: trend record present, every figure small.
+  EXPECT_EQ(rec.texts(sqlnet->m_funnelResponse),
+            (std::vector<std::string>{M(kFunnelUpdateQueue, "0", "0", "0", "1e+308", "0"),
+                                      M(kFunnelUpdateWait, "0", "0", "0", "1e+308", "0", "1"),
+                                      M(kFunnelSetToolTipText, "Response Queue"),
+                                      M(kFunnelSetShowAlternateCursor, "1")}));
+  // The I/O funnels: zero deviations reach them as 1, severity too.
+  int severity = CKColors::GetSeverity(doc->GetDbfileAvgwaitDER(), doc->GetDbfileioAvgwaitAvg(), 1.0);
+  EXPECT_EQ(rec.texts(io->m_funnelDataFile),
+            (std::vector<std::string>{M(kFunnelUpdateQueue, num(doc->GetDbfileWaitsMinDER()), "0", "1", "1e+308", "0"),
+                                      M(kFunnelUpdateWait, num(doc->GetDbfileAvgwaitDER()), "0", "1", "1e+308",
+                                        std::to_string(severity), "1"),
+                                      M(kFunnelSetToolTipText, "Data Files"), M(kFunnelSetShowAlternateCursor, "1")}));
+  EXPECT_EQ(text(io, 1797), "NOARCHIVELOG");
+  // The SGA map.
+  COLORREF freeCell;
+  {
+    CClientDC dc(sga);
+    freeCell = CKColors::GetShmemFreeCellColor(&dc);
+  }
+  std::vector<std::string> map = {P(kGridCenterString, "SGA"), M(kGridSetColumns, "2"),
+                                  M(kGridSetRowsPerCol, "0", "4"), M(kGridSetRowsPerCol, "1", "6"),
+                                  M(kGridSetRowColor, "0", "0", std::to_string(long(freeCell))),
+                                  M(kGridSetRowColor, "1", "0", std::to_string(long(freeCell))),
+                                  M(kGridConfigure, "1", "B", "")};
+  const struct {
+    const char *cell;
+    double kb;
+    int flag;
+  } cells[] = {{"0,0,Free Buffers", 300, 0}, {"0,1,DB Buffers", 500, 1},     {"0,2,Redo Buffers", 64, 1},
+               {"0,3,Fixed Area", 32, 1},    {"1,0,Free Shared Pool", 100, 0}, {"1,1,SQL Area", 150, 1},
+               {"1,2,Dict Cache", 200, 1},   {"1,3,Lib Cache", 300, 1},       {"1,4,Session MTS", 50, 1},
+               {"1,5,Other", 200, 1}};
+  for (const auto &c : cells)
+    map.push_back(std::to_string(kGridSetRowValues) + "(" + c.cell + "," + num(c.kb * 1024) + "," +
+                  std::to_string(c.flag) + ")");
+  map.push_back(M(kGridInvalidate));
+  EXPECT_EQ(rec.texts(sga->m_grid), map);
+  EXPECT_EQ(text(sga, 1768), " 2.0 MB");
+  // The eyeball takes the deviation as it is.
+  EXPECT_EQ(rec.texts(sga->m_eyeDbBuffer).at(1), M(kEyeSetValues, num(doc->GetDBBufHitratioDER()), "90", "0", "0"));
+
+  // Unknown collector states show the grey image and keep the text.
+  for (const char *status : {"", "STOPPED"}) {
+    tagZDDBINSTANCEDATA other = overviewRow();
+    strcpy(other.bgproc_exec_stat, status);
+    fillRows(other, other, trendRow());
+    doc->RefreshAllContextDatasInViews(CDocumentKZD::updateUser);
+    EXPECT_EQ(text(sysperf, 1934), "Probecore\nActive") << status;
+    EXPECT_EQ(lamp(sysperf->m_btnBkgStatus), RGB(128, 128, 136)) << status;
+  }
+}
+
+TEST_F(Panes, QueueFunnelRule) {
+  kole::CallRecorder rec;
+  open();
+  rec.clear();
+  struct Case {
+    double q, qm, qs, w, wm, ws;
+    std::string queue, wait;
+  } cases[] = {
+      // A queue value at most 0.001 zeroes the wait too.
+      {0.0005, 5, 2, 12, 6, 3, M(kFunnelUpdateQueue, "0", "5", "2", "1e+308", "0"),
+       M(kFunnelUpdateWait, "0", "6", "3", "1e+308", "0", "1")},
+      // A wait mean of 0.001 becomes 0 (and so the severity).
+      {4, 5, 2, 12, 0.001, 3, M(kFunnelUpdateQueue, "4", "5", "2", "1e+308", "0"),
+       M(kFunnelUpdateWait, "12", "0", "3", "1e+308", "0", "1")},
+      {4, 5, 2, 12, 6, 3, M(kFunnelUpdateQueue, "4", "5", "2", "1e+308", "0"),
+       M(kFunnelUpdateWait, "12", "6", "3", "1e+308", std::to_string(CKColors::GetSeverity(12, 6, 3)), "1")},
+  };
+  for (const Case &c : cases) {
+    rec.clear();
+    CSqlNetInfoView::UpdateQueueFunnel(sqlnet->m_funnelRequest, c.q, c.qm, c.qs, c.w, c.wm, c.ws, "Request Queue");
+    EXPECT_EQ(rec.texts(sqlnet->m_funnelRequest),
+              (std::vector<std::string>{c.queue, c.wait, M(kFunnelSetToolTipText, "Request Queue")}));
+  }
+  // The calls reached the control.
+  EXPECT_EQ(sqlnet->m_funnelRequest.GetWaitMean(), 6);
+  EXPECT_EQ(sqlnet->m_funnelRequest.GetQueueValue(), 4);
+}
 }  // namespace
 
 dbwtest::CTestApp theApp;
