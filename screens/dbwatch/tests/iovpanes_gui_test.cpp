@@ -117,7 +117,7 @@ class Panes : public dbwtest::ScreenTest {
     frame = tmpl->CreateNewFrame(doc, nullptr);
     ASSERT_TRUE(frame);
     tmpl->InitialUpdateFrame(frame, doc, TRUE);
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->MoveWindow(0, 0, 1380, 780);
     splitter = dynamic_cast<CInstanceOverviewSplitterWnd *>(CWnd::FromHandlePermanent(
         ::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
     ASSERT_TRUE(splitter);
@@ -533,6 +533,205 @@ TEST_F(Panes, QueueFunnelRule) {
   // The calls reached the control.
   EXPECT_EQ(sqlnet->m_funnelRequest.GetWaitMean(), 6);
   EXPECT_EQ(sqlnet->m_funnelRequest.GetQueueValue(), 4);
+}
+
+// Views of the names the panes open, for the lists this library does not
+// hold yet; only their names are looked at.
+#define K_NAMED_LIST(name)                   \
+  class name : public CView {                \
+    DECLARE_DYNCREATE(name)                  \
+   public:                                   \
+    void OnDraw(CDC *) override {}           \
+  };                                         \
+  IMPLEMENT_DYNCREATE(name, CView)
+K_NAMED_LIST(CViewSysPerf)
+K_NAMED_LIST(CViewTimeFail)
+K_NAMED_LIST(CViewRollbackSeg)
+K_NAMED_LIST(CViewTempSegment)
+K_NAMED_LIST(CViewDBLinkList)
+K_NAMED_LIST(CViewDBBufferList)
+K_NAMED_LIST(CViewFreeMemory)
+K_NAMED_LIST(CViewDictCacheList)
+K_NAMED_LIST(CViewLibCacheList)
+K_NAMED_LIST(CViewLatchGetMiss)
+K_NAMED_LIST(CViewMTSReqList)
+K_NAMED_LIST(CViewMTSRespList)
+K_NAMED_LIST(CViewMTSServList)
+K_NAMED_LIST(CViewMTSDispList)
+K_NAMED_LIST(CViewDataFile)
+K_NAMED_LIST(CViewRedoLogFile)
+
+class Clicks : public Panes {
+ protected:
+  void SetUp() override {
+    Panes::SetUp();
+    if (HasFatalFailure()) return;
+    open();
+    if (HasFatalFailure()) return;
+    tagZDDBINSTANCEDATA r = overviewRow();
+    fillRows(r, r, trendRow());
+    doc->RefreshAllContextDatasInViews(CDocumentKZD::updateUser);
+    kgaugetest::GaugeHost::pump(50);
+    kuser::setMessageBeepHook([this](UINT type) { beeps.push_back(type); });
+  }
+  void TearDown() override {
+    kuser::setMessageBeepHook(nullptr);
+    unsetenv("K_SHOW_AFXMESSAGEBOX");
+    Panes::TearDown();
+  }
+  // What one click did: the user line's action and the list asked for.
+  struct Effect {
+    bool event;
+    std::string list;
+  };
+  Effect clickOn(CWnd &pane, CWnd &control, const char *handler, const char *source, bool gauge = true) {
+    size_t at = dbwtest::logMark();
+    app().listRequests = 0;
+    clickAt(control, gauge ? clickPoint(control) : CPoint(7, 7));
+    std::string line = std::string("scott@panes; ") + pane.GetRuntimeClass()->m_lpszClassName + "::" + handler + " (" +
+                       source + ":";
+    Effect e{has(dbwtest::logSince(at), line), ""};
+    if (app().listRequests) {
+      e.list = app().lastListRequest.view ? app().lastListRequest.view->m_lpszClassName : "?";
+      EXPECT_EQ(app().lastListRequest.folder, doc);
+      EXPECT_EQ(app().lastListRequest.doc, RUNTIME_CLASS(CKInstOvwDlgDocument));
+      EXPECT_EQ(app().lastListRequest.id, 0u);
+      EXPECT_EQ(app().lastListRequest.frame, nullptr);
+      EXPECT_TRUE(app().lastListRequest.visible);
+    }
+    return e;
+  }
+  std::vector<UINT> beeps;
+};
+
+TEST_F(Clicks, EveryGaugeAndButton) {
+  struct Row {
+    CWnd *pane;
+    CWnd *control;
+    const char *handler, *source;
+    bool gauge;
+    const char *list, *replayList;  // what opens live and in replay ("" nothing; NULL: no user event)
+  };
+  const Row rows[] = {
+      {sysperf, &sysperf->m_btnBkgStatus, "OnButtonBkgstatus()", "VW_SYSPF", false, "", ""},
+      {sysperf, &sysperf->m_btnXlock, "OnExclusiveLockWaits()", "VW_SYSPF", false, "CViewExLockWaits", nullptr},
+      {sysperf, &sysperf->m_btnDbLinks, "OnOpenLinks()", "VW_SYSPF", false, "CViewDBLinkList", nullptr},
+      {sysperf, &sysperf->m_graph, "OnClickSystemPerformanceGraph()", "VW_SYSPF", true, "CViewSysPerf",
+       "CViewSysPerf"},
+      {session, &session->m_rampSessions, "OnClickRampSessions()", "VW_SESAC", true, "CViewSessionList", ""},
+      {session, &session->m_rampRbs, "OnClickRampActiveUndoTransactions()", "VW_SESAC", true, "CViewRollbackSeg", ""},
+      {session, &session->m_rampTempsegs, "OnClickRampTempSegments()", "VW_SESAC", true, "CViewTempSegment", ""},
+      {session, &session->m_rampCursors, "OnClickRampCursors()", "VW_SESAC", true, "", ""},
+      {session, &session->m_rampSorts, "OnClickRampSortsMin()", "VW_SESAC", true, "", ""},
+      {session, &session->m_rampScans, "OnClickRampTableScansMin()", "VW_SESAC", true, "", ""},
+      {session, &session->m_failures, "OnClickGraphPendingFailure()", "VW_SESAC", true, "CViewTimeFail",
+       "CViewTimeFail"},
+      {sga, &sga->m_eyeDbBuffer, "OnClickEyeballDbBufferHitRatio()", "VW_MEMUS", true, "CViewDBBufferList", ""},
+      {sga, &sga->m_eyeDictCache, "OnClickEyeballDictCacheHitRatio()", "VW_MEMUS", true, "CViewDictCacheList",
+       "CViewDictCacheList"},
+      {sga, &sga->m_eyeLibCache, "OnClickEyeballLibCacheHitRatio()", "VW_MEMUS", true, "CViewLibCacheList",
+       "CViewLibCacheList"},
+      {sga, &sga->m_eyeLatch, "OnClickEyeballLatchGetMissRatio()", "VW_MEMUS", true, "CViewLatchGetMiss",
+       "CViewLatchGetMiss"},
+      {sqlnet, &sqlnet->m_funnelRequest, "OnClickFunnelRequest()", "vw_sqlni", true, "CViewMTSReqList", ""},
+      {sqlnet, &sqlnet->m_funnelResponse, "OnClickFunnelResponse()", "vw_sqlni", true, "CViewMTSRespList", ""},
+      {sqlnet, &sqlnet->m_lineServers, "OnClickLineRequest()", "vw_sqlni", true, "CViewMTSServList",
+       "CViewMTSServList"},
+      {sqlnet, &sqlnet->m_lineDispatchers, "OnClickLineResponse()", "vw_sqlni", true, "CViewMTSDispList",
+       "CViewMTSDispList"},
+      {sqlnet, &sqlnet->m_pipeDbLink, "OnClickPipeDblinkToClient()", "vw_sqlni", true, "", ""},
+      {sqlnet, &sqlnet->m_pipeClient, "OnClickPipeSqlnetToClient()", "vw_sqlni", true, "", ""},
+      {io, &io->m_funnelDataFile, "OnClickFunnelDataFile()", "VW_IOSUB", true, "CViewDataFile", "CViewDataFile"},
+      {io, &io->m_funnelRedoLog, "OnClickFunnelRedoLog()", "VW_IOSUB", true, "CViewRedoLogFile", "CViewRedoLogFile"},
+      {io, &io->m_rampRedoSize, "OnClickRampBytesPerMinute()", "VW_IOSUB", true, "", ""},
+      {io, &io->m_rampReads, "OnClickRampPhysicalReads()", "VW_IOSUB", true, "", ""},
+      {io, &io->m_rampWrites, "OnClickRampPhysicalWrites()", "VW_IOSUB", true, "", ""},
+  };
+  for (BOOL replay : {FALSE, TRUE}) {
+    doc->replaying = replay;
+    for (const Row &r : rows) {
+      SCOPED_TRACE(std::string(r.handler) + (replay ? " in replay" : ""));
+      const char *want = replay ? r.replayList : r.list;
+      Effect e = clickOn(*r.pane, *r.control, r.handler, r.source, r.gauge);
+      EXPECT_EQ(e.event, want != nullptr);
+      EXPECT_EQ(e.list, want ? want : "");
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(beeps.empty());
+
+  // A gauge without a detail screen: a beep and the box when asked for.
+  doc->replaying = FALSE;
+  setenv("K_SHOW_AFXMESSAGEBOX", "1", 1);
+  clickOn(*session, session->m_rampCursors, "OnClickRampCursors()", "VW_SESAC");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No action for this event!");
+  EXPECT_EQ(beeps.size(), 1u);
+}
+
+TEST_F(Clicks, SgaMapCells) {
+  const struct {
+    long column, row;
+    const char *list;  // "" a detail stub
+    bool inReplay;
+    const char *tip;
+    int hand;  // 0 never, 1 outside replay, 2 always
+  } cells[] = {{0, 0, "", false, "Free Buffers", 0},
+               {0, 1, "CViewDBBufferList", false, "DB Buffers\t\nClick for details.\t", 1},
+               {0, 2, "", false, "Redo Buffer", 0},
+               {0, 3, "", false, "Fixed Area\t", 0},
+               {1, 0, "CViewFreeMemory", false, "Free Shared Pool\t\nClick for details.\t", 1},
+               {1, 1, "", false, "SQL Area", 0},
+               {1, 2, "CViewDictCacheList", true, "Dictionary Cache\t\nClick for details.\t", 2},
+               {1, 3, "CViewLibCacheList", true, "Library Cache\t\nClick for details.\t", 2},
+               {1, 4, "", false, "Session MTS", 0},
+               {1, 5, "", false, "Other", 0}};
+  kole::CallRecorder rec;
+  for (BOOL replay : {FALSE, TRUE}) {
+    doc->replaying = replay;
+    for (const auto &c : cells) {
+      SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row) + (replay ? " in replay" : ""));
+      CPoint p = cellPoint(c.column, c.row);
+      // Hovering: the tip, and the hand where the table says.
+      moveTo(sga->m_grid, cellPoint(c.column ? 0 : 1, 0));  // from another cell
+      rec.clear();
+      moveTo(sga->m_grid, p);
+      std::vector<std::string> hover = {M(kGridSetShowAlternateCursor, "0"), M(kGridSetToolTipText, c.tip)};
+      if (c.hand == 2 || (c.hand == 1 && !replay)) hover.push_back(M(kGridSetShowAlternateCursor, "1"));
+      std::vector<std::string> seen;
+      for (const std::string &t : rec.texts(sga->m_grid))
+        if (t.rfind(std::to_string(kGridGetRowColFromPoint) + "(", 0) != 0) seen.push_back(t);
+      EXPECT_EQ(seen, hover);
+      // Clicking.
+      size_t at = dbwtest::logMark();
+      app().listRequests = 0;
+      clickAt(sga->m_grid, p);
+      std::string log = dbwtest::logSince(at);
+      bool acts = !replay || c.inReplay;
+      EXPECT_EQ(has(log, "scott@panes; CSgaMemoryView::OnClickExSgaMemory() (VW_MEMUS:"), acts);
+      char tail[64];
+      std::snprintf(tail, sizeof tail, ") , row %ld, col %ld", c.row, c.column);
+      if (acts) EXPECT_TRUE(has(log, tail)) << log;
+      std::string opened = app().listRequests ? app().lastListRequest.view->m_lpszClassName : "";
+      EXPECT_EQ(opened, acts ? c.list : "");
+    }
+  }
+}
+
+TEST_F(Clicks, HandCursorOverTheSessionRamps) {
+  HCURSOR hand = CRoundBitmapButton::GetAlternateHCursor();
+  for (BOOL replay : {FALSE, TRUE}) {
+    doc->replaying = replay;
+    for (CRamp *ramp : {&session->m_rampSessions, &session->m_rampRbs, &session->m_rampTempsegs,
+                        &session->m_rampCursors, &session->m_rampSorts, &session->m_rampScans}) {
+      SCOPED_TRACE(std::to_string(ramp->GetDlgCtrlID()) + (replay ? " in replay" : ""));
+      ::SetCursor(nullptr);
+      BOOL handled = BOOL(session->SendMessage(WM_SETCURSOR, WPARAM(ramp->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+      int id = ramp->GetDlgCtrlID();
+      bool drill = !replay && (id == 1789 || id == 1793 || id == 1794);
+      EXPECT_EQ(handled && ::GetCursor() == hand && hand, drill);
+    }
+  }
 }
 }  // namespace
 
