@@ -146,11 +146,11 @@ class PaneScreen : public Base {
   // Hand-built snapshots: two overview rows (so rates exist), a trend row
   // and the lists.
   void fillRows(const tagZDDBINSTANCEDATA &first, const tagZDDBINSTANCEDATA &now, const tagZDDBINSTANCETREND &trend) {
-    ASSERT_EQ((fill<CKZdDataInstanceOverview>(doc->realtime().GetContextDataIOV(), &db,
+    ASSERT_EQ((fill<CKZdDataInstanceOverview>(doc->realtime().GetContextDataIOV(), &fakeDb,
                                               std::vector<tagZDDBINSTANCEDATA>{first})), 0);
-    ASSERT_EQ((fill<CKZdDataInstanceOverview>(doc->realtime().GetContextDataIOV(), &db,
+    ASSERT_EQ((fill<CKZdDataInstanceOverview>(doc->realtime().GetContextDataIOV(), &fakeDb,
                                               std::vector<tagZDDBINSTANCEDATA>{now})), 0);
-    ASSERT_EQ((fill<CKZdDataInstanceTrend>(doc->realtime().GetContextDataInstanceTrend(), &db,
+    ASSERT_EQ((fill<CKZdDataInstanceTrend>(doc->realtime().GetContextDataInstanceTrend(), &fakeDb,
                                            std::vector<tagZDDBINSTANCETREND>{trend})), 0);
   }
 
@@ -206,7 +206,7 @@ class PaneScreen : public Base {
   CSqlNetInfoView *sqlnet = nullptr;
   CIOSubSystemView *io = nullptr;
   zdtest::Sink sink;
-  CZdDb db{&sink, nullptr};
+  CZdDb fakeDb{&sink, nullptr};  // what hand-built rows are read through
 };
 
 }  // namespace iovtest

@@ -207,11 +207,11 @@ TEST_F(Panes, CallsOnHandBuiltSnapshots) {
 
   tagZDDBINSTANCEDATA first = overviewRow(), now = overviewRow();
   fillRows(first, now, trendRow());
-  ASSERT_EQ((fill<CKZdDataSysPerfList>(doc->realtime().GetContextDataSysPerfList(), &db,
+  ASSERT_EQ((fill<CKZdDataSysPerfList>(doc->realtime().GetContextDataSysPerfList(), &fakeDb,
                                        std::vector<tagZDDBSYSPERF>{perfRow("2026:12:29:08:00:00", 7),
                                                                    perfRow("2026:12:29:08:02:00", 12.5)})),
             0);
-  ASSERT_EQ((fill<CKZdDataSegmentFail>(doc->realtime().GetContextDataSegmentFail(), &db,
+  ASSERT_EQ((fill<CKZdDataSegmentFail>(doc->realtime().GetContextDataSegmentFail(), &fakeDb,
                                        std::vector<tagZDDBSEGFAIL>{failRow("TEMPORARY", 12.9), failRow("temp", 12.9),
                                                                    failRow("TMP", 12.9)})),
             0);
@@ -223,7 +223,7 @@ TEST_F(Panes, CallsOnHandBuiltSnapshots) {
     return b;
   };
   for (int k = 0; k < 2; ++k)
-    ASSERT_EQ((fill<CKZdDataMTSdispBusyList>(doc->realtime().GetContextDataMTSdispBusy(), &db,
+    ASSERT_EQ((fill<CKZdDataMTSdispBusyList>(doc->realtime().GetContextDataMTSdispBusy(), &fakeDb,
                                              std::vector<tagZDDBMTSDISPBUSY>{busy("D000", 42.1 * k, 57.9 * k),
                                                                              busy("D001", 99.6 * k, 0.4 * k)})),
               0);
