@@ -63,11 +63,11 @@ kuser::Resources s_resources(kuser::thisModule(), [] {
                             {IDC_IOV_TRENDTYPE, "EDIT", "", ES_LEFT | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 46, 46,
                              96, 11},
                             {IDC_IOV_BTN_XLOCK, "BUTTON", "", kRoundButton, 4, 60, 12, 11},
-                            {IDC_IOV_XLOCK_TEXT, "STATIC", "XlockWaits Inactive", SS_LEFT, 18, 62, 62, 8},
+                            {IDC_IOV_XLOCK_TEXT, "STATIC", "XlockWaits Inactive", SS_LEFT, 18, 62, 80, 8},
                             {IDC_IOV_BTN_DBLINKS, "BUTTON", "", kRoundButton, 4, 73, 12, 11},
-                            {IDC_IOV_DBLINKS_TEXT, "STATIC", "DB Links Inactive", SS_LEFT, 18, 75, 62, 8},
-                            {IDC_IOV_BTN_BKGSTATUS, "BUTTON", "", kRoundButton, 82, 62, 12, 11},
-                            {IDC_IOV_BKGSTATUS_TEXT, "STATIC", "", SS_LEFT, 96, 62, 48, 18}}));
+                            {IDC_IOV_DBLINKS_TEXT, "STATIC", "DB Links Inactive", SS_LEFT, 18, 75, 80, 8},
+                            {IDC_IOV_BTN_BKGSTATUS, "BUTTON", "", kRoundButton, 100, 62, 12, 11},
+                            {IDC_IOV_BKGSTATUS_TEXT, "STATIC", "", SS_LEFT, 113, 62, 32, 18}}));
 
   std::vector<kuser::DialogItem> session = {
       {IDC_IOV_SESSIONS_TITLE, "STATIC", "Session Activity", SS_LEFT, 4, 2, 138, 10}};
