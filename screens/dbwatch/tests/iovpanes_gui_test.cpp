@@ -352,6 +352,41 @@ TEST_F(Panes, QueueFunnelRule) {
   EXPECT_EQ(sqlnet->m_funnelRequest.GetQueueValue(), 4);
 }
 
+// Each refresh sets the hand cursor of what acts: off in replay where the
+// action is refused.
+TEST_F(Panes, HandCursorFollowsTheReplayState) {
+  kole::CallRecorder rec;
+  open();
+  tagZDDBINSTANCEDATA r = overviewRow();
+  fillRows(r, r, trendRow());
+  auto last = [&](CWnd &w, int id) {
+    std::string seen;
+    for (const kole::RecordedCall &c : rec.of(w))
+      if (c.id == id && c.args.size() == 1) seen = c.args[0];
+    return seen;
+  };
+  for (BOOL replay : {FALSE, TRUE}) {
+    SCOPED_TRACE(replay ? "in replay" : "live");
+    doc->replaying = replay;
+    rec.clear();
+    doc->RefreshAllContextDatasInViews(CDocumentKZD::updateUser);
+    std::string live = replay ? "0" : "1";
+    EXPECT_EQ(last(sga->m_eyeDbBuffer, kEyeSetShowAlternateCursor), live);
+    for (CEyeBall *eye : {&sga->m_eyeDictCache, &sga->m_eyeLibCache, &sga->m_eyeLatch})
+      EXPECT_EQ(last(*eye, kEyeSetShowAlternateCursor), "1");
+    EXPECT_EQ(last(sqlnet->m_funnelRequest, kFunnelSetShowAlternateCursor), live);
+    EXPECT_EQ(last(sqlnet->m_funnelResponse, kFunnelSetShowAlternateCursor), live);
+    EXPECT_EQ(last(sqlnet->m_lineServers, kStripSetShowAlternateCursor), "1");
+    EXPECT_EQ(last(sqlnet->m_lineDispatchers, kStripSetShowAlternateCursor), "1");
+    EXPECT_EQ(last(io->m_funnelDataFile, kFunnelSetShowAlternateCursor), "1");
+    EXPECT_EQ(last(io->m_funnelRedoLog, kFunnelSetShowAlternateCursor), "1");
+    EXPECT_EQ(last(sysperf->m_graph, kTrendlineSetShowAlternateCursor), "1");
+    EXPECT_EQ(sysperf->m_btnXlock.GetShowAlternateCursor(), !replay);
+    EXPECT_EQ(sysperf->m_btnDbLinks.GetShowAlternateCursor(), !replay);
+    EXPECT_TRUE(sysperf->m_btnBkgStatus.GetShowAlternateCursor());
+  }
+}
+
 // Views of the names the panes open, for the lists this library does not
 // hold yet; only their names are looked at.
 #define K_NAMED_LIST(name)                   \
