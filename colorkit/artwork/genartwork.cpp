@@ -450,6 +450,20 @@ int main(int argc, char **argv) {
     ok &= writeBmp(dir + "/" + picture, 32, 32,
                    shapedState(disc32, 32, 32, {32, 112, 136}, {136, 200, 216}, false, kGlyphList, 3, {255, 255, 255}));
   }
+  // The object and time-to-failure lists' tool bar pictures with their masks.
+  const struct {
+    const char *picture, *mask;
+    Rgb face, light;
+  } objectLists[] = {{"SGLIST.bmp", "SGLISTM.bmp", {32, 112, 160}, {128, 192, 232}},
+                     {"TSGLIST.bmp", "TSGLISTM.bmp", {120, 64, 160}, {192, 152, 232}},
+                     {"SYLIST.bmp", "SYLISTM.bmp", {24, 136, 96}, {120, 216, 176}},
+                     {"LILIST.bmp", "LILISTM.bmp", {168, 96, 24}, {240, 184, 112}},
+                     {"timfl.bmp", "timflm.bmp", {184, 32, 48}, {240, 128, 136}}};
+  for (const auto &l : objectLists) {
+    ok &= writeShapeMask(dir, l.mask, disc32, 32, 32);
+    ok &= writeBmp(dir + "/" + l.picture, 32, 32,
+                   shapedState(disc32, 32, 32, l.face, l.light, false, kGlyphList, 3, {255, 255, 255}));
+  }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
 

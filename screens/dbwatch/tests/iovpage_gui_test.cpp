@@ -6,6 +6,7 @@
 #include "dbwatch_fixture.h"
 #include "dbwlists.h"
 #include "dbwlists2.h"
+#include "dbwobjs.h"
 
 #include <cmath>
 #include <cstring>
@@ -569,13 +570,6 @@ TEST_F(Pieces, BroadcastRunsTheDialogOnTheConsoleNode) {
 
 }  // namespace
 
-// A list view the commands look up by name, as its library will provide it.
-class CViewSegmentList : public CView {
-  DECLARE_DYNCREATE(CViewSegmentList)
-  void OnDraw(CDC *) override {}
-};
-IMPLEMENT_DYNCREATE(CViewSegmentList, CView)
-
 namespace {
 
 // An overview whose segment filter dialog answers as scripted.
@@ -645,16 +639,11 @@ TEST_F(Pieces, ListCommandsAndTheSharedOpenStep) {
   doc->DoObjectSegmentList();
   EXPECT_EQ(doc->requestsAtFilter, 0);
   EXPECT_EQ(app().listRequests, 1);
-  EXPECT_EQ(app().lastListRequest.view, RUNTIME_CLASS(CViewSegmentList));
+  EXPECT_EQ(app().lastListRequest.view, DBW_CLASS(CViewSegmentList));
   doc->replaying = TRUE;
   doc->DoObjectSegmentList();
   EXPECT_EQ(doc->filterRuns, 3);
   EXPECT_EQ(app().listRequests, 1);
-  // Until their dialogs are built the filter commands open nothing.
-  CSetOverview *plain = make<CSetOverview>();
-  EXPECT_FALSE(plain->DisplaySegmentFilterDlg());
-  EXPECT_FALSE(plain->DisplaySynonymFilterDlg());
-  EXPECT_FALSE(plain->DisplayBgProcessStatus());
   app().m_pListTemplate = keep;
 }
 
