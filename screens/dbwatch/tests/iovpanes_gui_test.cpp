@@ -1,6 +1,7 @@
 // The instance overview screen without a server: its layout, the calls its
 // panes make of their gauges on hand-built snapshots, and what real mouse
 // clicks and moves do, live and in replay.
+#include "dbwobjs_fixture.h"
 #include "iovpanes_fixture.h"
 
 namespace {
@@ -387,32 +388,6 @@ TEST_F(Panes, HandCursorFollowsTheReplayState) {
   }
 }
 
-// Views of the names the panes open, for the lists this library does not
-// hold yet; only their names are looked at.
-#define K_NAMED_LIST(name)                   \
-  class name : public CView {                \
-    DECLARE_DYNCREATE(name)                  \
-   public:                                   \
-    void OnDraw(CDC *) override {}           \
-  };                                         \
-  IMPLEMENT_DYNCREATE(name, CView)
-K_NAMED_LIST(CViewSysPerf)
-K_NAMED_LIST(CViewTimeFail)
-K_NAMED_LIST(CViewRollbackSeg)
-K_NAMED_LIST(CViewTempSegment)
-K_NAMED_LIST(CViewDBLinkList)
-K_NAMED_LIST(CViewDBBufferList)
-K_NAMED_LIST(CViewFreeMemory)
-K_NAMED_LIST(CViewDictCacheList)
-K_NAMED_LIST(CViewLibCacheList)
-K_NAMED_LIST(CViewLatchGetMiss)
-K_NAMED_LIST(CViewMTSReqList)
-K_NAMED_LIST(CViewMTSRespList)
-K_NAMED_LIST(CViewMTSServList)
-K_NAMED_LIST(CViewMTSDispList)
-K_NAMED_LIST(CViewDataFile)
-K_NAMED_LIST(CViewRedoLogFile)
-
 class Clicks : public Panes {
  protected:
   void SetUp() override {
@@ -445,6 +420,8 @@ class Clicks : public Panes {
     Effect e{has(dbwtest::logSince(at), line), ""};
     if (app().listRequests) {
       e.list = app().lastListRequest.view ? app().lastListRequest.view->m_lpszClassName : "?";
+      // The library's own list of that name.
+      EXPECT_EQ(app().lastListRequest.view, COracleInstanceDocument::GetDetailListViewClass(e.list.c_str()));
       EXPECT_EQ(app().lastListRequest.folder, doc);
       EXPECT_EQ(app().lastListRequest.doc, RUNTIME_CLASS(CKInstOvwDlgDocument));
       EXPECT_EQ(app().lastListRequest.id, 0u);
@@ -504,7 +481,18 @@ TEST_F(Clicks, EveryGaugeAndButton) {
     for (const Row &r : rows) {
       SCOPED_TRACE(std::string(r.handler) + (replay ? " in replay" : ""));
       const char *want = replay ? r.replayList : r.list;
+      // The collector button's dialog, ended by the test.
+      bool collector = r.control == &sysperf->m_btnBkgStatus, dialogSeen = false;
+      if (collector)
+        dbwobjs::whenDialog(main, "Configure Oracle Probecore", [&](HWND d) {
+          dialogSeen = true;
+          dbwobjs::click(d, IDCANCEL);
+        });
       Effect e = clickOn(*r.pane, *r.control, r.handler, r.source, r.gauge);
+      if (collector) {
+        KillTimer(main->m_hWnd, 91);
+        EXPECT_TRUE(dialogSeen);
+      }
       EXPECT_EQ(e.event, want != nullptr);
       EXPECT_EQ(e.list, want ? want : "");
     }
