@@ -31,8 +31,8 @@ using dbwtest::fill;
 // An overview whose replay state the tests set.
 class CPaneOverview : public dbwtest::CTestOverview {
  public:
-  BOOL replaying = FALSE;
-  BOOL IsInReplayMode() override { return replaying; }
+  int replaying = -1;  // -1: the document's own replay state
+  BOOL IsInReplayMode() override { return replaying < 0 ? CTestOverview::IsInReplayMode() : replaying; }
   CString GetTitleString() const override { return "scott@panes"; }
   using CInstanceOverviewDocument::RefreshAllContextDatasInViews;
 };
@@ -68,7 +68,7 @@ class PaneScreen : public Base {
     tzset();
     kgaugetest::ProgramRun r = kgaugetest::registerModules({"TRENDLINE.OCX", "ZARU.OCX", "XYCHART.OCX", "MEMGRID.OCX",
                                                             "DIZOZEV.OCX", "VERIRA.OCX", "LOADSTRIP.OCX",
-                                                            "ZEZIRAZA.OCX"});
+                                                            "ZEZIRAZA.OCX", "RIDAZUZE.OCX", "VUZARU.OCX"});
     ASSERT_EQ(r.code, 0) << r.err;
   }
   // After the base's set-up: a large shown main frame, list requests

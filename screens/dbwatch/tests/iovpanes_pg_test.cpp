@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "kmisc.h"
+#include "kregkeys.h"
+#include "kreplay.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ class PanesPg : public PaneScreen<dbwtest::PgScreenTest> {
   }
   void TearDown() override {
     if (db) db->value("SELECT \"k$bgproc\".stop_driver()");
+    if (db) db->value("DELETE FROM \"k$bgproc\".snapshot WHERE collect_time < timestamptz '2002-01-01 00:00:00+00'");
     PaneScreen<dbwtest::PgScreenTest>::TearDown();
   }
   int clientBackends() {
@@ -189,6 +192,72 @@ TEST_F(PanesPg, TrendBaselinesOverSeededHistory) {
   ASSERT_EQ(args.size(), 4u);
   EXPECT_EQ(args[2], "21");
   db->value("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
+}
+
+// Replay through the real replay bar over two seeded points: the panes show
+// the replayed point, refuse what replay refuses, and show the last live
+// figures again after leaving.
+TEST_F(PanesPg, ReplayShowsTheReplayedPoint) {
+  for (int offset : {0, 60})
+    db->value("INSERT INTO \"k$bgproc\".snapshot (collect_time, inst_start, sysperf, figures) VALUES "
+              "(timestamptz '2001-06-15 10:00:00+00' + interval '" +
+              std::to_string(offset) + " seconds', timestamptz '2001-06-01 08:00:00+00', 1, '{\"logons\": " +
+              std::to_string(77 + offset) + ", \"open_cursors\": " + std::to_string(5 + offset) +
+              ", \"sysstat_secs\": 3600}')");
+  {
+    CKWritableAliasKey key("PGPANES", HKEY_CURRENT_USER);
+    key.WriteReplayStepIntervalSeconds(0);
+    key.WriteReplayRefreshIntervalSeconds(15);
+  }
+  close();
+  doc->DeleteContents();
+  delete doc;
+  doc = new CPaneOverview;
+  ASSERT_TRUE(doc->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "PGPANES", 1));
+  open();
+  refresh();
+  CString live = text(session, 1762);
+
+  doc->OnReplayMode();
+  ASSERT_TRUE(doc->IsInReplayMode());
+  auto *bar = static_cast<CReplayDialogBar *>(doc->GetTopDialogBar());
+  ASSERT_TRUE(bar);
+  kuser::pumpMessages(40);
+  bar->LoadReplayList(1, CTime(2001, 6, 15, 12, 0, 0));
+  kuser::pumpMessages(60);
+  ASSERT_EQ(bar->GetCurrentIndex(), 0);
+  EXPECT_EQ(text(session, 1762), "77");
+  EXPECT_EQ(session->m_rampSessions.GetValue(), 77);
+  EXPECT_EQ(text(session, 1763), "5");
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_STEP, BN_CLICKED), LPARAM(bar->GetDlgItem(IDC_REPLAY_STEP)->m_hWnd));
+  kuser::pumpMessages(40);
+  EXPECT_EQ(text(session, 1762), "137");
+  EXPECT_EQ(session->m_rampSessions.GetValue(), 137);
+
+  // In replay the lock and link buttons post nothing; the collector button acts.
+  const std::pair<CWnd *, const char *> buttons[] = {{&sysperf->m_btnXlock, "OnExclusiveLockWaits()"},
+                                                     {&sysperf->m_btnDbLinks, "OnOpenLinks()"}};
+  for (const auto &[button, handler] : buttons) {
+    size_t at = dbwtest::logMark();
+    app().listRequests = 0;
+    clickAt(*button, CPoint(7, 7));
+    EXPECT_FALSE(has(dbwtest::logSince(at), handler)) << dbwtest::logSince(at);
+    EXPECT_EQ(app().listRequests, 0);
+  }
+  // Live, the same click posts its event.
+  size_t liveMark = dbwtest::logMark();
+  doc->replaying = FALSE;
+  clickAt(sysperf->m_btnDbLinks, CPoint(7, 7));
+  doc->replaying = -1;
+  EXPECT_TRUE(has(dbwtest::logSince(liveMark), "CSystemPerformanceView::OnOpenLinks() (VW_SYSPF:"));
+  EXPECT_FALSE(sysperf->m_btnXlock.GetShowAlternateCursor());
+  EXPECT_TRUE(sysperf->m_btnBkgStatus.GetShowAlternateCursor());
+
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_CLOSE, BN_CLICKED), LPARAM(bar->GetDlgItem(IDC_REPLAY_CLOSE)->m_hWnd));
+  kuser::pumpMessages(40);
+  EXPECT_FALSE(doc->IsInReplayMode());
+  EXPECT_EQ(text(session, 1762), live);
+  EXPECT_TRUE(sysperf->m_btnXlock.GetShowAlternateCursor());
 }
 
 }  // namespace
