@@ -49,7 +49,7 @@ enum {
   IDC_BG_STOP_DATE = 2027,
 };
 
-const char kSource[] = "DLG_BGST";
+const char kSource[] = "dbwcfg";
 
 const DWORD kReadOnly = ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
 const DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;

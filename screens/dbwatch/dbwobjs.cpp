@@ -31,6 +31,7 @@ const int kBindText = 70;
 const int kBindSegType = 60;
 
 const char kTimeFailTip[] = "Goto SQLPlus command line";
+const char kDialogSource[] = "dbwobjs";
 const int kFailWindowMin = 2880;
 
 kuser::DialogTemplate filterTemplate(int id, LPCSTR caption, LPCSTR labels[4], const int ids[4]) {
@@ -43,8 +44,9 @@ kuser::DialogTemplate filterTemplate(int id, LPCSTR caption, LPCSTR labels[4], c
     t.items.push_back({ids[i], "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, y, 100, 13});
   }
   t.items.push_back({1994, "BUTTON", "Save Filters", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 84, 80, 10});
-  t.items.push_back({1995, "BUTTON", "Apply", BS_OWNERDRAW | WS_TABSTOP, 38, 102, 50, 18});
-  t.items.push_back({1996, "BUTTON", "Cancel", BS_OWNERDRAW | WS_TABSTOP, 112, 102, 50, 18});
+  // The base dialog binds Apply and Cancel as plain buttons.
+  t.items.push_back({1995, "BUTTON", "Apply", BS_DEFPUSHBUTTON | WS_TABSTOP, 38, 102, 50, 16});
+  t.items.push_back({1996, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 112, 102, 50, 16});
   return t;
 }
 
@@ -359,6 +361,7 @@ BOOL CObjectFilterDialog::OnInitDialog() {
 }
 
 void CObjectFilterDialog::OnOK() {
+  CKEventLog::PostUserEvent(this, "OnOK()", GetDocumentTitleString(), kDialogSource, __LINE__, "%s", "");
   UpdateData(TRUE);
   CFilterDialog::OnOK();
 }

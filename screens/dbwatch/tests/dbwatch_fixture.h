@@ -21,6 +21,7 @@
 #include "keyring.h"
 #include "kgaugefixture.h"
 #include "kframes.h"
+#include "kpath.h"
 #include "kregkeys.h"
 #include "kstdapp.h"
 #include "kuser.h"
@@ -115,6 +116,11 @@ inline void startApp() {
   RegSetValueExA(k, "Path", 0, REG_SZ, (const BYTE *)dir.c_str(), DWORD(dir.size()));
   RegSetValueExA(k, "Level", 0, REG_DWORD, (const BYTE *)&zero, 4);
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
+  RegCloseKey(k);
+  // The installation folder: the output folder, which holds ksql\KTFAIL1.sql.
+  std::string home = kplat::PathResolver::current().platformPath(K_OUT_DIR);
+  RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+  RegSetValueExA(k, "ORVANE_HOME", 0, REG_SZ, (const BYTE *)home.c_str(), DWORD(home.size() + 1));
   RegCloseKey(k);
   CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
   ASSERT_TRUE(app().InitInstance());

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "kpath.h"
 #include "kplatform.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +146,10 @@ TEST_F(ObjectLists, FilterEditsTakeWhatTheQueryBindsAndLongSavedValuesLoadCut) {
     }
     std::vector<std::string> loaded, typed;
     auto script = [&](auto &dlg) {
+      dlg.ShowWindow(SW_SHOW);
+      dlg.UpdateWindow();
+      EXPECT_TRUE(kuser::grabWindow(dlg.m_hWnd, std::string(K_OUT_DIR) + "/screens_dbwatch_" + r.what +
+                                                    "_filters.png"));
       for (auto [id, keep] : r.limits) {
         CString s;
         dlg.GetDlgItem(id)->GetWindowText(s);
@@ -255,8 +260,10 @@ TEST_F(ObjectLists, SqlToolLaunchVectorsAndLogin) {
   Recorder rec;
   std::string tool = rec.tool("rec");
   const char *secret = "Tig'er s3cret";
-  const std::string home = "C:\\opt\\orvane home";
+  // The fixture's installation folder (the output folder).
+  const std::string home = kplat::PathResolver::current().platformPath(K_OUT_DIR);
   const std::string script = "@'" + home + "\\ksql\\KTFAIL1.sql'";
+  EXPECT_TRUE(fs::exists(fs::path(K_OUT_DIR) / "ksql" / "KTFAIL1.sql"));
   auto *v = open<dbw::CViewTimeFail>(DBW_CLASS(CViewTimeFail));
   ASSERT_NE(v, nullptr);
   std::vector<std::string> beeps, shown;
