@@ -122,7 +122,10 @@ inline void startApp() {
   RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
   RegSetValueExA(k, "ORVANE_HOME", 0, REG_SZ, (const BYTE *)home.c_str(), DWORD(home.size() + 1));
   RegCloseKey(k);
-  CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
+  // A Client Data Path of the program's own: node discovery reads every file in it.
+  std::string cdp = ktest::machineDir() + "/cdp";
+  std::filesystem::create_directories(cdp);
+  CKWritableKeyRing().WriteClientDataPath(("C:" + cdp).c_str());
   ASSERT_TRUE(app().InitInstance());
   app().m_pListTemplate = new CVirtualDialogDocTemplate;
   app().AddDocTemplate(app().m_pListTemplate);
