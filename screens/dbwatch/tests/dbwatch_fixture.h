@@ -103,7 +103,7 @@ inline int countOf(const std::string &text, const std::string &part) {
 
 // The application started once: event log at every level, a Client Data
 // Path, the console node, the list-window template.
-inline void startApp() {
+inline void startApp(const char *clientDataPath = nullptr) {
   static bool started = false;
   if (started) return;
   started = true;
@@ -122,10 +122,10 @@ inline void startApp() {
   RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
   RegSetValueExA(k, "ORVANE_HOME", 0, REG_SZ, (const BYTE *)home.c_str(), DWORD(home.size() + 1));
   RegCloseKey(k);
-  // A Client Data Path of the program's own: node discovery reads every file in it.
+  // By default a Client Data Path of the program's own: node discovery reads every file in it.
   std::string cdp = ktest::machineDir() + "/cdp";
-  std::filesystem::create_directories(cdp);
-  CKWritableKeyRing().WriteClientDataPath(("C:" + cdp).c_str());
+  if (!clientDataPath) std::filesystem::create_directories(cdp);
+  CKWritableKeyRing().WriteClientDataPath(clientDataPath ? clientDataPath : ("C:" + cdp).c_str());
   ASSERT_TRUE(app().InitInstance());
   app().m_pListTemplate = new CVirtualDialogDocTemplate;
   app().AddDocTemplate(app().m_pListTemplate);
