@@ -133,7 +133,7 @@ std::string num(double v) {
 template <class... A>
 std::string M(int id, A... args) {
   std::string joined;
-  auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
+  [[maybe_unused]] auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
   (add(args), ...);
   return std::to_string(id) + "(" + joined + ")";
 }
@@ -551,7 +551,9 @@ TEST_F(Clicks, SgaMapCells) {
       EXPECT_EQ(has(log, "scott@panes; CSgaMemoryView::OnClickExSgaMemory() (VW_MEMUS:"), acts);
       char tail[64];
       std::snprintf(tail, sizeof tail, ") , row %ld, col %ld", c.row, c.column);
-      if (acts) EXPECT_TRUE(has(log, tail)) << log;
+      if (acts) {
+        EXPECT_TRUE(has(log, tail)) << log;
+      }
       std::string opened = app().listRequests ? app().lastListRequest.view->m_lpszClassName : "";
       EXPECT_EQ(opened, acts ? c.list : "");
     }

@@ -92,7 +92,9 @@ TEST_F(PanesPg, LiveFiguresAgainstTheServer) {
   double shmem = std::stod(db->value("SELECT sum(allocated_size) FROM pg_shmem_allocations"));
   EXPECT_NEAR(doc->GetSGASizeKB() * 1024, shmem, 1024);
   EXPECT_EQ(text(sga, 1768), GetScaledString(doc->GetSGASizeKB() * 1024, "B"));
-  if (db->value("SHOW archive_mode") == "off") EXPECT_EQ(text(io, 1797), "NOARCHIVELOG");
+  if (db->value("SHOW archive_mode") == "off") {
+    EXPECT_EQ(text(io, 1797), "NOARCHIVELOG");
+  }
   a.send("COMMIT;");
 
   // Cumulative figures: the buffer hit ratio over the databases.
