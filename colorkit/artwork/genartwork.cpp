@@ -440,6 +440,18 @@ int main(int argc, char **argv) {
     ok &= writeBmp(dir + "/" + l.picture, 32, 32,
                    shapedState(disc32, 32, 32, l.face, l.light, false, l.glyph, 3, {255, 255, 255}));
   }
+  // The shared server, wait, rollback, file and cache lists' pictures, each with its mask.
+  const std::pair<const char *, const char *> instanceLists[] = {
+      {"MTREQ.bmp", "MTREQM.bmp"},   {"MTSELST.bmp", "MTSELSTM.bmp"}, {"MTDI.bmp", "MTDIM.bmp"},
+      {"MTSRESQ.bmp", "MTSRESQM.bmp"}, {"dbulst.bmp", "dbulstm.bmp"}, {"lalist.bmp", "lalistm.bmp"},
+      {"RSGLIST.bmp", "RSGLISTM.bmp"}, {"DFQ.bmp", "DFQM.bmp"},       {"REDO.bmp", "REDOM.bmp"},
+      {"DFLIST.bmp", "DFLISTM.bmp"}, {"DILIST.bmp", "DILISTM.bmp"},   {"Liblst.bmp", "Liblstm.bmp"},
+      {"FRLST.bmp", "FRLSTM.bmp"}};
+  for (const auto &[picture, mask] : instanceLists) {
+    ok &= writeShapeMask(dir, mask, disc32, 32, 32);
+    ok &= writeBmp(dir + "/" + picture, 32, 32,
+                   shapedState(disc32, 32, 32, {32, 112, 136}, {136, 200, 216}, false, kGlyphList, 3, {255, 255, 255}));
+  }
   // The object and time-to-failure lists' tool bar pictures with their masks.
   const struct {
     const char *picture, *mask;
@@ -453,18 +465,6 @@ int main(int argc, char **argv) {
     ok &= writeShapeMask(dir, l.mask, disc32, 32, 32);
     ok &= writeBmp(dir + "/" + l.picture, 32, 32,
                    shapedState(disc32, 32, 32, l.face, l.light, false, kGlyphList, 3, {255, 255, 255}));
-  }
-  // The shared server, wait, rollback, file and cache lists' pictures, each with its mask.
-  const std::pair<const char *, const char *> instanceLists[] = {
-      {"MTREQ.bmp", "MTREQM.bmp"},   {"MTSELST.bmp", "MTSELSTM.bmp"}, {"MTDI.bmp", "MTDIM.bmp"},
-      {"MTSRESQ.bmp", "MTSRESQM.bmp"}, {"dbulst.bmp", "dbulstm.bmp"}, {"lalist.bmp", "lalistm.bmp"},
-      {"RSGLIST.bmp", "RSGLISTM.bmp"}, {"DFQ.bmp", "DFQM.bmp"},       {"REDO.bmp", "REDOM.bmp"},
-      {"DFLIST.bmp", "DFLISTM.bmp"}, {"DILIST.bmp", "DILISTM.bmp"},   {"Liblst.bmp", "Liblstm.bmp"},
-      {"FRLST.bmp", "FRLSTM.bmp"}};
-  for (const auto &[picture, mask] : instanceLists) {
-    ok &= writeShapeMask(dir, mask, disc32, 32, 32);
-    ok &= writeBmp(dir + "/" + picture, 32, 32,
-                   shapedState(disc32, 32, 32, {32, 112, 136}, {136, 200, 216}, false, kGlyphList, 3, {255, 255, 255}));
   }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
@@ -488,11 +488,13 @@ int main(int argc, char **argv) {
   // drive tree's two image strips (three 16 x 16 images each on teal).
   const std::pair<const char *, Rgb> lamps[] = {
       {"rbtn.bmp", {200, 32, 32}}, {"ybtn.bmp", {232, 200, 32}}, {"abtn.bmp", {32, 168, 64}}, {"xbtn.bmp", {128, 128, 136}}};
+  // One colour each inside the disc, so a grabbed pixel tells them apart.
   for (const auto &[name, face] : lamps)
-    ok &= writeBmp(dir + "/" + name, 14, 14, buttonState(14, face, mix(face, {255, 255, 255}, 1, 2), false));
+    ok &= writeBmp(dir + "/" + name, 14, 14, [face = face](int x, int y) { return inDisc(x, y, 14) ? face : kOutside; });
   ok &= writeMask(dir, "mskbtn.bmp", 14);
   const std::pair<std::string, Rgb> pictures[] = {
-      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}}};
+      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}},
+      {"db", {176, 112, 40}}};
   for (const auto &[stem, face] : pictures) {
     int d = stem == "nodb" ? 64 : 32;
     ok &= writeBmp(dir + "/" + stem + ".bmp", d, d, buttonState(d, face, mix(face, {255, 255, 255}, 1, 2), false));

@@ -5,8 +5,8 @@
 // connect dialog on a machine folder, and the Oracle dialog base.
 #include "dbwatch_fixture.h"
 #include "dbwlists.h"
-#include "dbwobjs.h"
 #include "dbwlists2.h"
+#include "dbwobjs.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,31 +22,7 @@ using dbwtest::app;
 using dbwtest::CTestOverview;
 using dbwtest::has;
 
-typedef std::vector<unsigned char> Bytes;
-
-// A query that answers with its rows.
-class RowsQuery : public CZdDbDataBase {
- public:
-  RowsQuery(CZdDb *db, std::vector<Bytes> rows) : CZdDbDataBase(db, nullptr, nullptr, nullptr, nullptr, 0), m_rows(rows) {}
-  short run() override { return 0; }
-  short next(void *row) override {
-    if (m_next >= m_rows.size()) return ZD_ERR_NO_DATA;
-    memcpy(row, m_rows[m_next].data(), m_rows[m_next].size());
-    ++m_next;
-    return 0;
-  }
-
- private:
-  std::vector<Bytes> m_rows;
-  size_t m_next = 0;
-};
-
-template <class REC, class ROW, class CONTAINER>
-short fill(CONTAINER *c, CZdDb *db, const ROW &row) {
-  Bytes b(sizeof row);
-  memcpy(b.data(), &row, sizeof row);
-  return kzdFetchList(c, c->data(), db, new RowsQuery(db, {b}), kzdIndexKind<REC, ROW>());
-}
+using dbwtest::fill;
 
 // An overview whose strings and replay state the tests set.
 class CSetOverview : public CTestOverview {
