@@ -217,8 +217,7 @@ kuser::Resources s_regResources(kuser::thisModule(), [] {
          7, 18, 150, 200},
         {IDC_REG_SPLITTER_FRAME, "STATIC", "", SS_LEFT, 158, 18, 4, 200, 0, true},
         {IDC_REG_VALUES, "SysListView32", "",
-         LVS_REPORT | LVS_SINGLESEL | LVS_SORTASCENDING | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER |
-             WS_TABSTOP,
+         LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
          163, 18, 250, 200},
         {IDC_REG_PATH, "EDIT", "", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP, 7, 224, 406, 12},
         {IDOK, "BUTTON", "OK", round, 178, 242, 56, 14},
@@ -285,8 +284,9 @@ void CRegFindDialog::DoDataExchange(CDataExchange *pDX) {
   DDX_Check(pDX, IDC_REGFIND_KEYS, m_bKeys);
   DDX_Check(pDX, IDC_REGFIND_VALUES, m_bValues);
   DDX_Check(pDX, IDC_REGFIND_WHOLE, m_bWholeString);
-  DDX_Text(pDX, IDC_REGFIND_WHAT, m_strFindWhat);
   DDX_Radio(pDX, IDC_REGFIND_CURRENT, m_nSearchFrom);
+  // Last: setting the text runs the change handler, which reads every control.
+  DDX_Text(pDX, IDC_REGFIND_WHAT, m_strFindWhat);
 }
 
 BOOL CRegFindDialog::OnInitDialog() {
@@ -523,7 +523,12 @@ void CPcRegistryDialog::showValues(HTREEITEM item) {
     for (void *pos = values.GetHeadPosition(); pos;) {
       CZdRegistryValue *v = values.GetNext(pos);
       hostview::RegistryValueShown shown = hostview::RegistryValueText(v->type(), v->data(), v->size());
-      int row = m_listValues.InsertItem(0, v->name(), shown.image);
+      // The owner-drawn list keeps its texts itself, out of the control's
+      // sight: the place sorted by name is found here.
+      int at = 0;
+      for (int n = m_listValues.GetItemCount(); at < n && strcasecmp(m_listValues.GetItemText(at, 0), v->name()) <= 0;)
+        ++at;
+      int row = m_listValues.InsertItem(at, v->name(), shown.image);
       if (row >= 0) m_listValues.SetItemText(row, 1, shown.text);
     }
   }

@@ -82,11 +82,20 @@ class Driven : public BASE {
 namespace hostviewtest {
 
 // Takes the messages of an endpoint that is not the process's listener
-// (the test's PCs) on a thread of its own while it lives.
+// (the test's PCs) on a thread of its own while it lives.  A PC of its own
+// would go on listening while the console stops its listener, so this one
+// waits on the endpoint's socket itself.
 class Poller {
  public:
   explicit Poller(CZdComms &ep) : m_thread([this, &ep] {
-    while (!m_stop) ep.pollInternal(20000);
+    while (!m_stop) {
+      SOCKET s = ep.listenSocket();
+      fd_set r;
+      FD_ZERO(&r);
+      FD_SET(s, &r);
+      timeval tv{0, 20000};
+      if (select(0, &r, nullptr, nullptr, &tv) > 0) ep.handleSocketRead(s, 0);
+    }
   }) {}
   ~Poller() {
     m_stop = true;

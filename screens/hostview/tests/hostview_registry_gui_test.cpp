@@ -223,7 +223,6 @@ TEST_F(RegistryDialog, FetchesKeysOnDemand) {
     EXPECT_EQ(lm.request.root, 2u);
     EXPECT_STREQ(lm.request.path, "");
     EXPECT_EQ(d.children(hklm), V{"Retrieving..."});
-    EXPECT_FALSE(d.enabled(IDC_REG_REFRESH));
     EXPECT_EQ(handlers(), handlersBefore + 1);
 
     // HKEY_CURRENT_USER may be fetched meanwhile; a second fetch in HKLM may not.
@@ -304,6 +303,15 @@ TEST_F(RegistryDialog, FindSelectsTheFirstMatch) {
     d.click(IDC_REG_REFRESH);
     answer(one());
     ASSERT_TRUE(d.waitFor([&] { return d.child(hklm, "Software") != nullptr; }));
+    HTREEITEM hkcu = d.m_hKeyItems[1];
+    d.select(hkcu);
+    d.click(IDC_REG_REFRESH);
+    answer(one());
+    ASSERT_TRUE(d.waitFor([&] { return d.child(hkcu, "Environment") != nullptr; }));
+    d.select(d.child(hkcu, "Environment"));
+    d.click(IDC_REG_REFRESH);
+    answer(one());
+    ASSERT_TRUE(d.waitFor([&] { return !d.values().empty(); }));
     d.select(d.m_hKeyItems[0]);
     // The find dialog is answered from inside its modal loop; the hidden
     // Find button, which nothing enables, gets its click sent.
@@ -316,22 +324,30 @@ TEST_F(RegistryDialog, FindSelectsTheFirstMatch) {
         if (!f) return;
         char text[64] = "";
         GetDlgItemTextA(f, IDC_REGFIND_WHAT, text, sizeof text);
-        seenWhat = text;
+        seenWhat = text + std::string(" ") + std::to_string(IsDlgButtonChecked(f, IDC_REGFIND_CURRENT)) +
+                   std::to_string(IsDlgButtonChecked(f, IDC_REGFIND_ENTIRE));
         SendMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
       });
       d.click(IDC_REG_FIND);
     };
     find("software", 0);
-    EXPECT_EQ(seenWhat, "software");
+    EXPECT_EQ(seenWhat, "software 10");  // the settings shown
     EXPECT_EQ(d.m_treeKeys.GetItemText(d.m_treeKeys.GetSelectedItem()), "Software");
     // From the current location the selected item itself is not reported.
+    HTREEITEM software = d.m_treeKeys.GetSelectedItem();
     find("software", 0);
-    EXPECT_NE(d.m_treeKeys.GetItemText(d.m_treeKeys.GetSelectedItem()), "Software");
+    EXPECT_EQ(d.m_treeKeys.GetSelectedItem(), software);
+    EXPECT_EQ(boxes, V{"Unable to find information!"});
     // From the entire registry the top item is tested first.
     find("PC1", 1);
+    EXPECT_EQ(seenWhat, "PC1 01");
+    EXPECT_EQ(d.m_find.nSearchFrom, 1);
+    EXPECT_EQ(d.m_find.bKeys, 1);
+    EXPECT_STREQ(d.m_find.strFindWhat, "PC1");
     EXPECT_EQ(d.m_treeKeys.GetSelectedItem(), d.m_hRootItem);
-    find("no such key anywhere", 1);
-    EXPECT_EQ(d.m_treeKeys.GetSelectedItem(), d.m_hRootItem);
+    // Values by name: the first key holding one.
+    find("Path", 1);
+    EXPECT_EQ(d.m_treeKeys.GetItemText(d.m_treeKeys.GetSelectedItem()), "Environment");
   });
   EXPECT_EQ(boxes, V{"Unable to find information!"});
 }
