@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "docfolder.h"
 #include "eventlog.h"
@@ -588,11 +589,9 @@ void CPcRegistryDialog::OnRefresh() {
   ++s_nMsgId;
   m_treeKeys.SetRedraw(FALSE);
   m_treeKeys.SelectItem(item);
-  while (HTREEITEM child = m_treeKeys.GetChildItem(item)) {
-    HTREEITEM last = child;
-    for (HTREEITEM n = child; n; n = m_treeKeys.GetNextSiblingItem(n)) last = n;
-    m_treeKeys.DeleteItem(last);
-  }
+  std::vector<HTREEITEM> children;
+  for (HTREEITEM n = m_treeKeys.GetChildItem(item); n; n = m_treeKeys.GetNextSiblingItem(n)) children.push_back(n);
+  for (auto last = children.rbegin(); last != children.rend(); ++last) m_treeKeys.DeleteItem(*last);
   m_treeKeys.InsertItem(hostview::kRegRetrieving, 1, 2, item, TVI_LAST);
   m_treeKeys.Expand(item, TVE_EXPAND);
   m_treeKeys.SetRedraw(TRUE);

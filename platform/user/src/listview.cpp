@@ -1086,8 +1086,10 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (in->hInsertAfter == TVI_FIRST) {
         kids.insert(kids.begin(), std::move(n));
       } else if (in->hInsertAfter == TVI_SORT) {
-        auto at = std::find_if(kids.begin(), kids.end(),
-                               [&](auto &k) { return strcasecmp(k->text.c_str(), raw->text.c_str()) > 0; });
+        // After the last sibling not greater (siblings inserted so stay sorted).
+        auto at = std::upper_bound(kids.begin(), kids.end(), raw->text, [](const std::string &t, auto &k) {
+          return strcasecmp(k->text.c_str(), t.c_str()) > 0;
+        });
         kids.insert(at, std::move(n));
       } else {
         auto at = std::find_if(kids.begin(), kids.end(), [&](auto &k) { return k.get() == reinterpret_cast<TvNode *>(in->hInsertAfter); });

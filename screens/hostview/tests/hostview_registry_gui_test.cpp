@@ -379,4 +379,54 @@ TEST_F(RegistryDialog, ClosingWithAFetchOutstandingLeavesNoHandler) {
   EXPECT_EQ(handlers(), handlersBefore);
 }
 
+// Paths and the search on a plain tree of the browser's shape.
+TEST(RegistryTree, PathsAndSearch) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Tree", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 300), &host, 1));
+  HTREEITEM top = tree.InsertItem("ann, PC1 (WORK)");
+  HTREEITEM hkcr = tree.InsertItem("HKEY_CLASSES_ROOT", top);
+  HTREEITEM hklm = tree.InsertItem("HKEY_LOCAL_MACHINE", top);
+  HTREEITEM software = tree.InsertItem("Software", hklm);
+  HTREEITEM orvane = tree.InsertItem("Orvane", software);
+  HTREEITEM aliases = tree.InsertItem("Aliases", orvane);
+  HTREEITEM holder = tree.InsertItem("Use <Refresh> to retrieve", aliases);
+  HTREEITEM system = tree.InsertItem("SYSTEM", hklm);
+  HTREEITEM hkcu = tree.InsertItem("HKEY_CURRENT_USER", top);
+  tree.InsertItem("Use <Refresh> to retrieve", hkcu);
+
+  EXPECT_EQ(hostview::RegistryRootKeyItem(tree, top), nullptr);
+  EXPECT_EQ(hostview::RegistryRootKeyItem(tree, hklm), hklm);
+  EXPECT_EQ(hostview::RegistryRootKeyItem(tree, holder), hklm);
+  EXPECT_STREQ(hostview::RegistryKeyPath(tree, hklm), "");
+  EXPECT_STREQ(hostview::RegistryKeyPath(tree, aliases), "Software\\Orvane\\Aliases");
+  EXPECT_STREQ(hostview::RegistryKeyPath(tree, hkcr), "");
+  EXPECT_STREQ(hostview::RegistryFullPath(tree, orvane), "ann, PC1 (WORK)\\HKEY_LOCAL_MACHINE\\Software\\Orvane");
+  EXPECT_STREQ(hostview::RegistryFullPath(tree, nullptr), "");
+
+  auto named = [&](const char *text) {
+    return [&tree, text](HTREEITEM i) { return BOOL(tree.GetItemText(i) == text); };
+  };
+  struct {
+    HTREEITEM from;
+    BOOL skip;
+    const char *find;
+    HTREEITEM found;
+  } cases[] = {
+      {software, TRUE, "SYSTEM", system},          // past its own subtree
+      {aliases, TRUE, "HKEY_CURRENT_USER", hkcu},  // climbing several levels
+      {software, TRUE, "Software", nullptr},       // never the start itself
+      {software, FALSE, "Software", software},
+      {hkcu, TRUE, "HKEY_LOCAL_MACHINE", nullptr},  // no wrap
+      {top, FALSE, "ann, PC1 (WORK)", top},
+      {top, FALSE, "Use <Refresh> to retrieve", holder},  // placeholders too, in display order
+      {hkcr, TRUE, "Orvane", orvane},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(hostview::SearchTree(tree, c.from, c.skip, named(c.find)), c.found)
+        << LPCSTR(tree.GetItemText(c.from)) << " -> " << c.find;
+  host.DestroyWindow();
+}
+
 }  // namespace
