@@ -31,25 +31,12 @@
 #include "zdreply.h"
 
 #include "driven_dialog.h"
+#include "pc_dialog_fixture.h"
 
 namespace {
 
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-  void setNode(CZdNodeConsole *node) { m_pNode = node; }
-};
-CTestApp theApp;
-
-class QuietSink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int traceLevel() const override { return getenv("K_TEST_TRACE") ? 4 : -1; }
-  int debug(CZdBase *, int, const char *file, int line, const char *text) override {
-    fprintf(stderr, "%s:%d %s\n", file, line, text);
-    return 0;
-  }
-};
+hostviewtest::CNodeApp theApp;
+using hostviewtest::QuietSink;
 
 tagZDPCDISK disk(char letter, bool local) {
   tagZDPCDISK d;
@@ -150,51 +137,16 @@ class FindDialogBase : public CFileFindDialog {
 };
 using DrivenDialog = hostviewtest::Driven<FindDialogBase>;
 
-class FileFindDialog : public ::testing::Test {
+class FileFindDialog : public hostviewtest::PcDialogTest<FakePc> {
  protected:
-  static void SetUpTestSuite() {
-    static ktest::MachineEnvironment env;
-    env.SetUp();
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-    std::filesystem::create_directories(ktest::machineDir() + "/cdp");
-    node = new CZdNodeConsole((ktest::machineDir() + "/cdp").c_str());
-    ASSERT_EQ(node->init(&sink, ""), 0);
-    ASSERT_EQ(node->initComms(), 0);
-    theApp.setNode(node);
-    ASSERT_EQ(pcEp.init(ZD_ROLE_CONSOLE), 0);
-    pcEp.add(&pc);
-    poller = new hostviewtest::Poller(pcEp);
-    ASSERT_EQ(strangerEp.init(ZD_ROLE_CONSOLE), 0);
-  }
-  static void TearDownTestSuite() {
-    delete poller;
-    pcEp.remove(&pc);
-    pcEp.shutdown();
-    strangerEp.shutdown();
-    theApp.setNode(nullptr);
-    node->shutdown();
-  }
   void SetUp() override {
-    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
-      boxes.push_back(text);
-      return IDOK;
-    });
-    pcId = tagZDNODEID{};
-    pcId.ipAddress = pcEp.nodeInfo().ipAddress();
-    pcId.port = pcEp.nodeInfo().port();
-    strcpy(pcId.userName, "ann");
-    strcpy(pcId.hostName, "PC1");
-    strcpy(pcId.domainName, "WORK");
-    handlersBefore = node->comms()->msgHandlers().GetCount();
+    PcDialogTest::SetUp();
     std::lock_guard<std::mutex> g(pc.lock);
     pc.requests.clear();
     pc.ids.clear();
     pc.cancels.clear();
     pc.refuse = false;
   }
-  void TearDown() override { kuser::setMessageBoxHook(nullptr); }
 
   INT_PTR run(const std::function<void(DrivenDialog &)> &script) {
     DrivenDialog dlg(script, node, pcId);
@@ -210,17 +162,6 @@ class FileFindDialog : public ::testing::Test {
     std::lock_guard<std::mutex> g(pc.lock);
     return pc.requests.size() == before + 1;
   }
-  int handlers() { return node->comms()->msgHandlers().GetCount(); }
-
-  static inline QuietSink sink;
-  static inline CZdNodeConsole *node = nullptr;
-  static inline FakePc pc;
-  static inline CZdComms pcEp{&sink};
-  static inline CZdComms strangerEp{&sink};
-  static inline hostviewtest::Poller *poller = nullptr;
-  tagZDNODEID pcId{};
-  std::vector<std::string> boxes;
-  int handlersBefore = 0;
 };
 
 TEST_F(FileFindDialog, DrivesControlsAndPresets) {

@@ -25,21 +25,11 @@
 #include "zdreply.h"
 
 #include "driven_dialog.h"
+#include "pc_dialog_fixture.h"
 
 namespace {
 
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-  void setNode(CZdNodeConsole *node) { m_pNode = node; }
-};
-CTestApp theApp;
-
-class QuietSink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int traceLevel() const override { return -1; }
-};
+hostviewtest::CNodeApp theApp;
 
 struct Asked {
   ZDREGISTRYREQ request;
@@ -105,23 +95,10 @@ class RegistryBase : public CPcRegistryDialog {
 };
 using Browser = hostviewtest::Driven<RegistryBase>;
 
-class RegistryDialog : public ::testing::Test {
+class RegistryDialog : public hostviewtest::PcDialogTest<FakePc> {
  protected:
   static void SetUpTestSuite() {
-    static ktest::MachineEnvironment env;
-    env.SetUp();
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-    std::filesystem::create_directories(ktest::machineDir() + "/cdp");
-    node = new CZdNodeConsole((ktest::machineDir() + "/cdp").c_str());
-    ASSERT_EQ(node->init(&sink, ""), 0);
-    ASSERT_EQ(node->initComms(), 0);
-    theApp.setNode(node);
-    ASSERT_EQ(pcEp.init(ZD_ROLE_CONSOLE), 0);
-    pcEp.add(&pc);
-    poller = new hostviewtest::Poller(pcEp);
-    ASSERT_EQ(strangerEp.init(ZD_ROLE_CONSOLE), 0);
+    PcDialogTest::SetUpTestSuite();
     const char *aliases = "Software\\Orvane\\Aliases";
     DWORD n = 0x01020304;
     BYTE be[4] = {0, 0, 1, 2};
@@ -130,36 +107,17 @@ class RegistryDialog : public ::testing::Test {
     setValue(HKEY_LOCAL_MACHINE, aliases, "Count", REG_DWORD, &n, 4);
     setValue(HKEY_LOCAL_MACHINE, aliases, "Big", REG_DWORD_BIG_ENDIAN, be, 4);
     setValue(HKEY_LOCAL_MACHINE, aliases, "Name", REG_SZ, "run.exe", 8);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Where", REG_EXPAND_SZ, "%TEMP%\\x", 10);
+    setValue(HKEY_LOCAL_MACHINE, aliases, "Where", REG_EXPAND_SZ, "%TEMP%\\x", 9);
     setValue(HKEY_LOCAL_MACHINE, aliases, "List", REG_MULTI_SZ, "alpha\0beta\0", 12);
     setValue(HKEY_LOCAL_MACHINE, aliases, "Blob", REG_BINARY, bin, 20);
     setValue(HKEY_LOCAL_MACHINE, aliases, "Password", REG_SZ, "secret", 7);
     setValue(HKEY_LOCAL_MACHINE, "Software\\Orvane\\Aliases\\Prod", "Host", REG_SZ, "db1", 4);
     setValue(HKEY_CURRENT_USER, "Environment", "Path", REG_SZ, "C:\\bin", 7);
   }
-  static void TearDownTestSuite() {
-    delete poller;
-    pcEp.remove(&pc);
-    pcEp.shutdown();
-    strangerEp.shutdown();
-    theApp.setNode(nullptr);
-    node->shutdown();
-  }
   void SetUp() override {
-    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
-      boxes.push_back(text);
-      return IDOK;
-    });
-    pcId = tagZDNODEID{};
-    pcId.ipAddress = pcEp.nodeInfo().ipAddress();
-    pcId.port = pcEp.nodeInfo().port();
-    strcpy(pcId.userName, "ann");
-    strcpy(pcId.hostName, "PC1");
-    strcpy(pcId.domainName, "WORK");
-    handlersBefore = handlers();
+    PcDialogTest::SetUp();
     pc.take();
   }
-  void TearDown() override { kuser::setMessageBoxHook(nullptr); }
 
   INT_PTR run(const std::function<void(Browser &)> &script) {
     Browser dlg(script, node, pcId);
@@ -173,22 +131,11 @@ class RegistryDialog : public ::testing::Test {
     reply.setMsgID(a.msgId);
     reply.run();
   }
-  static int handlers() { return node->comms()->msgHandlers().GetCount(); }
   static Asked one() {
     std::vector<Asked> a = pc.take();
     EXPECT_EQ(a.size(), 1u);
     return a.empty() ? Asked{} : a[0];
   }
-
-  static inline QuietSink sink;
-  static inline CZdNodeConsole *node = nullptr;
-  static inline FakePc pc;
-  static inline CZdComms pcEp{&sink};
-  static inline CZdComms strangerEp{&sink};
-  static inline hostviewtest::Poller *poller = nullptr;
-  tagZDNODEID pcId{};
-  std::vector<std::string> boxes;
-  int handlersBefore = 0;
 };
 
 using V = std::vector<std::string>;
