@@ -132,11 +132,16 @@ std::vector<CString> FileFindRowTexts(const ZDPCFILEFIND &record, int row) {
 
 }  // namespace hostview
 
+namespace {
+const DWORD kEndNoticeQuietMs = 500;
+}  // namespace
+
 short CFileFindMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
   if (!msgs || msgs->count() == 0 || !(*msgs)[0]) return 0;
   if (!hostview::FileFindAccepts((*msgs)[0]->msgHdr(), m_usMsgId, m_ulPcIp, m_usPcPort)) return 0;
   const UINT msg = WM_USER + 1;
   int records = 0;
+  ++m_nDelivering;
   while (CZdCommsMsg *chunk = msgs->remove()) {
     for (const ZDPCFILEFIND &r : hostview::FileFindRecords(chunk->msgHdr())) {
       ++records;
@@ -147,7 +152,11 @@ short CFileFindMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
     }
     delete chunk;
   }
+  --m_nDelivering;
   if (records > 0) return ZD_ERR_PROCESSED;
+  // The end notice: records of this search still on their way go first.
+  Sleep(kEndNoticeQuietMs);
+  while (m_nDelivering > 0) Sleep(10);
   if (::IsWindow(m_hWnd) && ::PostMessage(m_hWnd, msg, 2, reinterpret_cast<LPARAM>(this))) return ZD_ERR_PROCESSED;
   // Nobody is left to take the end notice.
   if (comms) comms->remove(this);

@@ -4,6 +4,7 @@
 #pragma once
 #include <afxwin.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ class HOSTVIEW_API CFileFindDialog : public CKPaletteDialog {
 // The replies of one search, on an endpoint worker thread: each record goes
 // to the dialog window as a 560-byte heap block (WM_USER+1, wParam 1); the
 // end notice (a reply without records) as the handler itself (wParam 2).
+// Each reply comes on a connection of its own, read on a worker of its own,
+// so the end notice can overtake the last records: it is passed on after a
+// short quiet time and once no records are being handed on.
 // When the window is gone, or a post fails, the records are freed here and
 // at the end notice the handler removes and deletes itself.
 class HOSTVIEW_API CFileFindMsgIO : public CZdMsgIO {
@@ -174,4 +178,5 @@ class HOSTVIEW_API CFileFindMsgIO : public CZdMsgIO {
   USHORT m_usMsgId;
   ULONG m_ulPcIp;
   USHORT m_usPcPort;
+  std::atomic<int> m_nDelivering{0};  // record replies being handed on
 };
