@@ -476,7 +476,13 @@ void CFileFindDialog::OnOK() {
   auto *request = new CZdMsgGetPcFileFind(comms, &m_nodeId, &record, nullptr);
   request->setMsgID(s_nMsgId);
   comms->stopListen();
+  // Registered before the request goes out: the PC may answer at once, and
+  // a connection may be taken while the listener is stopped.
+  auto *handler = new CFileFindMsgIO(this, m_hWnd, s_nMsgId, m_nodeId);
+  comms->add(handler);
   if (request->run() != 0) {
+    comms->remove(handler);
+    delete handler;
     AfxMessageBox("Search failed!\n", MB_OK);
   } else {
     m_listResults.DeleteAllItems();
@@ -487,7 +493,6 @@ void CFileFindDialog::OnOK() {
     m_listResults.EnableWindow(FALSE);
     m_bSearching = 1;
     m_bCancelRequested = 0;
-    comms->add(new CFileFindMsgIO(this, m_hWnd, s_nMsgId, m_nodeId));
     m_btnCancel.SetWindowText("Stop");
     updateControls();
     if (m_animate.Open("Search.Avi")) {

@@ -570,7 +570,12 @@ void CPcRegistryDialog::OnRefresh() {
   auto *msg = new CZdMsgGetRegistry(comms, &m_nodeId, &request, nullptr);
   msg->setMsgID(s_nMsgId);
   comms->stopListen();
+  // Registered before the request goes out: the answer may come at once.
+  auto *handler = new CRegistryMsgIO(this, m_hWnd, i, s_nMsgId, m_nodeId);
+  comms->add(handler);
   if (msg->run() != 0) {
+    comms->remove(handler);
+    delete handler;
     comms->startListen();
     ::MessageBeep(MB_ICONEXCLAMATION);
     AfxMessageBox("Error getting registry from remote PC!", MB_OK);
@@ -583,7 +588,6 @@ void CPcRegistryDialog::OnRefresh() {
   m_pendingParentKey[i] = parent == m_hRootItem ? nullptr : reinterpret_cast<CZdRegistryKey *>(m_treeKeys.GetItemData(parent));
   m_pendingOldKey[i] = reinterpret_cast<CZdRegistryKey *>(m_treeKeys.GetItemData(item));
   m_hPendingItem[i] = item;
-  comms->add(new CRegistryMsgIO(this, m_hWnd, i, s_nMsgId, m_nodeId));
   comms->startListen();
   m_btnFind.EnableWindow(FALSE);
   ++s_nMsgId;
