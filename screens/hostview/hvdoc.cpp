@@ -459,9 +459,7 @@ BOOL CPcViewerDocument::pcCommandAllowed(LPCSTR action) {
 
 // The dialogs of these commands are not part of this library yet: each
 // handler ends after its checks.
-void CPcViewerDocument::OnPcFileFinder() { pcCommandAllowed("OnFileFind()"); }
 void CPcViewerDocument::OnPcDbConnection() { pcCommandAllowed("OnDBConnect()"); }
-void CPcViewerDocument::OnPcRegistry() { pcCommandAllowed("OnRegistry()"); }
 void CPcViewerDocument::OnPcChat() {
   if (pcCommandAllowed("OnChat()")) DoChat();
 }

@@ -4,14 +4,38 @@
 #pragma once
 #include <afxwin.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "hostview.h"
+#include "kmisc.h"
+#include "kzdpc.h"
+#include "palwnd.h"
+#include "roundbtn.h"
 #include "zdmsgpc.h"
 #include "zdbase.h"
 #include "zdwire.h"
 
+#define IDD_FILEFIND 558
+#define IDR_FILEFIND_PRESETS 563
+#define IDB_FILEFIND_MENU 2096
+#define IDC_FILEFIND_SPECS 2030
+#define IDC_FILEFIND_SEARCH_PATH 2031
+#define IDC_FILEFIND_DRIVES_UNSEL 2032
+#define IDC_FILEFIND_SELECT 2033
+#define IDC_FILEFIND_DESELECT 2034
+#define IDC_FILEFIND_SELECT_ALL 2035
+#define IDC_FILEFIND_DESELECT_ALL 2036
+#define IDC_FILEFIND_DRIVES_SEL 2037
+#define IDC_FILEFIND_ALLOW_NET 2038
+#define IDC_FILEFIND_ALLOW_CDROM 2039
+#define IDC_FILEFIND_RESULTS_GROUP 2040
+#define IDC_FILEFIND_START_DIR 2041
+#define IDC_FILEFIND_RESULTS 2042
+#define IDC_FILEFIND_ANIMATE 2049
+#define IDC_FILEFIND_VIEW 2082
+#define IDC_FILEFIND_PRESETS 2095
 #define ID_FILEFIND_PRESET_ORACLE 36104
 #define ID_FILEFIND_PRESET_MICROSOFT 36105
 #define ID_FILEFIND_PRESET_SYSTEM 36106
@@ -62,9 +86,83 @@ HOSTVIEW_API std::vector<CString> FileFindRowTexts(const ZDPCFILEFIND &record, i
 
 class CFileFindDialog;
 
+// Searches one PC's drives for files by name patterns; a found text file
+// can be copied here and shown in the text viewer.
+class HOSTVIEW_API CFileFindDialog : public CKPaletteDialog {
+  DECLARE_DYNAMIC(CFileFindDialog)
+ public:
+  CFileFindDialog(CZdNodeConsole *pNode, const tagZDNODEID *pNodeId, CWnd *pParent, CDocumentWndAware *pDocument);
+  ~CFileFindDialog() override;
+
+  CZdNodeConsole *m_pNode;
+  tagZDNODEID m_nodeId;
+  int m_bSearchPath, m_bAllowNet, m_bAllowCdRom;
+  CString m_strFileSpecs, m_strStartDir;
+  CStringArray m_drives;
+  std::vector<ZDPCFILEFIND> m_results;
+  CKZdContextDataFileRetrieve m_dataFileRetrieve;
+  CBitmap m_bmpMenu;
+  int m_bSearching;
+  int m_bCancelRequested;
+
+  CRoundBitmapButton m_btnCancel, m_btnOK, m_btnView, m_btnSelect, m_btnDeselect, m_btnSelectAll, m_btnDeselectAll;
+  CButton m_btnPresets, m_groupResults, m_checkSearchPath, m_checkAllowNet, m_checkAllowCdRom;
+  CEdit m_editSpecs, m_editStartDir;
+  CListBox m_listUnsel, m_listSel;
+  CKListCtrlEx m_listResults;
+  CAnimateCtrl m_animate;
+
+  // The message id of the newest search of the process.
+  static USHORT lastMsgId() { return s_nMsgId; }
+  static const CStringList &headings() { return s_headings; }
+
+  void updateControls();
+  void showResults();
+  void endSearchState();
+
+ protected:
+  void DoDataExchange(CDataExchange *pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  afx_msg LRESULT OnNetworkMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnFilefindSelect();
+  afx_msg void OnFilefindSelectAll();
+  afx_msg void OnFilefindDeselect();
+  afx_msg void OnFilefindDeselectAll();
+  afx_msg void OnDblclkFilefindDrivesUnsel();
+  afx_msg void OnDblclkFilefindDrivesSel();
+  afx_msg void OnSelchangeFilefindDrivesUnsel();
+  afx_msg void OnSelchangeFilefindDrivesSel();
+  afx_msg void OnChangeFilefindSpecs();
+  afx_msg void OnFilefindSearchPath();
+  afx_msg void OnFilefindAllowNet();
+  afx_msg void OnFilefindView();
+  afx_msg void OnClickFilefindResultsList(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnDblclkFilefindResultsList(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnFilefindPresets();
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void userEvent(LPCSTR action, int line);
+  void moveSelectedDrive(CListBox &from, CListBox &to);
+  void moveAllDrives(CListBox &from, CListBox &to);
+  void takeMessage(WPARAM wParam, LPARAM lParam);
+
+  static CStringList s_headings;
+  static int s_nInstances;
+  static USHORT s_nMsgId;
+};
+
 // The replies of one search, on an endpoint worker thread: each record goes
 // to the dialog window as a 560-byte heap block (WM_USER+1, wParam 1); the
 // end notice (a reply without records) as the handler itself (wParam 2).
+// Each reply comes on a connection of its own, read on a worker of its own,
+// so the end notice can overtake the last records: it is passed on after a
+// short quiet time and once no records are being handed on.
 // When the window is gone, or a post fails, the records are freed here and
 // at the end notice the handler removes and deletes itself.
 class HOSTVIEW_API CFileFindMsgIO : public CZdMsgIO {
@@ -80,4 +178,5 @@ class HOSTVIEW_API CFileFindMsgIO : public CZdMsgIO {
   USHORT m_usMsgId;
   ULONG m_ulPcIp;
   USHORT m_usPcPort;
+  std::atomic<int> m_nDelivering{0};  // record replies being handed on
 };

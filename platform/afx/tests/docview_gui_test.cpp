@@ -377,6 +377,20 @@ class ListHost : public CWnd {
     ++m_listClicks;
     *result = 0;
   }
+  // Expansion notices: "expanding|expanded <action> <item's data>"; a
+  // non-zero m_refuse refuses.
+  std::vector<std::string> m_expand;
+  LRESULT m_refuse = 0;
+  afx_msg void OnTreeExpanding(NMHDR *nm, LRESULT *result) {
+    auto *tv = reinterpret_cast<NMTREEVIEW *>(nm);
+    m_expand.push_back("expanding " + std::to_string(tv->action) + " " + std::to_string(tv->itemNew.lParam));
+    *result = m_refuse;
+  }
+  afx_msg void OnTreeExpanded(NMHDR *nm, LRESULT *result) {
+    auto *tv = reinterpret_cast<NMTREEVIEW *>(nm);
+    m_expand.push_back("expanded " + std::to_string(tv->action) + " " + std::to_string(tv->itemNew.lParam));
+    *result = 0;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ListHost, CWnd)
@@ -385,6 +399,8 @@ BEGIN_MESSAGE_MAP(ListHost, CWnd)
   ON_NOTIFY(NM_DBLCLK, IDC_TREE, OnTreeDblClk)
   ON_NOTIFY(NM_CLICK, IDC_TREE, OnTreeClick)
   ON_NOTIFY(NM_CLICK, IDC_LIST, OnListClick)
+  ON_NOTIFY(TVN_ITEMEXPANDING, IDC_TREE, OnTreeExpanding)
+  ON_NOTIFY(TVN_ITEMEXPANDED, IDC_TREE, OnTreeExpanded)
 END_MESSAGE_MAP()
 
 class OwnerList : public CListCtrl {
@@ -595,6 +611,39 @@ TEST_F(ListTest, TreeSelectionExpansionAndNotifications) {
   EXPECT_TRUE(tree.DeleteAllItems());
   EXPECT_EQ(tree.GetSelectedItem(), nullptr);
   tree.SetImageList(nullptr, TVSIL_NORMAL);
+}
+
+// The parent is asked before an item opens or closes and may refuse;
+// deleting an item takes its children with it.
+TEST_F(ListTest, TreeExpandingAndDeletingASubtree) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 200, 200), &host, IDC_TREE));
+  HTREEITEM top = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Top", 0, 0, 0, 0, 7, TVI_ROOT, TVI_LAST);
+  HTREEITEM key = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Key", 0, 0, 0, 0, 8, top, TVI_LAST);
+  HTREEITEM sub = tree.InsertItem("Sub", key);
+  HTREEITEM after = tree.InsertItem("After", top);
+  host.m_expand.clear();
+  host.m_refuse = 1;
+  EXPECT_FALSE(tree.Expand(top, TVE_EXPAND));
+  EXPECT_EQ(tree.GetItemState(top, TVIS_EXPANDED), 0u);
+  host.m_refuse = 0;
+  EXPECT_TRUE(tree.Expand(top, TVE_EXPAND));
+  EXPECT_TRUE(tree.Expand(top, TVE_EXPAND));  // already open: no notice
+  EXPECT_TRUE(tree.Expand(top, TVE_TOGGLE));
+  using V = std::vector<std::string>;
+  EXPECT_EQ(host.m_expand, (V{"expanding 2 7", "expanding 2 7", "expanded 2 7", "expanding 1 7", "expanded 1 7"}));
+
+  EXPECT_TRUE(tree.SelectItem(sub));
+  EXPECT_EQ(tree.GetCount(), 4u);
+  EXPECT_TRUE(tree.DeleteItem(key));
+  EXPECT_EQ(tree.GetCount(), 2u);
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  EXPECT_EQ(tree.GetChildItem(top), after);
+  // Handles of the deleted items are no longer items.
+  EXPECT_FALSE(tree.DeleteItem(sub));
+  EXPECT_EQ(tree.GetItemText(sub), "");
+  EXPECT_EQ(tree.InsertItem("Orphan", sub), nullptr);
+  EXPECT_EQ(tree.GetCount(), 2u);
 }
 
 // A click in a list's empty area clears its selection and still notifies.

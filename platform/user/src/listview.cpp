@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <unordered_set>
 #include <vector>
 
 #include "commctrl.h"
@@ -814,10 +815,17 @@ struct TvNode {
 };
 
 struct TvState {
+  std::unordered_set<const TvNode *> live;  // every item in the tree
   TvNode root;
   TvNode *caret = nullptr;
   HIMAGELIST lists[3] = {};
 };
+
+// Forgets an item and everything below it.
+void forget(TvState &st, const TvNode &n) {
+  st.live.erase(&n);
+  for (auto &k : n.kids) forget(st, *k);
+}
 
 TvState &tvState(Window &w) {
   if (!w.control) w.control = std::make_shared<TvState>();
@@ -833,7 +841,7 @@ bool inTree(TvNode *n, TvNode *find) {
 
 TvNode *nodeOf(TvState &st, HTREEITEM h) {
   auto *n = reinterpret_cast<TvNode *>(h);
-  return n && n != &st.root && inTree(&st.root, n) ? n : nullptr;
+  return n && st.live.count(n) ? n : nullptr;
 }
 
 size_t countOf(const TvNode &n) {
@@ -953,16 +961,28 @@ void moveCaret(Window &w, TvState &st, TvNode *n, UINT action) {
   treeNotify(w, TVN_SELCHANGEDA, &nm.hdr);
 }
 
+// Opens or closes an item; the parent is asked first (TVN_ITEMEXPANDING,
+// non-zero refuses) and told after (TVN_ITEMEXPANDED).
 bool expand(Window &w, TvNode *n, UINT code) {
   if (!n) return false;
-  UINT was = n->state;
+  UINT was = n->state, now = was;
   switch (code & 0xF) {
-    case TVE_EXPAND: n->state |= TVIS_EXPANDED; break;
-    case TVE_COLLAPSE: n->state &= ~UINT(TVIS_EXPANDED); break;
-    case TVE_TOGGLE: n->state ^= TVIS_EXPANDED; break;
+    case TVE_EXPAND: now |= TVIS_EXPANDED; break;
+    case TVE_COLLAPSE: now &= ~UINT(TVIS_EXPANDED); break;
+    case TVE_TOGGLE: now ^= TVIS_EXPANDED; break;
     default: return false;
   }
-  if (n->state != was) InvalidateRect(w.h, nullptr, TRUE);
+  if (now == was) return true;
+  NMTREEVIEWA nm{};
+  nm.action = (now & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE;
+  itemOf(n, nm.itemNew);
+  if (treeNotify(w, TVN_ITEMEXPANDINGA, &nm.hdr)) return false;
+  n->state = now;
+  InvalidateRect(w.h, nullptr, TRUE);
+  nm = NMTREEVIEWA{};
+  nm.action = (now & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE;
+  itemOf(n, nm.itemNew);
+  treeNotify(w, TVN_ITEMEXPANDEDA, &nm.hdr);
   return true;
 }
 
@@ -1061,12 +1081,15 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (in->item.mask & TVIF_SELECTEDIMAGE) n->selImage = in->item.iSelectedImage;
       if (in->item.mask & TVIF_STATE) n->state = in->item.state & in->item.stateMask & TVIS_EXPANDED;
       TvNode *raw = n.get();
+      st.live.insert(raw);
       auto &kids = parent->kids;
       if (in->hInsertAfter == TVI_FIRST) {
         kids.insert(kids.begin(), std::move(n));
       } else if (in->hInsertAfter == TVI_SORT) {
-        auto at = std::find_if(kids.begin(), kids.end(),
-                               [&](auto &k) { return strcasecmp(k->text.c_str(), raw->text.c_str()) > 0; });
+        // After the last sibling not greater (siblings inserted so stay sorted).
+        auto at = std::upper_bound(kids.begin(), kids.end(), raw->text, [](const std::string &t, auto &k) {
+          return strcasecmp(k->text.c_str(), t.c_str()) > 0;
+        });
         kids.insert(at, std::move(n));
       } else {
         auto at = std::find_if(kids.begin(), kids.end(), [&](auto &k) { return k.get() == reinterpret_cast<TvNode *>(in->hInsertAfter); });
@@ -1079,11 +1102,13 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
       if (item == TVI_ROOT || !item) {
         st.root.kids.clear();
+        st.live.clear();
         st.caret = nullptr;
       } else {
         TvNode *n = nodeOf(st, item);
         if (!n) return FALSE;
         if (st.caret && inTree(n, st.caret)) st.caret = nullptr;
+        forget(st, *n);
         auto &kids = n->parent->kids;
         kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto &k) { return k.get() == n; }));
       }

@@ -23,26 +23,18 @@
 #include "kuser.h"
 #include "zdmsgnode.h"
 #include "zdnode.h"
+#include "pc_dialog_fixture.h"
 
 namespace {
 
-class CTestApp : public CKStdApp {
- public:
-  CTestApp() : CKStdApp("KTEST") {}
-  void setNode(CZdNodeConsole *node) { m_pNode = node; }
-};
-CTestApp theApp;
+hostviewtest::CNodeApp theApp;
 
 class CTestMainFrame : public CKMDIFrameWnd {
  public:
   void SetTopDialogBar(CControlBar *) override {}
 };
 
-class QuietSink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int traceLevel() const override { return -1; }
-};
+using hostviewtest::QuietSink;
 
 // A viewer of one PC without fetching its data.
 class CTestViewer : public CPcViewerDocument {
@@ -73,20 +65,13 @@ CChatDocument *doc(CChatView *view) { return view->GetDocument(); }
 class ChatWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static ktest::MachineEnvironment env;
-    env.SetUp();
-    static CKColors colors;
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-    std::filesystem::create_directories(ktest::machineDir() + "/cdp");
-    node = new CZdNodeConsole((ktest::machineDir() + "/cdp").c_str());
-    ASSERT_EQ(node->init(&sink, ""), 0);
-    ASSERT_EQ(node->initComms(), 0);
+    node = hostviewtest::startConsoleNode(&sink);
+    ASSERT_NE(node, nullptr);
     theApp.setNode(node);
   }
   static void TearDownTestSuite() {
     theApp.setNode(nullptr);
-    node->shutdown();
+    if (node) node->shutdown();
   }
   void SetUp() override {
     main = new CTestMainFrame;

@@ -170,9 +170,11 @@ TEST_F(HostViewTest, PcCommandsNeedAUserName) {
     EXPECT_EQ(boxes[0], "Select an active PC!");
     boxes.clear();
   }
+  // With a user name File Finder and Registry open their modal dialogs
+  // (their own tests drive them); the others end here without a box.
   CPcViewerDocument *named = viewer(nodeId("PC2", "bob"));
   boxes.clear();
-  for (UINT id : {33234u, 33246u, 33247u, 33248u}) EXPECT_TRUE(named->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+  for (UINT id : {33246u, 33248u}) EXPECT_TRUE(named->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
   EXPECT_TRUE(boxes.empty());
 }
 
