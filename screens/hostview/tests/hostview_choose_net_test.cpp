@@ -30,6 +30,7 @@
 #include "kuser.h"
 #include "kzd.h"
 #include "kzdgather.h"
+#include "pcsetcdp.h"
 #include "zdmsgnode.h"
 #include "zdnode.h"
 
@@ -167,7 +168,7 @@ class Driven : public CChoosePCDialog {
   BOOL OnInitDialog() override {
     BOOL r = CChoosePCDialog::OnInitDialog();
     treeAtStart = int(m_treeWan.GetCount());
-    statusShownAtStart = m_staticGathering.m_hWnd && m_staticGathering.IsWindowVisible();
+    statusShownAtStart = m_staticGathering.m_hWnd && (m_staticGathering.GetStyle() & WS_VISIBLE);
     sample();
     PostMessage(WM_STEP);
     return r;
@@ -219,10 +220,11 @@ std::string rowOfPc(int pc, const char *status = "ACTIVE") {
 
 void checkBlinking(const Driven &dlg) {
   const COLORREF yellow = RGB(255, 255, 0), black = RGB(0, 0, 0);
+  // Each round of two control-colour messages takes both colours in turn.
   bool alternate = dlg.colours.size() >= 2;
   for (size_t i = 0; i < dlg.colours.size(); ++i)
     alternate = alternate && (dlg.colours[i] == yellow || dlg.colours[i] == black) &&
-                (i == 0 || dlg.colours[i] != dlg.colours[i - 1]);
+                (i % 2 == 0 || dlg.colours[i] != dlg.colours[i - 1]);
   NETNS_CHECK(alternate, "%zu status colours do not alternate yellow and black", dlg.colours.size());
 }
 
@@ -537,7 +539,22 @@ int runCancel(CZdNodeConsole &node) {
   return 0;
 }
 
+// On a PC of B: admits the consoles of segment A.
+int runAdmit() {
+  // The agent's machine folder (this test program keeps one of its own).
+  setenv("K_MACHINE_DIR", netns::pcDir(atoi(env("K_NETNS_PC").c_str())).c_str(), 1);
+  HKEY k = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+      ERROR_SUCCESS)
+    return 20;
+  const char list[] = "10.77.0.0/24";
+  LONG rc = RegSetValueExA(k, "Admitted Senders", 0, REG_SZ, reinterpret_cast<const BYTE *>(list), sizeof list);
+  RegCloseKey(k);
+  return rc == ERROR_SUCCESS ? 0 : 21;
+}
+
 int runConsole() {
+  if (env("K_CHPC_ROLE") == "admit") return runAdmit();
   if (hostviewtest::registerControlsAndColors() != 0) return 10;
   bcast::Sink sink;
   std::string cdp = env("K_CONSOLE_CDP").empty() ? cdpA() : env("K_CONSOLE_CDP");
@@ -616,8 +633,8 @@ class ChoosePcTwoSegments : public ::testing::Test {
   void SetUp() override {
     for (int pc : {1, 2, 4, 5}) ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not start";
   }
-  static int console(const std::string &role, const std::function<void()> &more = nullptr) {
-    pid_t pid = netns::startOnPc(kConsole, g_exe, [&] {
+  static int console(const std::string &role, const std::function<void()> &more = nullptr, int on = kConsole) {
+    pid_t pid = netns::startOnPc(on, g_exe, [&] {
       setenv("K_CHPC_ROLE", role.c_str(), 1);
       setenv("K_CLOCK_SCALE", "10", 1);
       setenv("K_UNC", unc().c_str(), 1);
@@ -671,6 +688,8 @@ TEST_F(ChoosePcTwoSegments, ChangeClientDataPath) {
                                                      " && mount -o remount,ro,bind " + readOnly + " && echo ok'",
                                          "-m");
   ASSERT_NE(mounted.find("ok"), std::string::npos) << mounted;
+  // B's agents take changes from A's consoles.
+  for (int pc : {4, 5}) ASSERT_EQ(console("admit", nullptr, pc), 0);
   EXPECT_EQ(console("cdp"), 0);
 }
 
