@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "hostview.h"
 #include "hostview_fixture.h"
 #include "hvcdp.h"
+#include "hvchpc.h"
+#include "kgaugefixture.h"
 #include "kuser.h"
 #include "kzd.h"
 #include "kzdgather.h"
@@ -539,6 +542,185 @@ int runCancel(CZdNodeConsole &node) {
   return 0;
 }
 
+// Steps shared with the orchestrating side through files.
+std::string syncFile(const std::string &name) { return env("K_NETNS_DIR") + "/sync." + name; }
+void signalStep(const std::string &name) { std::ofstream(syncFile(name)) << "\n"; }
+bool waitStep(const std::string &name, int seconds = 120) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (access(syncFile(name).c_str(), F_OK) == 0) return true;
+    kuser::pumpMessages(100);
+  }
+  return false;
+}
+
+// After the search: B's agents end (the question: No, then Yes); then the
+// router's leg to B goes down (unreachable, OK only).
+int runFailures(CZdNodeConsole &node) {
+  std::vector<std::string> rowsNo, rowsYes, rowsDown, tree;
+  size_t boxesNo = 0, boxesYes = 0;
+  Driven dlg(&node, "", [&](Driven &d) {
+    d.waitSearches();
+    tree = d.treeTexts();
+    signalStep("searched");
+    if (!waitStep("ended")) return d.EndDialog(IDABORT);
+    const std::string b = CZdNodeInfo::ipAddress(pcAddress(4));
+    g_questionAnswer = IDNO;
+    d.doubleClickTree(b);
+    rowsNo = d.rows();
+    boxesNo = g_boxes.size();
+    g_questionAnswer = IDYES;
+    d.doubleClickTree(b);
+    rowsYes = d.rows();
+    boxesYes = g_boxes.size();
+    signalStep("asked");
+    if (!waitStep("down")) return d.EndDialog(IDABORT);
+    d.doubleClickTree(b);
+    rowsDown = d.rows();
+    d.click(IDCANCEL);
+  });
+  INT_PTR rc = dlg.DoModal();
+  NETNS_CHECK(rc == IDCANCEL, "DoModal %d", int(rc));
+  NETNS_CHECK(tree.size() == 2, "tree %s", joined(tree).c_str());
+  const char *question =
+      "Error contacting the selected network segment.  K can try to automatically resolve this problem for you, but "
+      "it can take up to 30 seconds.  Do you want to try and resolve it?";
+  NETNS_CHECK(boxesNo == 1 && g_boxes.size() >= 1 && g_boxes[0].text == question &&
+                  g_boxes[0].caption == "Network Segment Error" && (g_boxes[0].type & MB_YESNO) == MB_YESNO &&
+                  (g_boxes[0].type & MB_ICONMASK) == MB_ICONINFORMATION && rowsNo.empty(),
+              "after No: %zu rows, boxes %s", rowsNo.size(), boxTexts().c_str());
+  NETNS_CHECK(boxesYes == 3 && g_boxes.size() >= 3 && g_boxes[1].text == question &&
+                  g_boxes[2].caption == "Communications Error" && rowsYes.empty(),
+              "after Yes: %zu rows, boxes %s", rowsYes.size(), boxTexts().c_str());
+  const char *unreachable =
+      "The remote host is unreachable.  This indicates you may need to add an appropriate network router under your "
+      "TCP/IP configuration screen.  Go to Control Panel and verify that your network settings are correct.";
+  NETNS_CHECK(g_boxes.size() == 4 && g_boxes[3].text == unreachable && (g_boxes[3].type & MB_TYPEMASK) == MB_OK &&
+                  rowsDown.empty(),
+              "leg down: %zu rows, boxes %s", rowsDown.size(), boxTexts().c_str());
+  return 0;
+}
+
+// The remote database test through PC1's agent and the fixture's service.
+class DbDriven : public CDBConnect {
+ public:
+  using Script = std::function<void(DbDriven &)>;
+  DbDriven(CZdNodeConsole *node, const tagZDNODEID &pc, Script script)
+      : CDBConnect(node, &pc, nullptr, nullptr), m_script(std::move(script)) {}
+  std::vector<std::string> results;
+  void type(int id, const std::string &text) { SetDlgItemText(id, text.c_str()); }
+  void typeChars(int id, const std::string &text) {
+    CWnd *edit = GetDlgItem(id);
+    for (char c : text) edit->SendMessage(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+  }
+  void connect() {
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(IDOK)->m_hWnd));
+    results.push_back(LPCSTR(m_strResults));
+  }
+  bool enabled(int id) { return GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDBConnect::OnInitDialog();
+    PostMessage(WM_STEP);
+    return TRUE;
+  }
+  afx_msg LRESULT OnStep(WPARAM, LPARAM) {
+    Script s = std::move(m_script);
+    m_script = nullptr;
+    if (s) s(*this);
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(IDCANCEL)->m_hWnd));
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  Script m_script;
+};
+BEGIN_MESSAGE_MAP(DbDriven, CDBConnect)
+  ON_MESSAGE(WM_STEP, OnStep)
+END_MESSAGE_MAP()
+
+int runDatabase(CZdNodeConsole &node) {
+  kgaugetest::eventLogText();  // the event log, at every level
+  const std::string user = env("K_PG_USER"), password = env("K_PG_PASSWORD");
+  tagZDNODEID pc1{};
+  pc1.ipAddress = pcAddress(1);
+  pc1.port = portOf(1);
+  strcpy(pc1.hostName, "PC1");
+  strcpy(pc1.userName, "root");
+  // What PC1's attempt with a wrong password reports.
+  CString wrongText;
+  {
+    CZdMsgConnectDB bad(node.comms(), &pc1, user.c_str(), "wrong-password", nullptr, "ksvc");
+    short rc = bad.run();
+    wrongText = hostview::DbConnectResult(rc, bad.msgs()->count() ? (*bad.msgs())[0]->msgHdr() : nullptr, 1);
+  }
+  std::string via, limited, connectBefore;
+  DbDriven dlg(&node, pc1, [&](DbDriven &d) {
+    via = LPCSTR(d.m_strConnectingVia);
+    d.type(IDC_DBC_USER, user);
+    d.type(IDC_DBC_PASSWORD, password);
+    connectBefore = d.enabled(IDOK) ? "enabled" : "disabled";
+    d.type(IDC_DBC_CONNECT, "ksvc");
+    d.connect();
+    d.type(IDC_DBC_PASSWORD, "wrong-password");
+    d.connect();
+    d.type(IDC_DBC_CONNECT, "");
+    d.typeChars(IDC_DBC_CONNECT, std::string(40, 'k'));
+    d.UpdateData(TRUE);
+    limited = LPCSTR(d.m_strConnectString);
+  });
+  dlg.DoModal();
+  NETNS_CHECK(via == "root on PC1", "connecting via %s", via.c_str());
+  NETNS_CHECK(connectBefore == "disabled", "Connect %s with two of three texts", connectBefore.c_str());
+  NETNS_CHECK(dlg.results.size() == 2 && dlg.results[0] == "Connection was successful!" &&
+                  dlg.results[1] == LPCSTR(wrongText) && dlg.results[1].find("Oracle returned an error") == 0,
+              "results %s (wrong password: %s)", joined(dlg.results).c_str(), LPCSTR(wrongText));
+  NETNS_CHECK(limited.size() == 39, "the connect string took %zu characters", limited.size());
+
+  // PC1 stops answering: the first and the later timeout texts.
+  DbDriven stopped(&node, pc1, [&](DbDriven &d) {
+    signalStep("dbopened");
+    if (!waitStep("dbstopped")) return;
+    d.type(IDC_DBC_USER, user);
+    d.type(IDC_DBC_PASSWORD, password);
+    d.type(IDC_DBC_CONNECT, "ksvc");
+    d.connect();
+    d.connect();
+  });
+  stopped.DoModal();
+  signalStep("dbdone");
+  const char *first =
+      "Encountered a timeout waiting for a response from the remote PC.  This may simply indicate a slow attempted "
+      "connection to Oracle.  Please retry this operation.";
+  const char *later =
+      "The timeout appears to show a definite problem with attempting to connect with Oracle.  Assume that the "
+      "remote PC cannot communicate with the database.";
+  NETNS_CHECK(stopped.results == (std::vector<std::string>{first, later}), "results %s",
+              joined(stopped.results).c_str());
+
+  // An identity without an agent: one box, the edits off, Connect never on.
+  tagZDNODEID nobody = pc1;
+  nobody.ipAddress = pcAddress(2) + 50;
+  bool editsOff = false, connectOff = false;
+  DbDriven lone(&node, nobody, [&](DbDriven &d) {
+    editsOff = !d.enabled(IDC_DBC_USER) && !d.enabled(IDC_DBC_PASSWORD) && !d.enabled(IDC_DBC_CONNECT);
+    for (int id : {IDC_DBC_USER, IDC_DBC_PASSWORD, IDC_DBC_CONNECT}) d.typeChars(id, "x");
+    connectOff = !d.enabled(IDOK);
+  });
+  size_t before = g_boxes.size();
+  lone.DoModal();
+  NETNS_CHECK(g_boxes.size() == before + 1 &&
+                  g_boxes.back().text == "Cannot communicate with remote PC!\nYou must exit this panel." &&
+                  g_boxes.back().caption == "Error" && editsOff && connectOff,
+              "boxes %s, edits off %d, Connect off %d", boxTexts().c_str(), int(editsOff), int(connectOff));
+  std::string log = kgaugetest::eventLogText();
+  NETNS_CHECK(log.find("OnOK()") != std::string::npos && log.find(password) == std::string::npos &&
+                  log.find("wrong-password") == std::string::npos,
+              "the event log holds the password or no OnOK(): %zu bytes", log.size());
+  return 0;
+}
+
 // On a PC of B: admits the consoles of segment A.
 int runAdmit() {
   // The agent's machine folder (this test program keeps one of its own).
@@ -581,6 +763,8 @@ int runConsole() {
   else if (role == "cdp") rc = runCdp(*node);
   else if (role == "nomaster") rc = runNoMaster(*node);
   else if (role == "cancel") rc = runCancel(*node);
+  else if (role == "failures") rc = runFailures(*node);
+  else if (role == "db") rc = runDatabase(*node);
   kuser::setMessageBoxHook(nullptr);
   theApp.m_pMainWnd = nullptr;
   node->shutdown();
@@ -632,6 +816,7 @@ class ChoosePcTwoSegments : public ::testing::Test {
   }
   void SetUp() override {
     for (int pc : {1, 2, 4, 5}) ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not start";
+    ASSERT_TRUE(launchers[4] > 0 && launchers[5] > 0) << "B's agents ended";
   }
   static int console(const std::string &role, const std::function<void()> &more = nullptr, int on = kConsole) {
     pid_t pid = netns::startOnPc(on, g_exe, [&] {
@@ -691,6 +876,39 @@ TEST_F(ChoosePcTwoSegments, ChangeClientDataPath) {
   // B's agents take changes from A's consoles.
   for (int pc : {4, 5}) ASSERT_EQ(console("admit", nullptr, pc), 0);
   EXPECT_EQ(console("cdp"), 0);
+}
+
+TEST_F(ChoosePcTwoSegments, RemoteDatabaseConnection) {
+  if (env("K_PG_USER").empty() || env("K_PG_SOCKET_DIR").empty()) GTEST_SKIP() << "no PostgreSQL fixture";
+  pid_t agent1 = netns::agentPid(launchers[1]);
+  std::thread orchestrate([&] {
+    for (int i = 0; i < 1200 && access(syncFile("dbopened").c_str(), F_OK) != 0; ++i) usleep(100000);
+    kill(agent1, SIGSTOP);
+    signalStep("dbstopped");
+    for (int i = 0; i < 1200 && access(syncFile("dbdone").c_str(), F_OK) != 0; ++i) usleep(100000);
+    kill(agent1, SIGCONT);
+  });
+  EXPECT_EQ(console("db"), 0);
+  signalStep("dbdone");
+  orchestrate.join();
+  kill(agent1, SIGCONT);
+}
+
+// Last: B's agents end and the router's leg to B goes down.
+TEST_F(ChoosePcTwoSegments, SegmentBEndedThenUnreachable) {
+  std::thread orchestrate([&] {
+    for (int i = 0; i < 1200 && access(syncFile("searched").c_str(), F_OK) != 0; ++i) usleep(100000);
+    stop(4);
+    stop(5);
+    signalStep("ended");
+    for (int i = 0; i < 1200 && access(syncFile("asked").c_str(), F_OK) != 0; ++i) usleep(100000);
+    netns::output("ip -n " + env("K_NETNS_ID") + "-rt link set r1 down");
+    signalStep("down");
+  });
+  EXPECT_EQ(console("failures"), 0);
+  signalStep("ended");
+  signalStep("down");
+  orchestrate.join();
 }
 
 const int g_mode = [] {
