@@ -822,6 +822,7 @@ class ChoosePcTwoSegments : public ::testing::Test {
     pid_t pid = netns::startOnPc(on, g_exe, [&] {
       setenv("K_CHPC_ROLE", role.c_str(), 1);
       setenv("K_CLOCK_SCALE", "10", 1);
+      if (!consoleCdp.empty()) setenv("K_CONSOLE_CDP", consoleCdp.c_str(), 1);
       setenv("K_UNC", unc().c_str(), 1);
       for (int pc = 1; pc <= kPcs; ++pc)
         setenv(("K_PORT" + std::to_string(pc)).c_str(), std::to_string(ports[pc]).c_str(), 1);
@@ -831,7 +832,9 @@ class ChoosePcTwoSegments : public ::testing::Test {
   }
   static pid_t launchers[kPcs + 1];
   static USHORT ports[kPcs + 1];
+  static std::string consoleCdp;  // A's folder once the change test moved it
 };
+std::string ChoosePcTwoSegments::consoleCdp;
 pid_t ChoosePcTwoSegments::launchers[kPcs + 1];
 USHORT ChoosePcTwoSegments::ports[kPcs + 1];
 
@@ -876,6 +879,7 @@ TEST_F(ChoosePcTwoSegments, ChangeClientDataPath) {
   // B's agents take changes from A's consoles.
   for (int pc : {4, 5}) ASSERT_EQ(console("admit", nullptr, pc), 0);
   EXPECT_EQ(console("cdp"), 0);
+  consoleCdp = env("K_NETNS_DIR") + "/cdpA2";
 }
 
 TEST_F(ChoosePcTwoSegments, RemoteDatabaseConnection) {
