@@ -364,6 +364,13 @@ int runMachine(CZdNodeConsole &node, const std::string &machine) {
   std::string question = "Machine '" + machine +
                          "' not found in local area.\nDo you want me to scan for it across the wide area "
                          "network?\nSelect 'NO' to choose from a list of known PC's.";
+  if (machine == "PC2" && env("K_ENDED") == "1") {
+    NETNS_CHECK(rc == IDCANCEL && g_boxes.size() == 1 &&
+                    g_boxes[0].text == "Machine 'PC2' is not active.\nCannot activate the HostLens!" &&
+                    g_boxes[0].caption == "HostLens Message",
+                "DoModal %d, boxes %s", int(rc), boxTexts().c_str());
+    return 0;
+  }
   if (machine == "PC2") {
     tagZDNODEID dest = dlg.GetDest();
     NETNS_CHECK(rc == IDOK && dest.ipAddress == pcAddress(2) && dest.port == portOf(2) &&
@@ -735,8 +742,23 @@ int runAdmit() {
   return rc == ERROR_SUCCESS ? 0 : 21;
 }
 
+// On PC2: asks its agent to end (its node file stays, inactive).
+int runShutdown() {
+  bcast::Sink sink;
+  CZdComms ep(&sink);
+  if (ep.init(ZD_ROLE_CONSOLE) != 0) return 11;
+  tagZDNODEID agent{};
+  agent.ipAddress = pcAddress(2);
+  agent.port = portOf(2);
+  CZdMsgShutdown m(&ep, &agent);
+  short rc = m.run();
+  ep.shutdown();
+  return rc == 0 ? 0 : 13;
+}
+
 int runConsole() {
   if (env("K_CHPC_ROLE") == "admit") return runAdmit();
+  if (env("K_CHPC_ROLE") == "shutdown") return runShutdown();
   if (hostviewtest::registerControlsAndColors() != 0) return 10;
   bcast::Sink sink;
   std::string cdp = env("K_CONSOLE_CDP").empty() ? cdpA() : env("K_CONSOLE_CDP");
@@ -896,6 +918,17 @@ TEST_F(ChoosePcTwoSegments, RemoteDatabaseConnection) {
   signalStep("dbdone");
   orchestrate.join();
   kill(agent1, SIGCONT);
+}
+
+TEST_F(ChoosePcTwoSegments, MachineThatEndedCleanly) {
+  ASSERT_EQ(console("shutdown", nullptr, 2), 0);
+  EXPECT_EQ(netns::waitChild(launchers[2], 30), 0);
+  launchers[2] = 0;
+  EXPECT_EQ(console("machine", [] {
+              setenv("K_MACHINE", "PC2", 1);
+              setenv("K_ENDED", "1", 1);
+            }),
+            0);
 }
 
 // Last: B's agents end and the router's leg to B goes down.
