@@ -24,6 +24,9 @@ extern "C" CRuntimeClass *OtherSysPerfClass();
 
 namespace {
 
+const char kNoAgent[] = "Cannot communicate with remote PC!\nYou must exit this panel.";
+
+
 using hostviewtest::CTestMainFrame;
 using hostviewtest::g_template;
 using hostviewtest::theApp;
@@ -68,8 +71,10 @@ class HostViewTest : public ::testing::Test {
     theApp.m_pMainWnd = main;
     g_template = new CVirtualDialogDocTemplate;
     theApp.SetAutoRefresh(1);
-    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
+    kuser::setMessageBoxHook([this](HWND owner, const std::string &text, const std::string &, UINT) {
       boxes.push_back(text);
+      // The database test without an agent: only Cancel is left.
+      if (owner && text == kNoAgent) ::PostMessage(owner, WM_COMMAND, IDCANCEL, 0);
       return IDOK;
     });
   }
@@ -173,7 +178,8 @@ TEST_F(HostViewTest, PcCommandsNeedAUserName) {
   CPcViewerDocument *named = viewer(nodeId("PC2", "bob"));
   boxes.clear();
   for (UINT id : {33234u, 33246u, 33247u, 33248u}) EXPECT_TRUE(named->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
-  EXPECT_TRUE(boxes.empty());
+  // DB Connection opens the remote database test, which finds no agent here.
+  EXPECT_EQ(boxes, std::vector<std::string>{kNoAgent});
 }
 
 TEST_F(HostViewTest, ModuleListWithoutAPageGivesZero) {
