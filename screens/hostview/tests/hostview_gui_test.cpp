@@ -182,6 +182,22 @@ TEST_F(HostViewTest, PcCommandsNeedAUserName) {
   EXPECT_EQ(boxes, std::vector<std::string>{kNoAgent});
 }
 
+// Broadcast (241) opens the broadcast dialog, which finds no node to send to
+// here and cancels itself with its box; the command stays enabled.
+TEST_F(HostViewTest, BroadcastOpensTheBroadcastDialog) {
+  CPcViewerDocument *doc = viewer(nodeId("PC1", "ann"));
+  boxes.clear();
+  struct State : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  } ui;
+  ui.m_nID = 241;
+  EXPECT_TRUE(doc->OnCmdMsg(241, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+  EXPECT_EQ(ui.enabled, 1);
+  EXPECT_TRUE(doc->OnCmdMsg(241, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(boxes, std::vector<std::string>{"No destination nodes available; canceling panel!"});
+}
+
 TEST_F(HostViewTest, ModuleListWithoutAPageGivesZero) {
   CPcViewerDocument *doc = viewer(nodeId("PC1", "ann"));
   CVirtualDialogDocTemplate *keep = g_template;
