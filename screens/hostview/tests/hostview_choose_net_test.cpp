@@ -840,8 +840,11 @@ class ChoosePcTwoSegments : public ::testing::Test {
     for (int pc : {1, 2, 4, 5}) ASSERT_NE(ports[pc], 0) << "agent " << pc << " did not start";
     ASSERT_TRUE(launchers[4] > 0 && launchers[5] > 0) << "B's agents ended";
   }
-  static int console(const std::string &role, const std::function<void()> &more = nullptr, int on = kConsole) {
+  static int console(const std::string &role, const std::function<void()> &more = nullptr, int on = kConsole,
+                     std::string *err = nullptr) {
+    std::string errFile = netns::pcDir(on) + "/console-" + role + ".err";
     pid_t pid = netns::startOnPc(on, g_exe, [&] {
+      if (err) freopen(errFile.c_str(), "w", stderr);
       setenv("K_CHPC_ROLE", role.c_str(), 1);
       setenv("K_CLOCK_SCALE", "10", 1);
       if (!consoleCdp.empty()) setenv("K_CONSOLE_CDP", consoleCdp.c_str(), 1);
@@ -850,7 +853,9 @@ class ChoosePcTwoSegments : public ::testing::Test {
         setenv(("K_PORT" + std::to_string(pc)).c_str(), std::to_string(ports[pc]).c_str(), 1);
       if (more) more();
     });
-    return netns::waitChild(pid, 300);
+    int rc = netns::waitChild(pid, 300);
+    if (err) *err = netns::fileText(errFile);
+    return rc;
   }
   static pid_t launchers[kPcs + 1];
   static USHORT ports[kPcs + 1];
@@ -887,7 +892,14 @@ TEST_F(ChoosePcTwoSegments, NoLiveMasterInTheConsolesPath) {
   EXPECT_EQ(console("nomaster", [&] { setenv("K_CONSOLE_CDP", empty.c_str(), 1); }), 0);
 }
 
-TEST_F(ChoosePcTwoSegments, CancelWhileTheSearchesRun) { EXPECT_EQ(console("cancel"), 0); }
+TEST_F(ChoosePcTwoSegments, CancelWhileTheSearchesRun) {
+  std::string err;
+  EXPECT_EQ(console("cancel", nullptr, kConsole, &err), 0);
+  // Under the sanitizer build: no leak of a search list or a segment record.
+  EXPECT_EQ(err.find("kzdgather"), std::string::npos) << err;
+  EXPECT_EQ(err.find("CZdMasterCDP"), std::string::npos) << err;
+  EXPECT_EQ(err.find("hvchoose"), std::string::npos) << err;
+}
 
 TEST_F(ChoosePcTwoSegments, ChangeClientDataPath) {
   const std::string readOnly = env("K_NETNS_DIR") + "/cdpRO";
