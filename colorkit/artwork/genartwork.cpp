@@ -438,6 +438,18 @@ int main(int argc, char **argv) {
     ok &= writeBmp(dir + "/" + l.picture, 32, 32,
                    shapedState(disc32, 32, 32, l.face, l.light, false, l.glyph, 3, {255, 255, 255}));
   }
+  // The shared server, wait, rollback, file and cache lists' pictures, each with its mask.
+  const std::pair<const char *, const char *> instanceLists[] = {
+      {"MTREQ.bmp", "MTREQM.bmp"},   {"MTSELST.bmp", "MTSELSTM.bmp"}, {"MTDI.bmp", "MTDIM.bmp"},
+      {"MTSRESQ.bmp", "MTSRESQM.bmp"}, {"dbulst.bmp", "dbulstm.bmp"}, {"lalist.bmp", "lalistm.bmp"},
+      {"RSGLIST.bmp", "RSGLISTM.bmp"}, {"DFQ.bmp", "DFQM.bmp"},       {"REDO.bmp", "REDOM.bmp"},
+      {"DFLIST.bmp", "DFLISTM.bmp"}, {"DILIST.bmp", "DILISTM.bmp"},   {"Liblst.bmp", "Liblstm.bmp"},
+      {"FRLST.bmp", "FRLSTM.bmp"}};
+  for (const auto &[picture, mask] : instanceLists) {
+    ok &= writeShapeMask(dir, mask, disc32, 32, 32);
+    ok &= writeBmp(dir + "/" + picture, 32, 32,
+                   shapedState(disc32, 32, 32, {32, 112, 136}, {136, 200, 216}, false, kGlyphList, 3, {255, 255, 255}));
+  }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
 

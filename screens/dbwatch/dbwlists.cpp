@@ -15,6 +15,10 @@
 
 namespace {
 
+using klist::count;
+using klist::fmt;
+using klist::mainWindow;
+
 const char kFilterSource[] = "dvlkfilt";
 const char kPickerSource[] = "DlgLkSes";
 const char kGotoTip[] = "Goto Session Detail for session performance stats";
@@ -63,16 +67,6 @@ kuser::Resources s_resources(
              {{IDC_PICKER_LIST, "SysListView32", "",
                LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP, 0, 0, 140, 100}}}}});
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
-
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
 
 // The session lists' columns.
 const KListColumn kSessionColumns[] = {
@@ -104,10 +98,6 @@ HBRUSH freeCellColors(CDC *pDC, CWnd *pWnd, const CWnd &control) {
   return CKColors::GetShmemFreeCellHBRUSH();
 }
 
-template <size_t N>
-constexpr int count(const KListColumn (&)[N]) {
-  return int(N);
-}
 
 }  // namespace
 

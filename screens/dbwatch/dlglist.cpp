@@ -10,10 +10,7 @@
 namespace {
 const char kSource[] = "DlgView";
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
+using klist::mainWindow;
 
 CKStandardDialogFrame *standardFrame(CView *view) {
   return dynamic_cast<CKStandardDialogFrame *>(view->GetParentFrame());
@@ -36,6 +33,17 @@ void shrinkTable(CStandardDialogView *view) {
 // The list functions
 
 namespace klist {
+
+CWnd *mainWindow() {
+  CWinThread *thread = AfxGetThread();
+  return thread ? thread->GetMainWnd() : nullptr;
+}
+
+CString fmt(LPCSTR format, double value) {
+  CString s;
+  s.Format(format, value);
+  return s;
+}
 
 void SetHeadings(CStandardDialogView *view, const KListColumn *columns, int count) {
   while (view->m_table.GetSize() < 2) view->m_table.Add(new CStringArray);
@@ -195,11 +203,16 @@ void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOO
   view->m_list.GetItemText(item, column, text, 255);
   int sid = atoi(text);
   if (!anyId && sid <= 0) return;
-  auto *doc = dynamic_cast<COracleInstanceDocument *>(view->GetDocument());
-  if (!doc) return;
+  if (!ActivateSessionDetail(view->GetDocument(), sid)) return;
+  view->DestroyParentFrame();
+}
+
+BOOL ActivateSessionDetail(CDocument *document, int sid) {
+  auto *doc = dynamic_cast<COracleInstanceDocument *>(document);
+  if (!doc) return FALSE;
   CSessionDetailActivator activator(UINT(sid), doc->GetConnectString(), doc->GetUserID(), "", "");
   if (CKStdApp *app = K_AfxGetApp()) app->ActivateDocument(&activator, TRUE);
-  view->DestroyParentFrame();
+  return TRUE;
 }
 
 }  // namespace klist

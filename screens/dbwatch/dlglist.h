@@ -20,6 +20,16 @@ struct KListColumn {
 // these on itself, with its own mode members, container and source name.
 namespace klist {
 
+// The main window of the current thread (none without a thread object).
+CWnd *mainWindow();
+// A cell: a double in a printf format.
+CString fmt(LPCSTR format, double value);
+// The number of columns of a column table.
+template <size_t N>
+constexpr int count(const KListColumn (&)[N]) {
+  return int(N);
+}
+
 // Names and headings of a new view (its constructor).
 void SetHeadings(CStandardDialogView *view, const KListColumn *columns, int count);
 // Alignments and list columns (initial update, step 3).
@@ -52,6 +62,8 @@ void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI);
 // Double click on a session row: the session detail screen of the id in `column`.
 // anyId: the id goes on whatever its value, and the event has no index text.
 void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOOL anyId);
+// Activates the session detail screen of sid when doc is an Oracle instance document; FALSE otherwise.
+BOOL ActivateSessionDetail(CDocument *doc, int sid);
 
 }  // namespace klist
 
