@@ -269,6 +269,7 @@ const char *const kGlyphReturn[7] = {"..#..", ".##..", "#####", ".##.#", "..#.#"
 const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
 const char *const kGlyphList[7] = {"#####", ".....", "#####", ".....", "#####", ".....", "#####"};
 const char *const kGlyphLock[7] = {".###.", "#...#", "#...#", "#####", "##.##", "##.##", "#####"};
+const char *const kGlyphPc[7] = {"#####", "#...#", "#...#", "#####", "..#..", ".###.", "....."};
 
 // Prefixes of the console's round buttons; the leading number is the diameter.
 const char *const kConsoleButtonSets[] = {
@@ -432,7 +433,8 @@ int main(int argc, char **argv) {
     const char *const *glyph;
   } lists[] = {{"shlist.bmp", "shlistm.bmp", {176, 56, 32}, {232, 144, 120}, kGlyphList},
                {"SWLIST.bmp", "SWLISTM.bmp", {160, 120, 16}, {232, 200, 104}, kGlyphList},
-               {"llist.bmp", "llistm.bmp", {96, 96, 112}, {176, 176, 192}, kGlyphLock}};
+               {"llist.bmp", "llistm.bmp", {96, 96, 112}, {176, 176, 192}, kGlyphLock},
+               {"sd_pc.bmp", "sd_pcm.bmp", {40, 96, 152}, {136, 184, 224}, kGlyphPc}};
   for (const auto &l : lists) {
     ok &= writeShapeMask(dir, l.mask, disc32, 32, 32);
     ok &= writeBmp(dir + "/" + l.picture, 32, 32,

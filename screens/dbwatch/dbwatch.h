@@ -393,6 +393,11 @@ class CInstanceOverviewDocumentPage : public COracleInstanceDocument {
   CKZdContextDataInstanceOverview *GetContextDataIOV() override;
 
  protected:
+  // The list-window documents' shared steps: a new list follows its folder's
+  // timer refreshes and starts; timer refreshes pass only while the list's
+  // own switch is 1.
+  BOOL OnNewListDocument();
+  BOOL CanRefreshListNow(tagEnumUpdateFlags flags, int listAutoRefresh);
   DECLARE_MESSAGE_MAP()
 };
 

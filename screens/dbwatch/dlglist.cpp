@@ -6,6 +6,7 @@
 #include "kcolors.h"
 #include "kmisc.h"
 #include "kzd.h"
+#include "kzdsess.h"
 
 namespace {
 const char kSource[] = "DlgView";
@@ -188,6 +189,23 @@ void UpdateDeltaModeUI(CStandardDialogView *view, int sigmaMode, CCmdUI *pCmdUI)
 void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI) {
   pCmdUI->Enable(TRUE);
   pCmdUI->SetCheck(autoMode ? 1 : 0);
+}
+
+const KListColumn kLockColumns[9] = {
+    {"SID", TRUE, TRUE},           {"Username", FALSE, FALSE},   {"Lock Type", FALSE, FALSE},
+    {"Schema.Name", FALSE, FALSE}, {"Held Mode", FALSE, FALSE},  {"Request Mode", FALSE, FALSE},
+    {"Object Type", FALSE, FALSE}, {"Resource ID1", TRUE, TRUE}, {"Resource ID2", TRUE, TRUE}};
+
+void FormatLockRow(const CKZdDataLocks &l, CStringArray &c) {
+  c[0].Format("%d", l.SessionID());
+  c[1] = l.userName();
+  c[2] = l.type();
+  c[3].Format("%s.%s", LPCSTR(l.objectSchema()), LPCSTR(l.objectName()));
+  c[4] = l.heldMode();
+  c[5] = l.requestMode();
+  c[6].Format("%s", LPCSTR(l.objectType()));
+  c[7] = l.resource1();
+  c[8] = l.resource2();
 }
 
 void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOOL anyId) {

@@ -8,6 +8,7 @@
 #include "dlgview.h"
 
 class CKZdContextData;
+class CKZdDataLocks;
 
 // One column of a detail list.
 struct KListColumn {
@@ -59,6 +60,9 @@ void OnSigmaDelta(CStandardDialogView *view, int sigma, int *sigmaMode, CConnect
 void OnAutoRefresh(CStandardDialogView *view, LPCSTR action, int *autoMode, int *listAutoRefresh);
 void UpdateDeltaModeUI(CStandardDialogView *view, int sigmaMode, CCmdUI *pCmdUI);
 void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI);
+// The lock lists' columns and the cells of one lock.
+extern const KListColumn kLockColumns[9];
+void FormatLockRow(const CKZdDataLocks &lock, CStringArray &cells);
 // Double click on a session row: the session detail screen of the id in `column`.
 // anyId: the id goes on whatever its value, and the event has no index text.
 void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOOL anyId);

@@ -97,11 +97,20 @@ CKInstOvwDlgDocument::~CKInstOvwDlgDocument() = default;
 
 void CKInstOvwDlgDocument::SetTitle(LPCSTR) { CInstanceOverviewDocumentPage::SetTitle(GetTypeAndTitle()); }
 
-BOOL CKInstOvwDlgDocument::OnNewDocument() {
+BOOL CInstanceOverviewDocumentPage::OnNewListDocument() {
   if (!CInstanceOverviewDocumentPage::OnNewDocument()) return FALSE;
   SetParentUpdateMask(updateTimer);
   return OnInitDocument();
 }
+
+BOOL CInstanceOverviewDocumentPage::CanRefreshListNow(tagEnumUpdateFlags flags, int listAutoRefresh) {
+  if (!CInstanceOverviewDocumentPage::CanRefreshNow(flags)) return FALSE;
+  if (flags & (updateUser | updateInit)) return TRUE;
+  if (flags & updateTimer) return listAutoRefresh == 1;
+  return FALSE;
+}
+
+BOOL CKInstOvwDlgDocument::OnNewDocument() { return OnNewListDocument(); }
 
 CString CKInstOvwDlgDocument::GetTitleString() const {
   CInstanceOverviewDocument *owner = GetInstanceOverviewDocument();
@@ -132,10 +141,7 @@ int CKInstOvwDlgDocument::GetDeltaMode() { return m_nDeltaMode; }
 void CKInstOvwDlgDocument::SetDeltaMode(int mode) { m_nDeltaMode = mode; }
 
 BOOL CKInstOvwDlgDocument::CanRefreshNow(tagEnumUpdateFlags flags) {
-  if (!CInstanceOverviewDocumentPage::CanRefreshNow(flags)) return FALSE;
-  if (flags & (updateUser | updateInit)) return TRUE;
-  if (flags & updateTimer) return m_bListAutoRefresh == 1;
-  return FALSE;
+  return CanRefreshListNow(flags, m_bListAutoRefresh);
 }
 
 ////////////////////////////////////////////////////////////////////////////
