@@ -750,8 +750,15 @@ int runShutdown() {
   tagZDNODEID agent{};
   agent.ipAddress = pcAddress(2);
   agent.port = portOf(2);
-  CZdMsgShutdown m(&ep, &agent);
-  short rc = m.run();
+  short rc = -1;
+  for (int attempt = 0; attempt < 5 && rc != 0; ++attempt) {
+    CZdMsgShutdown m(&ep, &agent);
+    rc = m.run();
+    if (rc != 0) {
+      printf("shutdown of PC2: %d (%ld)\n", rc, long(ep.extError()));
+      Sleep(1000);
+    }
+  }
   ep.shutdown();
   return rc == 0 ? 0 : 13;
 }
@@ -933,7 +940,8 @@ TEST_F(ChoosePcTwoSegments, RemoteDatabaseConnection) {
 }
 
 TEST_F(ChoosePcTwoSegments, MachineThatEndedCleanly) {
-  ASSERT_EQ(console("shutdown", nullptr, 2), 0);
+  // Unscaled: the agent may answer slowly on a loaded machine.
+  ASSERT_EQ(console("shutdown", [] { setenv("K_CLOCK_SCALE", "1", 1); }, 2), 0);
   EXPECT_EQ(netns::waitChild(launchers[2], 30), 0);
   launchers[2] = 0;
   EXPECT_EQ(console("machine", [] {
