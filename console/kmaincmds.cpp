@@ -198,7 +198,7 @@ void CKMDIMainFrame::OnLeftbarPcviewer() {
   INT_PTR answer = dlg.DoModal();
   UpdateWindow();
   if (answer != IDOK || !app) return;
-  CKZdNodeID node(dlg.m_NodeID);
+  CKZdNodeID node(dlg.GetDest());
   CZdNodeActivator activator(node);
   app->ActivateDocument(&activator, TRUE);
 }

@@ -213,7 +213,7 @@ BOOL CKMDIApp::ActivateDocument(CDocumentActivator *act, BOOL addToHistory) {
     if (!KEnsureNetworkSide(main)) return FALSE;
     CChoosePCDialog dialog(main, GetNode(), a->m_strMachine, nullptr);
     if (dialog.DoModal() == IDOK) {
-      CKZdNodeID node(dialog.m_NodeID);
+      CKZdNodeID node(dialog.GetDest());
       doc = GetPCViewerDocument(&node, TRUE);
     }
   } else if (auto *a = dynamic_cast<CZdNodeActivator *>(act)) {

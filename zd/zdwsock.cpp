@@ -41,6 +41,10 @@ struct Binding {
 };
 Binding g_ws;
 
+// The error of this thread's last failed connect, read back from the socket:
+// the next WSAGetLastError reports it in place of the would-block code.
+thread_local int t_connectError = 0;
+
 template <class F>
 bool resolve(F &slot, const char *name) {
   slot = reinterpret_cast<F>(GetProcAddress(g_ws.module, name));
@@ -116,7 +120,13 @@ int shutdown(SOCKET s, int how) { return bound() ? g_ws.shutdown(s, how) : SOCKE
 SOCKET socket(int af, int type, int protocol) { return bound() ? g_ws.socket(af, type, protocol) : INVALID_SOCKET; }
 int WSAStartup(WORD version, LPWSADATA data) { return bound() ? g_ws.WSAStartup(version, data) : 1; }
 int WSACleanup() { return bound() ? g_ws.WSACleanup() : 1; }
-int WSAGetLastError() { return bound() ? g_ws.WSAGetLastError() : 1; }
+int WSAGetLastError() {
+  if (int e = t_connectError) {
+    t_connectError = 0;
+    return e;
+  }
+  return bound() ? g_ws.WSAGetLastError() : 1;
+}
 int __WSAFDIsSet(SOCKET s, fd_set *set) { return bound() ? g_ws.WSAFDIsSet(s, set) : 1; }
 
 // A non-blocking connect that would block waits until the socket is
@@ -135,12 +145,17 @@ int connect(SOCKET s, const sockaddr *name, int len) {
   timeval tv;
   tv.tv_sec = 30;
   tv.tv_usec = 0;
+  t_connectError = 0;
   rc = g_ws.select(0, nullptr, &w, &e, &tv);
+  if (rc == 0) t_connectError = WSAETIMEDOUT;
   if (rc <= 0) return SOCKET_ERROR;
-  if (g_ws.WSAFDIsSet(s, &e)) return SOCKET_ERROR;
-  if (g_ws.WSAFDIsSet(s, &w)) return rc;
   int err = 0, errLen = sizeof err;
-  if (g_ws.getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err), &errLen) == SOCKET_ERROR || err != 0)
+  bool failed = g_ws.WSAFDIsSet(s, &e) || !g_ws.WSAFDIsSet(s, &w);
+  if (g_ws.getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err), &errLen) == SOCKET_ERROR) err = 0;
+  if (failed || err != 0) {
+    // The connect's own error (refused, unreachable, down), not would-block.
+    t_connectError = err;
     return SOCKET_ERROR;
+  }
   return rc;
 }

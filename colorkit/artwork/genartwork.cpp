@@ -516,6 +516,33 @@ int main(int argc, char **argv) {
   };
   ok &= writeBmp(dir + "/hvdrive.bmp", 48, 16, driveStrip({96, 96, 104}, {160, 160, 168}, {200, 48, 48}));
   ok &= writeBmp(dir + "/hvnetdrv.bmp", 48, 16, driveStrip({40, 104, 184}, {120, 168, 224}, {200, 48, 48}));
+  // "Choose a PC": the segment strip (active, inactive, without Client Data
+  // Path) and the PC strip (active, inactive, spare), 16 x 16 images on teal,
+  // and the splitter bar's cursor (a two-headed arrow).
+  auto segmentStrip = [](int x, int y) -> Rgb {
+    int k = x / 16, lx = x % 16;
+    if (lx < 2 || lx > 13 || y < 5 || y > 11) return {0, 128, 128};
+    if (y == 8 && (lx < 4 || lx > 11)) return {32, 32, 32};
+    if (lx < 4 || lx > 11) return {0, 128, 128};
+    return k == 0 ? Rgb{48, 168, 72} : k == 1 ? Rgb{144, 144, 152} : Rgb{200, 64, 48};
+  };
+  ok &= writeBmp(dir + "/hvsegs.bmp", 48, 16, segmentStrip);
+  ok &= writeBmp(dir + "/hvpcs.bmp", 48, 16, [](int x, int y) -> Rgb {
+    int k = x / 16, lx = x % 16;
+    Rgb face = k == 0 ? Rgb{64, 128, 208} : k == 1 ? Rgb{152, 152, 160} : Rgb{224, 192, 64};
+    if (y >= 2 && y <= 10 && lx >= 2 && lx <= 13) return y == 2 || y == 10 || lx == 2 || lx == 13 ? Rgb{40, 40, 48} : face;
+    if (y >= 11 && y <= 12 && lx >= 6 && lx <= 9) return {40, 40, 48};
+    if (y == 13 && lx >= 4 && lx <= 11) return {40, 40, 48};
+    return {0, 128, 128};
+  });
+  ok &= writePngRgba(dir + "/hvsplit.png", 16, 16, [](int x, int y) -> uint32_t {
+    int dy = std::abs(y - 7);
+    bool shaft = dy <= 0 && x >= 2 && x <= 13;
+    bool heads = (x <= 4 && dy <= 4 - x + 0 && x >= 0) || (x >= 11 && dy <= x - 11);
+    bool bar = (x == 7 || x == 8) && y >= 1 && y <= 13;
+    return shaft || heads || bar ? 0x000000FFu : 0u;
+  });
+
   // The file finder's preset-menu arrow: a 7 x 11 triangle pointing right.
   ok &= writeBmp(dir + "/hvtri.bmp", 7, 11, [](int x, int y) -> Rgb {
     return x <= std::min(y, 10 - y) ? Rgb{0, 0, 0} : Rgb{192, 192, 192};

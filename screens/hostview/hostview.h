@@ -7,7 +7,10 @@
 #include "kzdnodeid.h"
 #include "kzdpc.h"
 #include "ksplit.h"
+#include "kmisc.h"
+#include "objlist.h"
 #include "palwnd.h"
+#include "roundbtn.h"
 
 #if defined(__GNUC__)
 #define HOSTVIEW_API __attribute__((visibility("default")))
@@ -15,9 +18,26 @@
 #define HOSTVIEW_API
 #endif
 
+// "Choose a PC": template, controls, image strips and the bar's cursor.
+#define IDD_CHOOSE_PC 555
+#define IDC_CHPC_LIST_PC 2010
+#define IDC_CHPC_TREE_WAN 2104
+#define IDC_CHPC_SPLITTER_PLACE 2105
+#define IDC_CHPC_SPLITTER 2106
+#define IDC_CHPC_CDP 2113
+#define IDC_CHPC_CDP_LABEL 2114
+#define IDC_CHPC_CHANGE_CDP 2115
+#define IDC_CHPC_GATHERING 2117
+#define IDB_CHPC_SEGMENTS 566
+#define IDB_CHPC_PCS 567
+#define IDC_CHPC_SPLIT_CURSOR 568
+
 class CZdNodeConsole;
 class CZdDb;
 class CKZdContext;
+class CPcGathererMgr;
+class CZdMasterCDPs;
+struct tagZDWANSEGLIST;
 
 class HOSTVIEW_API CPcConnectionDocument : public CConnectionDocument {
   DECLARE_DYNCREATE(CPcConnectionDocument)
@@ -281,18 +301,97 @@ class HOSTVIEW_API CPCDlgView : public CStandardDialogView {
   DECLARE_MESSAGE_MAP()
 };
 
-// The modal "Choose a PC" dialog; after OK it holds the chosen identity.
+// The vertical bar between two panes of a dialog: dragged with the mouse,
+// it reports its new rectangle to its parent (WM_USER, 2779).
+class HOSTVIEW_API CBrixSplitter : public CWnd {
+ public:
+  CBrixSplitter();
+  ~CBrixSplitter() override;
+  void setIndent(int indent) { m_nIndent = indent; }
+  int indent() const { return m_nIndent; }
+  BOOL isDragging() const { return m_bDragging; }
+  HCURSOR cursor() const { return m_hCursor; }
+
+ protected:
+  afx_msg BOOL OnSetCursor(CWnd *pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+  HCURSOR m_hCursor;
+  BOOL m_bDragging;
+  CRect m_rcStart;
+  int m_nIndent;
+};
+
+// The modal "Choose a PC" dialog: the segments of the network in a tree, the
+// PCs of one segment in a list; after OK it holds the chosen identity.
 class HOSTVIEW_API CChoosePCDialog : public CKPaletteDialog {
   DECLARE_DYNAMIC(CChoosePCDialog)
  public:
   CChoosePCDialog(CWnd *pParent, CZdNodeConsole *pNode, const char *machine, CConnectionDocument *pDoc);
   ~CChoosePCDialog() override;
-  INT_PTR DoModal() override;
 
-  tagZDNODEID m_NodeID;
+  // The chosen PC (all zero unless the dialog ended with OK).
+  tagZDNODEID GetDest() const { return m_nodeChosen; }
+
+  CStatic m_staticGathering, m_staticCdpLabel;
+  CEdit m_editCdp;
+  CStatic m_staticSplitter;
+  CRoundBitmapButton m_btnChangeCdp, m_btnCancel, m_btnOK;
+  CTreeCtrl m_treeWan;
+  CKListCtrlEx m_listPc;
+  CString m_strClientDataPath;
+  CString m_strGathering;
+  CString m_strMachine;
+  int m_nSelectedPC;
+  CStringList m_headings;
+  CZdNodeConsole *m_pConsole;
+  tagZDNODEID m_nodeChosen;
+  CBitmap m_bitmaps[2];
+  CImageList m_images;
+  tagZDNODEID m_nodeMaster;
+  CObjList m_segments;
+  CPcGathererMgr *m_pGatherer;
+  BOOL m_bGathering;
+  BOOL m_bScanForMachine;
+  UINT_PTR m_nTimer;
+  void *m_posFoundSegment;
+  tagZDNODEID *m_pFoundNode;
+  CBrixSplitter m_splitter;
+  int m_cxButtonRow, m_cyButtonsToBottom, m_cyGapAboveButtons, m_xMargin;
 
  protected:
-  CZdNodeConsole *m_pNode;
-  CString m_strMachine;
-  CConnectionDocument *m_pOwnerDoc;
+  void DoDataExchange(CDataExchange *pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  afx_msg void OnDblclkListCtrlPc(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnItemchangedChpcListPc(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnSelchangedChpcTreeWan(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnDblclkChpcTreeWan(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnChpcChangeCdp();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg HBRUSH OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnUser(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+  void loadWans();
+  void addTreeEntry(const tagZDWANSEGLIST *segment);
+  void loadNodes(tagZDWANSEGLIST *segment = nullptr);
+  void freeTreeData();
+  void handleGathererResponse(LPARAM lParam);
+  void handleGathererResponse1(CZdMasterCDPs *list);
+  void handleGathererResponse2(CZdMasterCDPs *list);
+  void handleSplitterMove(const RECT *bar);
+  void addInactiveSegments();
+  void reportMachineSearch();
+  void cancelSelf();
+  tagZDNODEID rowNode(int row) const;
+  void userEvent(LPCSTR action, int line);
+  BOOL m_bInactiveShown;
 };

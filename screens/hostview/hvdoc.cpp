@@ -3,6 +3,7 @@
 #include "eventlog.h"
 #include "hostview.h"
 #include "hvcalc.h"
+#include "hvcdp.h"
 #include "hvlists.h"
 #include "kbcastdlg.h"
 #include "kframes.h"
@@ -457,9 +458,12 @@ BOOL CPcViewerDocument::pcCommandAllowed(LPCSTR action) {
   return TRUE;
 }
 
-// The dialogs of these commands are not part of this library yet: each
-// handler ends after its checks.
-void CPcViewerDocument::OnPcDbConnection() { pcCommandAllowed("OnDBConnect()"); }
+void CPcViewerDocument::OnPcDbConnection() {
+  if (!pcCommandAllowed("OnDBConnect()")) return;
+  tagZDNODEID node = m_destNodeID.GetZdNodeID();
+  CDBConnect dialog(GetNode(), &node, mainWnd(), nullptr);
+  dialog.DoModal();
+}
 void CPcViewerDocument::OnPcChat() {
   if (pcCommandAllowed("OnChat()")) DoChat();
 }

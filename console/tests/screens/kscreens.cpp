@@ -196,7 +196,6 @@ CSqlAreaSplitterWnd::~CSqlAreaSplitterWnd() = default;
 IMPLEMENT_DYNCREATE(CPcConnectionDocument, CConnectionDocument)
 IMPLEMENT_DYNCREATE(CPcViewerDocument, CPcConnectionDocument)
 IMPLEMENT_DYNCREATE(CPCViewerSplitterWnd, CFixedPaneSplitterWnd)
-IMPLEMENT_DYNAMIC(CChoosePCDialog, CKPaletteDialog)
 
 CPcConnectionDocument::CPcConnectionDocument(CDocumentFolder *folder) : CConnectionDocument(folder) {}
 CPcConnectionDocument::~CPcConnectionDocument() = default;
@@ -243,11 +242,3 @@ void CPcViewerDocument::OnPcChat() { record("OnPcChat"); }
 CPCViewerSplitterWnd::CPCViewerSplitterWnd() = default;
 CPCViewerSplitterWnd::~CPCViewerSplitterWnd() = default;
 
-CChoosePCDialog::CChoosePCDialog(CWnd *parent, CZdNodeConsole *node, const char *machine, CConnectionDocument *doc)
-    : CKPaletteDialog(0, parent, nullptr), m_NodeID{}, m_pNode(node), m_strMachine(machine), m_pOwnerDoc(doc) {}
-CChoosePCDialog::~CChoosePCDialog() = default;
-INT_PTR CChoosePCDialog::DoModal() {
-  record("CChoosePCDialog " + std::string(LPCSTR(m_strMachine)));
-  m_NodeID = kscreens::script().chosen;
-  return kscreens::script().choosePcAnswer;
-}

@@ -3,6 +3,11 @@
 // behaviour the test classes always had.
 #include "hostview.h"
 
+#include <string>
+
+#include "kscreens.h"
+#include "kuser.h"
+
 BOOL CPcConnectionDocument::IsEqualTo(CConnectionDocument &other) { return CConnectionDocument::IsEqualTo(other); }
 int CPcConnectionDocument::SortLexical(CConnectionDocument &other) { return CConnectionDocument::SortLexical(other); }
 CKZdContextDataPcDisks *CPcConnectionDocument::GetContextDataPcDisks() { return nullptr; }
@@ -52,3 +57,47 @@ BOOL CPCViewerSplitterWnd::Create(LPCSTR cls, LPCSTR name, DWORD style, const RE
 BOOL CPCViewerSplitterWnd::PreCreateWindow(CREATESTRUCT &cs) {
   return CParentTrackingFixedPaneSplitterWnd::PreCreateWindow(cs);
 }
+
+// The test "Choose a PC": its start-up records the call and ends the dialog
+// with the scripted answer and identity, so DoModal returns unshown.
+namespace {
+kuser::Resources s_chooseTemplate(kuser::thisModule(),
+                                  kuser::ResourceTable{.dialogs = {{IDD_CHOOSE_PC, "Choose a PC", "", 8,
+                                                                    WS_POPUP | WS_CAPTION, 0, 0, 100, 40, {}}}});
+}
+
+BEGIN_MESSAGE_MAP(CBrixSplitter, CWnd)
+END_MESSAGE_MAP()
+CBrixSplitter::CBrixSplitter() : m_hCursor(nullptr), m_bDragging(FALSE), m_nIndent(0) {}
+CBrixSplitter::~CBrixSplitter() = default;
+
+IMPLEMENT_DYNAMIC(CChoosePCDialog, CKPaletteDialog)
+BEGIN_MESSAGE_MAP(CChoosePCDialog, CKPaletteDialog)
+END_MESSAGE_MAP()
+CChoosePCDialog::CChoosePCDialog(CWnd *parent, CZdNodeConsole *node, const char *machine, CConnectionDocument *doc)
+    : CKPaletteDialog(IDD_CHOOSE_PC, parent, doc),
+      m_strMachine(machine ? machine : ""),
+      m_nSelectedPC(-1),
+      m_pConsole(node),
+      m_nodeChosen{},
+      m_nodeMaster{},
+      m_pGatherer(nullptr),
+      m_bGathering(FALSE),
+      m_bScanForMachine(FALSE),
+      m_nTimer(0),
+      m_posFoundSegment(nullptr),
+      m_pFoundNode(nullptr),
+      m_cxButtonRow(0),
+      m_cyButtonsToBottom(0),
+      m_cyGapAboveButtons(0),
+      m_xMargin(0),
+      m_bInactiveShown(FALSE) {}
+CChoosePCDialog::~CChoosePCDialog() = default;
+void CChoosePCDialog::DoDataExchange(CDataExchange *pDX) { CKPaletteDialog::DoDataExchange(pDX); }
+BOOL CChoosePCDialog::OnInitDialog() {
+  kscreens::script().calls.push_back("CChoosePCDialog " + std::string(LPCSTR(m_strMachine)));
+  m_nodeChosen = kscreens::script().chosen;
+  EndDialog(int(kscreens::script().choosePcAnswer));
+  return TRUE;
+}
+void CChoosePCDialog::OnOK() {}

@@ -136,6 +136,9 @@ class CTreeCtrl : public CWnd {
   HTREEITEM InsertItem(UINT mask, LPCSTR text, int image, int selectedImage, UINT state, UINT stateMask,
                        LPARAM lParam, HTREEITEM parent, HTREEITEM after);
   UINT GetItemState(HTREEITEM item, UINT stateMask) const;
+  BOOL SetItemState(HTREEITEM item, UINT state, UINT stateMask);
+  // Opens the items above and scrolls the item into view.
+  BOOL EnsureVisible(HTREEITEM item);
   BOOL ItemHasChildren(HTREEITEM item) const;
   BOOL Expand(HTREEITEM item, UINT code);
   BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;

@@ -819,6 +819,7 @@ struct TvState {
   TvNode root;
   TvNode *caret = nullptr;
   HIMAGELIST lists[3] = {};
+  int top = 0;  // the first row shown
 };
 
 // Forgets an item and everything below it.
@@ -873,6 +874,19 @@ int rowHeight(Window &w, TvState &st) {
   return std::max(textHeight(w.h) + 2, cy + 1);
 }
 
+// The first row shown, kept inside the rows there are.
+int topRow(TvState &st, size_t rows) {
+  st.top = std::max(0, std::min(st.top, int(rows) - 1));
+  return st.top;
+}
+
+// Scrolls so that row index is shown whole (the window's height in rows).
+void ensureRowShown(Window &w, TvState &st, int index) {
+  int page = std::max(1, w.height() / std::max(1, rowHeight(w, st)));
+  if (index < st.top) st.top = index;
+  else if (index >= st.top + page) st.top = index - page + 1;
+}
+
 // Where a row's parts are: the button square, the image and the label.
 struct TvLayout {
   RECT row, button, image, label;
@@ -904,9 +918,10 @@ void paintTree(Window &w, TvState &st, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   auto rows = visibleRows(st);
   bool focused = GetFocus() == w.h;
-  for (size_t i = 0; i < rows.size(); ++i) {
+  int top = topRow(st, rows.size());
+  for (size_t i = size_t(top); i < rows.size(); ++i) {
     TvNode *n = rows[i].node;
-    TvLayout l = layoutOf(w, st, rows[i], int(i));
+    TvLayout l = layoutOf(w, st, rows[i], int(i) - top);
     if ((w.style & TVS_HASBUTTONS) && !n->kids.empty() && (rows[i].depth > 0 || (w.style & TVS_LINESATROOT))) {
       FrameRect(dc, &l.button, GetSysColorBrush(COLOR_GRAYTEXT));
       int my = (l.button.top + l.button.bottom) / 2, mx = (l.button.left + l.button.right) / 2;
@@ -990,10 +1005,11 @@ bool expand(Window &w, TvNode *n, UINT code) {
 TvNode *hitTest(Window &w, TvState &st, POINT p, UINT *flags) {
   auto rows = visibleRows(st);
   int rh = rowHeight(w, st);
-  int i = p.y >= 0 ? p.y / rh : -1;
+  int top = topRow(st, rows.size());
+  int i = p.y >= 0 ? p.y / rh + top : -1;
   *flags = TVHT_NOWHERE;
   if (i < 0 || i >= int(rows.size()) || p.x < 0) return nullptr;
-  TvLayout l = layoutOf(w, st, rows[size_t(i)], i);
+  TvLayout l = layoutOf(w, st, rows[size_t(i)], i - top);
   if (p.x >= l.button.left && p.x < l.button.right) *flags = TVHT_ONITEMBUTTON;
   else if (p.x >= l.image.left && p.x < l.image.right) *flags = TVHT_ONITEMICON;
   else if (p.x >= l.label.left && p.x < l.label.right) *flags = TVHT_ONITEMLABEL;
@@ -1121,9 +1137,10 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!r) return FALSE;
       TvNode *n = nodeOf(st, *reinterpret_cast<HTREEITEM *>(lp));
       auto rows = visibleRows(st);
+      int top = topRow(st, rows.size());
       for (size_t i = 0; i < rows.size(); ++i)
         if (n && rows[i].node == n) {
-          TvLayout l = layoutOf(*w, st, rows[i], int(i));
+          TvLayout l = layoutOf(*w, st, rows[i], int(i) - top);
           *r = wp ? l.label : l.row;
           return TRUE;
         }
@@ -1161,7 +1178,7 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVGN_NEXTVISIBLE: {
           auto rows = visibleRows(st);
           if (wp == TVGN_FIRSTVISIBLE) {
-            out = rows.empty() ? nullptr : rows.front().node;
+            out = rows.empty() ? nullptr : rows[size_t(topRow(st, rows.size()))].node;
           } else if (n) {
             for (size_t i = 0; i + 1 < rows.size(); ++i)
               if (rows[i].node == n) out = rows[i + 1].node;
@@ -1171,6 +1188,16 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         default: break;
       }
       return reinterpret_cast<LRESULT>(out);
+    }
+    case TVM_ENSUREVISIBLE: {
+      TvNode *n = nodeOf(st, reinterpret_cast<HTREEITEM>(lp));
+      if (!n) return FALSE;
+      for (TvNode *p = n->parent; p && p != &st.root; p = p->parent) p->state |= TVIS_EXPANDED;
+      auto rows = visibleRows(st);
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].node == n) ensureRowShown(*w, st, int(i));
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
     }
     case TVM_SELECTITEM: {
       TvNode *n = nodeOf(st, reinterpret_cast<HTREEITEM>(lp));

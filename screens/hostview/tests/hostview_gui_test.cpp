@@ -24,6 +24,9 @@ extern "C" CRuntimeClass *OtherSysPerfClass();
 
 namespace {
 
+const char kNoAgent[] = "Cannot communicate with remote PC!\nYou must exit this panel.";
+
+
 using hostviewtest::CTestMainFrame;
 using hostviewtest::g_template;
 using hostviewtest::theApp;
@@ -68,8 +71,10 @@ class HostViewTest : public ::testing::Test {
     theApp.m_pMainWnd = main;
     g_template = new CVirtualDialogDocTemplate;
     theApp.SetAutoRefresh(1);
-    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
+    kuser::setMessageBoxHook([this](HWND owner, const std::string &text, const std::string &, UINT) {
       boxes.push_back(text);
+      // The database test without an agent: only Cancel is left.
+      if (owner && text == kNoAgent) ::PostMessage(owner, WM_COMMAND, IDCANCEL, 0);
       return IDOK;
     });
   }
@@ -171,11 +176,28 @@ TEST_F(HostViewTest, PcCommandsNeedAUserName) {
     boxes.clear();
   }
   // With a user name File Finder and Registry open their modal dialogs
-  // (their own tests drive them); the others end here without a box.
+  // (their own tests drive them).
   CPcViewerDocument *named = viewer(nodeId("PC2", "bob"));
   boxes.clear();
   for (UINT id : {33246u, 33248u}) EXPECT_TRUE(named->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
-  EXPECT_TRUE(boxes.empty());
+  // DB Connection opens the remote database test, which finds no agent here.
+  EXPECT_EQ(boxes, std::vector<std::string>{kNoAgent});
+}
+
+// Broadcast (241) opens the broadcast dialog, which finds no node to send to
+// here and cancels itself with its box; the command stays enabled.
+TEST_F(HostViewTest, BroadcastOpensTheBroadcastDialog) {
+  CPcViewerDocument *doc = viewer(nodeId("PC1", "ann"));
+  boxes.clear();
+  struct State : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  } ui;
+  ui.m_nID = 241;
+  EXPECT_TRUE(doc->OnCmdMsg(241, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+  EXPECT_EQ(ui.enabled, 1);
+  EXPECT_TRUE(doc->OnCmdMsg(241, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(boxes, std::vector<std::string>{"No destination nodes available; canceling panel!"});
 }
 
 TEST_F(HostViewTest, ModuleListWithoutAPageGivesZero) {

@@ -389,6 +389,19 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT stateMask) const {
   return ::SendMessageA(m_hWnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it)) ? it.state & stateMask : 0;
 }
 
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT stateMask) {
+  TVITEMA it{};
+  it.mask = TVIF_STATE;
+  it.hItem = item;
+  it.state = state;
+  it.stateMask = stateMask;
+  return BOOL(::SendMessageA(m_hWnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM item) {
+  return BOOL(::SendMessageA(m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)));
+}
+
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr; }
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
