@@ -15,6 +15,7 @@
 #include "sqlwpriv.h"
 #include "zddb.h"
 #include "zddbstmt.h"
+#include "zdnode.h"
 #include "zdsqlfmt.h"
 
 namespace {

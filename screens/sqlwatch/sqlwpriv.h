@@ -2,6 +2,7 @@
 // pure steps the panes take: the statement clean-up, the plan tree's shape
 // and the walk's rule.
 #pragma once
+#include <afxwin.h>
 #include <afxcmn.h>
 #include <afxtempl.h>
 
@@ -136,6 +137,8 @@ class CSqlStatementView : public CSqlWindowView {
   void Layout(int cx, int cy);
   // The user for explain and execution: the combo's when the box is checked.
   CString ChosenUser() const;
+  void WriteControls();
+  bool m_bWriting = false;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -294,7 +294,7 @@ void CSqlStatementView::OnUpdate(CView *, LPARAM lHint, CObject *) {
   if (!doc || !m_editStatement.m_hWnd) return;
   if (lHint == 0 || (lHint & 2)) {
     m_strStatement = doc->GetSqlStatement();
-    UpdateData(FALSE);
+    WriteControls();
     UpdateButtons();
     m_editStatement.SetFont(&m_font);
   }
@@ -322,7 +322,7 @@ void CSqlStatementView::OnUpdate(CView *, LPARAM lHint, CObject *) {
     m_bExplainAs = 1;
     m_checkExplainAs.EnableWindow(TRUE);
   }
-  UpdateData(FALSE);
+  WriteControls();
 }
 
 CString CSqlStatementView::ChosenUser() const { return m_bExplainAs ? m_strExplainAsUser : CString(); }
@@ -364,7 +364,16 @@ void CSqlStatementView::OnFormatSql() {
   if (CSqlWindowDocument *doc = GetSqlDocument()) doc->FormatSql();
 }
 
+void CSqlStatementView::WriteControls() {
+  // The edit's change notice while its text is written would read the
+  // half-written controls back.
+  m_bWriting = true;
+  UpdateData(FALSE);
+  m_bWriting = false;
+}
+
 void CSqlStatementView::OnChangeStatement() {
+  if (m_bWriting) return;
   CSqlWindowDocument *doc = GetSqlDocument();
   if (!doc || !UpdateData(TRUE)) return;
   doc->SetSqlStatement(m_strStatement);
@@ -375,7 +384,7 @@ void CSqlStatementView::OnEditUpdateUser() {
   if (!UpdateData(TRUE)) return;
   if (m_strExplainAsUser.IsEmpty()) {
     m_bExplainAs = 0;
-    UpdateData(FALSE);
+    WriteControls();
   }
   m_checkExplainAs.EnableWindow(!m_strExplainAsUser.IsEmpty());
 }
@@ -591,7 +600,7 @@ LRESULT CExplainPlanTreeView::OnPlanWalk(WPARAM wParam, LPARAM lParam) {
   TVITEM probe{};
   probe.mask = TVIF_HANDLE;
   probe.hItem = item;
-  if (!m_bWalking || int(wParam) != m_nWalkSerial || !m_tree.m_hWnd || !m_tree.GetItem(&probe)) return 0;
+  if (!m_bWalking || int(wParam) != m_nWalkSerial || !m_tree.m_hWnd || !m_tree.SendMessage(TVM_GETITEMA, 0, LPARAM(&probe))) return 0;
   Visit(item);
   return 0;
 }
