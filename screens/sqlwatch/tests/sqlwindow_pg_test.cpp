@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 
 #include "sqlwatch_fixture.h"
+#include "zddbstmt.h"
 
 using namespace sqlwtest;
 
@@ -23,6 +27,69 @@ class CStateUI : public CCmdUI {
   int enabled = -1;
   void Enable(BOOL on) override { enabled = on ? 1 : 0; }
 };
+// A view that records the hints it gets.
+class CHintView : public CView {
+ public:
+  std::vector<LPARAM> hints;
+  void OnDraw(CDC *) override {}
+  void OnUpdate(CView *, LPARAM hint, CObject *) override { hints.push_back(hint); }
+};
+
+std::string readAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A plan step of a hand-built container.
+CKZdDataExplain *step(CKZdContextDataExplain &owner, double level, const char *text, double cost) {
+  tagZDDBEXPLAIN row{};
+  row.level = level;
+  strncpy(row.query_plan, text, sizeof row.query_plan - 1);
+  row.cost = cost;
+  row.rows = 7;
+  row.bytes = 70;
+  CObjList rows;
+  rows.AddTail(&row);
+  auto *r = new CKZdDataExplain(&owner);
+  r->xfer(rows, nullptr);
+  owner.data().Add(r);
+  return r;
+}
+
+// The plan steps of psql's JSON plan, in plan order: node type, level, total cost.
+struct JsonStep {
+  std::string node;
+  int level;
+  double cost;
+};
+std::vector<JsonStep> jsonPlan(const std::string &json) {
+  std::vector<JsonStep> steps;
+  int depth = 0;
+  for (size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+    if (c == '"' && json.compare(i, 13, "\"Node Type\": ") == 0) {
+      size_t start = i + 14, end = json.find('"', start);
+      steps.push_back({json.substr(start, end - start), depth - 2, 0});
+      i = end;
+    } else if (c == '"' && !steps.empty() && json.compare(i, 14, "\"Total Cost\": ") == 0) {
+      steps.back().cost = atof(json.c_str() + i + 14);
+      i += 14;
+    }
+  }
+  return steps;
+}
+
+std::string upper(std::string s) {
+  for (char &c : s) c = char(toupper((unsigned char)c));
+  return s;
+}
+
+bool expanded(CTreeCtrl &tree, HTREEITEM item) { return (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }
+
 int enabledOf(CCmdTarget *target, UINT id) {
   CStateUI ui;
   ui.m_nID = id;
@@ -240,5 +307,284 @@ TEST_F(SqlWindowPg, ButtonRulesAndEditCommands) {
   EXPECT_EQ(pane->m_checkExplainAs.GetCheck(), 0);
 }
 
+
+TEST_F(SqlWindowPg, ExplainTreeAndStepDetails) {
+  const std::string join = "select a.name, b.v from sqlw_a a join sqlw_b b on b.a_id = a.id where a.id < 40";
+  CSqlWindowDocument *doc = window();
+  Screen s = showWindow(doc);
+  CSqlStatementView *pane = statementPane(s.splitter);
+  ASSERT_NE(pane, nullptr);
+  press(pane, join.c_str(), IDC_SQLW_EXPLAIN);
+  kuser::pumpMessages(100);
+  CKZdContextDataExplain *plan = doc->GetExplainData();
+  ASSERT_NE(plan, nullptr);
+  EXPECT_FALSE(doc->IsResultSet());
+  std::vector<JsonStep> want = jsonPlan(admin("EXPLAIN (FORMAT JSON) " + join));
+  ASSERT_EQ(plan->data().GetSize(), INT_PTR(want.size()));
+  ASSERT_GE(want.size(), 3u);
+  for (size_t i = 0; i < want.size(); ++i) {
+    const CKZdDataExplain &r = *plan->data()[INT_PTR(i)];
+    EXPECT_TRUE(has(str(r.query_plan()), upper(want[i].node))) << str(r.query_plan()) << " / " << want[i].node;
+    EXPECT_EQ(r.level(), want[i].level) << i;
+    EXPECT_DOUBLE_EQ(r.cost(), want[i].cost) << i;
+  }
+
+  // The tree: items in plan order, "%s (%.0f)".
+  CExplainPlanTreeView *tree = treePane(s.splitter);
+  CExplainPlanListView *details = stepPane(s.splitter);
+  ASSERT_TRUE(tree && details);
+  ASSERT_EQ(tree->m_tree.GetCount(), UINT(want.size()));
+  HTREEITEM root = tree->m_tree.GetRootItem();
+  CString text;
+  text.Format("%s (%.0f)", LPCSTR(plan->data()[0]->query_plan()), plan->data()[0]->cost());
+  EXPECT_EQ(str(tree->m_tree.GetItemText(root)), str(text));
+  HTREEITEM first = tree->m_tree.GetChildItem(root);
+  ASSERT_NE(first, nullptr);
+  auto *record = reinterpret_cast<CKZdDataExplain *>(tree->m_tree.GetItemData(first));
+  EXPECT_EQ(record, plan->data()[1]);
+  EXPECT_TRUE(tree->m_btnShowAll.IsWindowEnabled());
+  EXPECT_FALSE(tree->m_btnPrev.IsWindowEnabled());
+
+  // A selected step fills the details.
+  tree->m_tree.SelectItem(first);
+  kuser::pumpMessages(20);
+  CString cost;
+  cost.Format("%.0f", record->cost());
+  EXPECT_EQ(str(details->m_strCost), str(cost));
+  CString shown;
+  details->GetDlgItemText(IDC_XPL_COST, shown);
+  EXPECT_EQ(str(shown), str(cost));
+  CString rows;
+  rows.Format("%.0f", record->rows());
+  EXPECT_EQ(str(details->m_strRows), str(rows));
+  EXPECT_EQ(str(details->m_strNode), str(record->object_node()));
+  EXPECT_EQ(str(details->m_strOptimizer), str(record->optimizer()));
+  EXPECT_EQ(str(details->m_strOtherTag), str(record->other_tag()));
+  EXPECT_EQ(str(details->m_strOther), str(record->other()));
+  EXPECT_EQ(bool(details->m_editOther.IsWindowEnabled()), !record->other().IsEmpty());
+
+  // A failing explain empties tree and details.
+  EXPECT_FALSE(doc->ExplainPlan("sqlw_nobody"));
+  kuser::pumpMessages(20);
+  EXPECT_EQ(tree->m_tree.GetCount(), 0u);
+  EXPECT_EQ(doc->GetExplainData()->data().GetSize(), 0);
+  EXPECT_EQ(str(details->m_strCost), "");
+  EXPECT_FALSE(tree->m_btnShowAll.IsWindowEnabled());
+
+  // Explain pressed twice before the first walk's steps ran: the new plan's tree.
+  pane->OnExplainPlan();
+  pane->OnExplainPlan();
+  kuser::pumpMessages(100);
+  EXPECT_EQ(tree->m_tree.GetCount(), UINT(want.size()));
+  EXPECT_EQ(reinterpret_cast<CKZdDataExplain *>(tree->m_tree.GetItemData(tree->m_tree.GetRootItem())),
+            doc->GetExplainData()->data()[0]);
+}
+
+TEST_F(SqlWindowPg, TreeLevelsAndWalks) {
+  CSqlWindowDocument *doc = window();
+  Screen s = showWindow(doc);
+  CExplainPlanTreeView *view = treePane(s.splitter);
+  ASSERT_NE(view, nullptr);
+  CTreeCtrl &tree = view->m_tree;
+  // 1, 2, 3, 3, 2: one root, two children, the first with two of its own.
+  CKZdContextDataExplain plan;
+  for (double l : {1, 2, 3, 3, 2}) step(plan, l, "STEP", l * 10);
+  doc->UpdateAllViews(nullptr, 0, &plan);
+  kuser::pumpMessages(50);
+  EXPECT_EQ(view->m_nMaxLevel, 2);
+  HTREEITEM root = tree.GetRootItem(), a = tree.GetChildItem(root), b = tree.GetNextSiblingItem(a);
+  ASSERT_TRUE(root && a && b);
+  EXPECT_EQ(tree.GetNextSiblingItem(root), nullptr);
+  EXPECT_EQ(tree.GetParentItem(a), root);
+  HTREEITEM a1 = tree.GetChildItem(a), a2 = tree.GetNextSiblingItem(a1);
+  ASSERT_TRUE(a1 && a2);
+  EXPECT_EQ(tree.GetChildItem(b), nullptr);
+  EXPECT_EQ(str(tree.GetItemText(a1)), "STEP (30)");
+  // The first walk opens only steps whose children all have children.
+  EXPECT_FALSE(expanded(tree, root));
+  EXPECT_FALSE(expanded(tree, a));
+
+  struct Step {
+    int button;
+    int level;
+    bool prev, next;
+    bool rootOpen, aOpen;
+  } steps[] = {
+      {IDC_XPL_HIDEALL, 0, false, true, false, false}, {IDC_XPL_NEXT, 1, true, true, true, false},
+      {IDC_XPL_NEXT, 2, true, false, true, true},      {IDC_XPL_PREV, 1, true, true, true, false},
+      {IDC_XPL_PREV, 0, false, true, false, false},    {IDC_XPL_SHOWALL, 2, true, false, true, true},
+  };
+  for (const Step &st : steps) {
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(st.button, BN_CLICKED), LPARAM(view->GetDlgItem(st.button)->m_hWnd));
+    kuser::pumpMessages(50);
+    EXPECT_EQ(view->m_nShownLevel, st.level) << st.button;
+    EXPECT_EQ(bool(view->m_btnPrev.IsWindowEnabled()), st.prev) << st.button << " " << st.level;
+    EXPECT_EQ(bool(view->m_btnNext.IsWindowEnabled()), st.next) << st.button << " " << st.level;
+    EXPECT_EQ(expanded(tree, root), st.rootOpen) << st.button << " " << st.level;
+    EXPECT_EQ(expanded(tree, a), st.aOpen) << st.button << " " << st.level;
+    EXPECT_EQ(view->m_nWalkMode, 0);
+  }
+  // While a walk that is not Show All runs, the buttons wait.
+  view->OnHideAll();
+  view->OnNext();
+  EXPECT_EQ(view->m_nShownLevel, 0);
+  kuser::pumpMessages(50);
+
+  // 1, 2, 3, 2, 3: both children have children, so the root opens.
+  CKZdContextDataExplain other;
+  for (double l : {1, 2, 3, 2, 3}) step(other, l, "STEP", 1);
+  doc->UpdateAllViews(nullptr, 0, &other);
+  kuser::pumpMessages(50);
+  root = tree.GetRootItem();
+  EXPECT_TRUE(expanded(tree, root));
+  EXPECT_FALSE(expanded(tree, tree.GetChildItem(root)));
+  doc->UpdateAllViews(nullptr, 0, nullptr);
+  EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+TEST_F(SqlWindowPg, FormatJoinsClauses) {
+  CSqlWindowDocument *doc = window();
+  CHintView hints;
+  doc->AddView(&hints);
+  doc->SetSqlStatement("select a.name, b.v from sqlw_a a, sqlw_b b where b.a_id = a.id and a.id < 40 order by 1");
+  EXPECT_TRUE(doc->FormatSql());
+  EXPECT_EQ(str(doc->GetSqlStatement()),
+            "SELECT\r\n       A.name\r\n      ,B.v\r\nFROM\r\n       sqlw_a A\r\n      ,sqlw_b B\r\nWHERE\r\n"
+            "       B.a_id = A.id\r\n       AND A.id < 40\r\nORDER BY\r\n       1");
+  EXPECT_FALSE(doc->IsResultSet());
+  EXPECT_EQ(hints.hints, std::vector<LPARAM>{2});
+  // A text the formatter refuses stays as it was; the views hear of it all the same.
+  doc->SetSqlStatement("hello world");
+  doc->FormatSql();
+  EXPECT_EQ(str(doc->GetSqlStatement()), "hello world");
+  EXPECT_EQ(hints.hints, (std::vector<LPARAM>{2, 2}));
+  doc->RemoveView(&hints);
+}
+
+TEST_F(SqlWindowPg, SavedFiles) {
+  CSqlWindowDocument *doc = window();
+  std::string dir = ktest::machineDir() + "/saved";
+  std::filesystem::create_directories(dir);
+  doc->SetSqlStatement("  select id, name from sqlw_a where id <= 2 order by id \r\n");
+  ASSERT_TRUE(doc->ExecuteSQL(""));
+  const std::string a = "<(A) SQL Statement>\r\nselect id, name from sqlw_a where id <= 2 order by id\r\n\r\n";
+  const std::string b = "<(B) SQL Result>\r\nID,NAME\r\n1,n1\r\n2,n2\r\n";
+  struct Case {
+    const char *file, *read;
+    std::string want;
+  } cases[] = {{"out.log", "out.log", a + b},
+               {"out.sql", "out.sql", a},
+               {"out.txt", "out.txt", b},
+               {"out.csv", "out.csv", ""},
+               {"OUT.SQL", "out.sql", a}};
+  for (const Case &c : cases) {
+    saveAs(dir + "/" + c.file);
+    EXPECT_TRUE(doc->DoSave(nullptr, TRUE)) << c.file;
+    EXPECT_EQ(readAll(dir + "/" + c.read), c.want) << c.file;
+  }
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs[0].filter, "SQL Statement (*.sql)|*.sql|SQL Result (*.txt)|*.txt|SQL Statement/Result (*.log)|*.log");
+  EXPECT_TRUE(dialogs[0].save);
+  EXPECT_EQ(dialogs[0].defExt, ".txt");
+  EXPECT_EQ(dialogs[0].flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER),
+            DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER));
+
+  // After an explain: the plan only.
+  ASSERT_TRUE(doc->ExplainPlan(""));
+  std::string c = "<(C) Explain Result>\r\n";
+  for (INT_PTR i = 0; i < doc->GetExplainData()->data().GetSize(); ++i) {
+    const CKZdDataExplain &r = *doc->GetExplainData()->data()[i];
+    CString line;
+    line.Format("%s|%.0f|%.0f|%.0f|%.0f|%.0f|%s|%s|%s|%s\r\n", LPCSTR(r.query_plan()), r.level(), r.id(), r.rows(),
+                r.bytes(), r.cost(), LPCSTR(r.optimizer()), LPCSTR(r.object_node()), LPCSTR(r.other_tag()),
+                LPCSTR(r.other()));
+    c += str(line);
+  }
+  saveAs(dir + "/plan.txt");
+  EXPECT_TRUE(doc->DoSave(nullptr, TRUE));
+  EXPECT_EQ(readAll(dir + "/plan.txt"), c);
+  EXPECT_TRUE(has(c, "|0|0|")) << c;
+
+  // After a failed execution: the heading line is empty.
+  doc->SetSqlStatement("select * from sqlw_missing");
+  EXPECT_FALSE(doc->ExecuteSQL(""));
+  saveAs(dir + "/failed.txt");
+  EXPECT_TRUE(doc->DoSave(nullptr, TRUE));
+  EXPECT_EQ(readAll(dir + "/failed.txt"), "<(B) SQL Result>\r\n\r\n");
+
+  // Cancel saves nothing.
+  saveAs("");
+  EXPECT_FALSE(doc->DoSave(nullptr, TRUE));
+
+  // The Save command of the screen opens the dialog.
+  Screen s = showWindow(doc);
+  dialogs.clear();
+  saveAs("");
+  s.frame->SetActiveView(statementPane(s.splitter));
+  s.frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  EXPECT_EQ(dialogs.size(), 1u);
+}
+
+// A write that fails while storing: run in a child whose files may not grow
+// beyond a limit.
+TEST_F(SqlWindowPg, AFailedWriteIsNoSave) {
+  if (const char *limit = getenv("K_SQLW_FSIZE")) {
+    std::string path = ktest::machineDir() + "/saved/big.sql";
+    signal(SIGXFSZ, SIG_IGN);
+    CSqlWindowDocument *doc = window();
+    doc->SetSqlStatement(std::string(size_t(atol(limit)) * 2, 'x').c_str());
+    rlimit r{rlim_t(atol(limit)), rlim_t(atol(limit))};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    saveAs(path);
+    BOOL saved = doc->DoSave(nullptr, TRUE);
+    printf("saved=%d size=%ld\n", saved, long(std::filesystem::file_size(path)));
+    return;
+  }
+  std::filesystem::create_directories(ktest::machineDir() + "/saved");
+  size_t mark = logMark();
+  long limit = long(ktest::readFile(logPath()).size()) + 200000;
+  std::string out;
+  int rc = zdtest::runProgram({"/proc/self/exe", "--gtest_filter=SqlWindowPg.AFailedWriteIsNoSave"},
+                              {"K_SQLW_FSIZE=" + std::to_string(limit)}, &out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_TRUE(has(out, "saved=0 size=" + std::to_string(limit))) << out;
+  EXPECT_TRUE(has(logSince(mark), "writing to Archive in CSqlWindowDocument::Serialize() ... ")) << logSince(mark);
+}
+
+TEST_F(SqlWindowPg, LowerPanes) {
+  CSqlWindowDocument *doc = window();
+  Screen s = showWindow(doc);
+  auto *splitter = dynamic_cast<CSqlWindowSplitterWnd *>(s.splitter);
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(doc->GetRegisteredSqlWindowSplitter(), splitter);
+  CWnd *plan = lowerPane(splitter);
+  ASSERT_NE(dynamic_cast<CExplainPlanSplitterWnd *>(plan), nullptr);
+  doc->SetSqlStatement("select 1 as one");
+  ASSERT_TRUE(doc->ExplainPlan(""));
+  EXPECT_EQ(lowerPane(splitter), plan);
+  ASSERT_TRUE(doc->ExecuteSQL(""));
+  CExecuteSqlView *result = resultPane(splitter);
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(AfxIsLiveObject(plan));
+  doc->UpdateAllViews(nullptr, 6, nullptr);
+  EXPECT_EQ(result->m_list.GetItemCount(), 1);
+  EXPECT_EQ(str(result->m_list.GetItemText(0, 1)), "1");
+  doc->SetSqlStatement("select 1 union all select 2");
+  ASSERT_TRUE(doc->ExecuteSQL(""));
+  doc->UpdateAllViews(nullptr, 6, nullptr);
+  EXPECT_EQ(resultPane(splitter), result);
+  EXPECT_EQ(result->m_list.GetItemCount(), 2);
+  ASSERT_TRUE(doc->ExplainPlan(""));
+  CWnd *again = lowerPane(splitter);
+  EXPECT_NE(dynamic_cast<CExplainPlanSplitterWnd *>(again), nullptr);
+  EXPECT_FALSE(AfxIsLiveObject(result));
+
+  // Closing frees the splitters and views and unregisters the pane.
+  std::vector<CObject *> parts = {splitter, again, statementPane(splitter), treePane(splitter), stepPane(splitter)};
+  s.frame->DestroyWindow();
+  kuser::pumpMessages(20);
+  for (CObject *o : parts) EXPECT_FALSE(AfxIsLiveObject(o));
+  EXPECT_EQ(doc->GetRegisteredSqlWindowSplitter(), nullptr);
+}
 }  // namespace
 dbwtest::CTestApp theApp;
