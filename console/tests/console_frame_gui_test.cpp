@@ -469,6 +469,44 @@ TEST_F(FrameTest, LeftEdgeColourAndReplayFace) {
   kscreens::state(iov).replaying = FALSE;
 }
 
+// The frame realises the shared palette only on a palette device: the first
+// query answers TRUE and leaves the frame to repaint, a second one FALSE;
+// the frame's own palette change does nothing.
+TEST_F(FrameTest, PaletteIsRealisedOnAPaletteDeviceOnly) {
+  CKMDIMainFrame &f = *frame();
+  struct Depth {
+    explicit Depth(const char *d) { setenv("K_DISPLAYDEPTH", d, 1); }
+    ~Depth() { unsetenv("K_DISPLAYDEPTH"); }
+  };
+  auto settle = [&] {
+    f.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    kuser::pumpMessages(50);
+  };
+  auto pending = [](CWnd &w) {
+    CRect r;
+    return w.GetUpdateRect(&r, FALSE) != FALSE;
+  };
+  {
+    Depth d("24");
+    settle();
+    EXPECT_FALSE(f.SendMessage(WM_QUERYNEWPALETTE));
+    EXPECT_FALSE(pending(f));
+  }
+  Depth d("8");
+  {
+    CClientDC dc(&f);
+    ASSERT_TRUE(CKColors::IsKPaletteNeeded(&dc));
+  }
+  // Nothing has realised the palette at this depth yet.
+  EXPECT_TRUE(f.SendMessage(WM_QUERYNEWPALETTE));
+  EXPECT_TRUE(pending(f));
+  settle();
+  EXPECT_FALSE(f.SendMessage(WM_QUERYNEWPALETTE));
+  EXPECT_FALSE(pending(f));
+  f.SendMessage(WM_PALETTECHANGED, WPARAM(f.m_hWnd));
+  EXPECT_FALSE(pending(f));
+}
+
 // Screenshots of the no-screen state and of an Oracle screen, kept as artefacts.
 TEST_F(FrameTest, Screenshots) {
   CKMDIMainFrame &f = *frame();

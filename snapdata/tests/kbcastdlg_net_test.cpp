@@ -57,6 +57,9 @@ class DrivenDialog : public CBroadcastDialog {
   std::vector<std::string> afterTooLong;
   std::string okAfterTooLong;
   std::string okAfterSend, okAfterMove, okAfterSecondSend;
+  // With both lists emptied, a change of the text disables and clears it.
+  bool editEnabledWhenEmpty = true;
+  std::string editTextWhenEmpty = "?";
   int waits = 0;
 
  protected:
@@ -139,6 +142,15 @@ class DrivenDialog : public CBroadcastDialog {
         click(IDOK);
         afterSecondSend = texts(m_listSelected);
         okAfterSecondSend = okText();
+        m_listSelected.ResetContent();
+        m_listNotSelected.ResetContent();
+        m_editMessage.SetWindowText("Still here");
+        editEnabledWhenEmpty = m_editMessage.IsWindowEnabled() != FALSE;
+        {
+          CString t;
+          m_editMessage.GetWindowText(t);
+          editTextWhenEmpty = LPCSTR(t);
+        }
         click(IDOK);  // Done
         break;
     }
@@ -205,6 +217,8 @@ int runConsole() {
                 joined(dlg.afterMove).c_str());
     NETNS_CHECK(dlg.afterSecondSend.size() == 1 && dlg.afterSecondSend[0].rfind(error3 + " **ERROR: \"", 0) == 0,
                 "second send %s", joined(dlg.afterSecondSend).c_str());
+    NETNS_CHECK(!dlg.editEnabledWhenEmpty && dlg.editTextWhenEmpty.empty(), "both lists empty: edit %s, \"%s\"",
+                dlg.editEnabledWhenEmpty ? "enabled" : "disabled", dlg.editTextWhenEmpty.c_str());
   }
   kuser::setMessageBoxHook(nullptr);
   node.shutdown();

@@ -68,17 +68,6 @@ TEST_F(StatsPg, TrendPerformanceFilesAndSharedPool) {
     EXPECT_GE(+rec->logons_pk, 1);
     for (int k = 0; k < 5; k++) EXPECT_EQ(+rec->reserved[k], 0);
   }
-  for (int interval : {0, 15}) {
-    CZdDbDataSysPerfList s(&db, interval);
-    auto rows = drainList<tagZDDBSYSPERF>(db, s);
-    // The stored samples (the live one when there are none), in time order.
-    ASSERT_GE(rows.size(), 1u);
-    for (size_t i = 0; i < rows.size(); i++) {
-      EXPECT_TRUE(zdtest::isDate(rows[i].collect_sysdate)) << rows[i].collect_sysdate;
-      EXPECT_GT(+rows[i].sysperf_value, 0);
-      if (i) EXPECT_LE(std::string(rows[i - 1].collect_sysdate), std::string(rows[i].collect_sysdate));
-    }
-  }
   std::unique_ptr<tagZDDBDATAFILEIO1> f;
   double relations = steadyCount(pg, "SELECT count(*) FROM pg_class WHERE relkind IN ('r','i','t','m','S')", [&] {
     CZdDbDataDatafileIOList1 files(&db);
@@ -110,6 +99,56 @@ TEST_F(StatsPg, TrendPerformanceFilesAndSharedPool) {
   EXPECT_GE(+file->dbf_physrds, reads);
   EXPECT_EQ(+file->dbf_physblksrd, +file->dbf_physrds);
   for (auto &r : rows) EXPECT_GT(+r.dbf_physrds, 0) << r.dbf_name;
+  EXPECT_EQ(db.shutdown(), 0);
+}
+
+// The performance list in a database of the test's own: other programs store
+// samples of their own choosing in the shared one.
+class OwnSamplesPg : public zdtest::OwnDbPg {
+ protected:
+  static void SetUpTestSuite() { openOwn("k_orainst_db"); }
+  void SetUp() override {
+    OwnDbPg::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    connect();
+  }
+  std::vector<tagZDDBSYSPERF> list(int interval) {
+    CZdDbDataSysPerfList s(&db, interval);
+    return drainList<tagZDDBSYSPERF>(db, s);
+  }
+  void store(int minutesAgo, int phys, int log) {
+    view("SELECT \"k$bgproc\".store_snapshot(1, now() - interval '" + std::to_string(minutesAgo) +
+         " minutes', jsonb_populate_record(NULL::\"k$inst2\".instance_t, '{\"physical_reads\": " +
+         std::to_string(phys) + ", \"logical_reads\": " + std::to_string(log) + "}'))");
+  }
+};
+
+TEST_F(OwnSamplesPg, PerformanceListHoldsStoredSamplesElseTheLiveOne) {
+  view("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
+  for (int interval : {0, 15}) {
+    auto rows = list(interval);
+    ASSERT_EQ(rows.size(), 1u) << interval;
+    EXPECT_TRUE(zdtest::isDate(rows[0].collect_sysdate)) << rows[0].collect_sysdate;
+    EXPECT_GT(+rows[0].sysperf_value, 0);
+    EXPECT_LE(+rows[0].sysperf_value, 100);
+  }
+  store(2, 25, 100);
+  store(30, 50, 100);
+  store(10, 10, 100);
+  struct Case {
+    int interval;
+    std::vector<double> values;  // in time order
+  } cases[] = {{0, {50, 90, 75}}, {15, {90, 75}}, {-1, {50, 90, 75}}};
+  for (const Case &c : cases) {
+    auto rows = list(c.interval);
+    ASSERT_EQ(rows.size(), c.values.size()) << c.interval;
+    for (size_t i = 0; i < rows.size(); i++) {
+      EXPECT_TRUE(zdtest::isDate(rows[i].collect_sysdate)) << rows[i].collect_sysdate;
+      EXPECT_DOUBLE_EQ(+rows[i].sysperf_value, c.values[i]) << c.interval << " row " << i;
+      if (i) EXPECT_LT(std::string(rows[i - 1].collect_sysdate), std::string(rows[i].collect_sysdate));
+    }
+  }
+  view("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
   EXPECT_EQ(db.shutdown(), 0);
 }
 
