@@ -3,6 +3,7 @@
 // list of a statement a child ran, loading a row into the SQL window, and
 // the cursor users list with its jump to session detail.
 #include <filesystem>
+#include <memory>
 
 #include "pg_listproc.h"
 #include "sqlwatch_fixture.h"
@@ -200,6 +201,224 @@ TEST_F(SqlAreaPg, ThresholdsReachTheServerCall) {
   EXPECT_FALSE(storedPane->m_btnCursorUsers.IsWindowEnabled());
 }
 
+
+// A statement an administrator's child session ran: its address (16 hex
+// digits of the query id) and hash (the user's id) as the SQL area gives them.
+struct Shared {
+  std::string addr, hash, text;
+};
+
+class SqlAreaLivePg : public SqlAreaPg {
+ protected:
+  void SetUp() override {
+    SqlAreaPg::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string out;
+    ASSERT_EQ(zdtest::psqlAdmin(db->env(),
+                                "CREATE TABLE IF NOT EXISTS sqla_t (id int); TRUNCATE sqla_t; "
+                                "INSERT INTO sqla_t SELECT generate_series(1, 20)",
+                                &out),
+              0)
+        << out;
+  }
+  std::unique_ptr<zdtest::PsqlSession> child(const char *app) {
+    return std::make_unique<zdtest::PsqlSession>(db->env(), pg.adminUser, pg.adminPassword, app);
+  }
+  Shared shared(const std::string &like) {
+    std::string key = " FROM pg_stat_statements WHERE query LIKE '" + like +
+                      "%' AND dbid = (SELECT oid FROM pg_database WHERE datname = current_database()) AND userid = "
+                      "(SELECT oid FROM pg_roles WHERE rolname = current_user)";
+    Shared s;
+    std::string qid = admin("SELECT queryid" + key);
+    if (qid.empty()) return s;
+    s.addr = admin("SELECT upper(lpad(to_hex(" + qid + "::bigint), 16, '0'))");
+    s.hash = admin("SELECT userid" + key);
+    s.text = admin("SELECT query" + key);
+    return s;
+  }
+  int rowOf(CSqlAreaView *pane, const std::string &addr) {
+    for (int i = 0; i < pane->m_list.GetItemCount(); ++i)
+      if (str(pane->m_list.GetItemText(i, 12)) == addr) return i;
+    return -1;
+  }
+};
+
+TEST_F(SqlAreaLivePg, ListedLoadedAndItsCursorUsers) {
+  auto a = child("sqla_child");
+  std::string pid = a->query("SELECT 'pid:' || pg_backend_pid();").substr(4);
+  const std::string five = "SELECT count(*) AS sqla_five FROM sqla_t WHERE id > 3;";
+  ASSERT_EQ(a->query(five), "17");
+  Shared st = shared("SELECT count(*) AS sqla_five FROM sqla_t");
+  ASSERT_FALSE(st.addr.empty());
+  // Counted from 0 again (the server's statistics outlive the test), then run five times.
+  admin("SELECT pg_stat_statements_reset(" + st.hash + ", (SELECT oid FROM pg_database WHERE datname = "
+        "current_database()), ('x' || '" + st.addr + "')::bit(64)::bigint)");
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(a->query(five), "17");
+
+  CKWritableKeyRing().WriteExecutions(5);
+  CSqlAreaDocument *doc = area();
+  Screen s = showArea(doc);
+  CSqlAreaView *pane = areaPane(s);
+  ASSERT_TRUE(doc->DoFirstQuery());
+  int row = rowOf(pane, st.addr);
+  ASSERT_GE(row, 0) << st.addr;
+  EXPECT_EQ(columnText(pane->m_list, 5), "Executions >= 5");
+  EXPECT_EQ(str(pane->m_list.GetItemText(row, 10)), "SELECT count(*) AS sqla_five F");
+  EXPECT_EQ(str(pane->m_list.GetItemText(row, 11)), pg.adminUser);
+  EXPECT_EQ(str(pane->m_list.GetItemText(row, 13)), st.hash);
+  EXPECT_EQ(str(pane->m_list.GetItemText(row, 5)), "5");
+  doc->m_nExecutions = 6;
+  ASSERT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
+  EXPECT_EQ(rowOf(pane, st.addr), -1);
+  doc->m_nExecutions = 5;
+  ASSERT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
+  row = rowOf(pane, st.addr);
+  ASSERT_GE(row, 0);
+
+  // A click and SQL Window load the full text and parse user.
+  pane->m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  notify(*pane, pane->m_list, NM_CLICK);
+  EXPECT_EQ(pane->m_nSelected, row);
+  EXPECT_TRUE(has(log(), "OnClickListSqlArea")) << log();
+  EXPECT_TRUE(pane->m_btnSqlWindow.IsWindowEnabled());
+  pane->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SQLA_SQLWINDOW, BN_CLICKED), LPARAM(pane->m_btnSqlWindow.m_hWnd));
+  EXPECT_EQ(str(doc->GetSqlStatement()), st.text);
+  EXPECT_EQ(std::string(doc->GetExplainAsUser()), pg.adminUser);
+  EXPECT_EQ(std::string(doc->GetSqlAddr()), st.addr);
+  CSqlStatementView *statement = statementPane(windowPart(s));
+  ASSERT_NE(statement, nullptr);
+  CString typed;
+  statement->m_editStatement.GetWindowText(typed);
+  EXPECT_EQ(str(typed), st.text);
+  EXPECT_EQ(statement->m_comboUser.GetCount(), 1);
+  EXPECT_EQ(statement->m_bExplainAs, 1);
+  EXPECT_TRUE(statement->m_checkExplainAs.IsWindowEnabled());
+
+  // A double click shows the plan pane first.
+  doc->SetSqlStatement("select 1");
+  ASSERT_TRUE(doc->ExecuteSQL(""));
+  EXPECT_NE(resultPane(windowPart(s)), nullptr);
+  notify(*pane, pane->m_list, NM_DBLCLK);
+  EXPECT_NE(treePane(windowPart(s)), nullptr);
+  EXPECT_EQ(str(doc->GetSqlStatement()), st.text);
+  // Show All of the plan pane is the tree's, not the filter's.
+  CExplainPlanTreeView *tree = treePane(windowPart(s));
+  EXPECT_FALSE(withDialog("Query Filtering", [](HWND dlg) { click(dlg, IDCANCEL); }, [&] {
+    tree->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_XPL_SHOWALL, BN_CLICKED), LPARAM(tree->m_btnShowAll.m_hWnd));
+    kuser::pumpMessages(100);
+  }));
+
+  // Cursor users: the child, as pg_stat_activity gives it.
+  pane->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SQLA_CURSORUSERS, BN_CLICKED), LPARAM(pane->m_btnCursorUsers.m_hWnd));
+  EXPECT_EQ(str(doc->GetSQLAAddr()), st.addr);
+  EXPECT_EQ(doc->GetSQLAHash(), std::stod(st.hash));
+  EXPECT_EQ(app().lastListRequest.view, RUNTIME_CLASS(CViewCursorUsers));
+  EXPECT_EQ(app().lastListRequest.doc, RUNTIME_CLASS(CKDVSQLAreaDoc));
+  EXPECT_EQ(app().lastListRequest.folder, doc);
+  CViewCursorUsers *users = usersList();
+  ASSERT_NE(users, nullptr);
+  kuser::pumpMessages(20);
+  ASSERT_EQ(users->m_list.GetItemCount(), 1);
+  EXPECT_EQ(str(users->m_list.GetItemText(0, 0)), pid);
+  EXPECT_EQ(str(users->m_list.GetItemText(0, 1)), pg.adminUser);
+  EXPECT_EQ(str(users->m_list.GetItemText(0, 2)), "FALSE");
+  EXPECT_EQ(str(users->m_list.GetItemText(0, 3)),
+            admin("SELECT \"k$instat\".serial_of(backend_start)::bigint FROM pg_stat_activity WHERE pid = " + pid));
+  EXPECT_EQ(str(users->m_strViewName), "Cursor Users List");
+  CFrameWnd *frame = users->GetParentFrame();
+  users->m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  users->OnClickListCtrl();
+  ASSERT_EQ(app().m_activations.size(), 1u);
+  auto *jump = dynamic_cast<CSessionDetailActivator *>(app().m_activations[0].what);
+  EXPECT_EQ(app().m_activations[0].runtimeClass, CString("CSessionDetailActivator"));
+  (void)jump;
+  kuser::pumpMessages(20);
+  EXPECT_FALSE(AfxIsLiveObject(frame));
+
+  // A refresh that removes the selected row disables SQL Window and Cursor Users.
+  pane->m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  notify(*pane, pane->m_list, NM_CLICK);
+  doc->m_nExecutions = 1000000;
+  ASSERT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
+  EXPECT_EQ(pane->m_list.GetItemCount(), 0);
+  EXPECT_FALSE(pane->m_btnSqlWindow.IsWindowEnabled());
+  EXPECT_FALSE(pane->m_btnCursorUsers.IsWindowEnabled());
+
+  // A failing server call empties the list; the kind's Alert is the only line.
+  doc->m_nExecutions = 5;
+  ASSERT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
+  EXPECT_GT(pane->m_list.GetItemCount(), 0);
+  const std::string fn = "\"k$cvar\".open_sqlarea_list(integer, float8, integer, float8, integer, integer, integer, "
+                         "float8, integer, integer)";
+  ASSERT_EQ(zdtest::psqlAdmin(db->env(), "REVOKE EXECUTE ON FUNCTION " + fn + " FROM PUBLIC, \"" + pg.user + "\""), 0);
+  size_t mark = logMark();
+  EXPECT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
+  std::string lines = logSince(mark);
+  zdtest::psqlAdmin(db->env(), "GRANT EXECUTE ON FUNCTION " + fn + " TO \"" + pg.user + "\"");
+  EXPECT_EQ(pane->m_list.GetItemCount(), 0);
+  // Beside the connection's own trace: one Alert of the kind, nothing of the screen.
+  EXPECT_EQ(countOf(lines, "Alert: "), 1) << lines;
+  EXPECT_EQ(countOf(lines, "CKZdContextDataSqlArea"), 1) << lines;
+  EXPECT_EQ(countOf(lines, "Error: ") + countOf(lines, "Exception: ") + countOf(lines, "Event: "), 0) << lines;
+  EXPECT_FALSE(has(lines, "DOC_SQLA")) << lines;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SqlAreaLivePg, AHandedOverStatementListsItsUsersOnce) {
+  auto a = child("sqla_one"), b = child("sqla_two");
+  for (auto *c : {a.get(), b.get()}) ASSERT_EQ(c->query("SELECT count(*) AS sqla_two FROM sqla_t WHERE id < 5;"), "4");
+  Shared st = shared("SELECT count(*) AS sqla_two FROM sqla_t");
+  ASSERT_FALSE(st.addr.empty());
+  CSqlWindowDocument *doc = window();
+  Screen s = showWindow(doc);
+  CSqlStatementView *pane = statementPane(s.splitter);
+  doc->SetSqlStatement(st.text.c_str());
+  doc->SetExplainAsUser("");
+  doc->SetSqlHashAddr(std::stod(st.hash), st.addr.c_str());
+  doc->UpdateAllViews(nullptr, 10, nullptr);
+  ASSERT_EQ(pane->m_comboUser.GetCount(), 1);
+  CString user;
+  pane->m_comboUser.GetLBText(0, user);
+  EXPECT_EQ(str(user), pg.adminUser);
+  EXPECT_EQ(str(pane->m_strExplainAsUser), pg.adminUser);
+  EXPECT_EQ(pane->m_checkExplainAs.GetCheck(), 1);
+  EXPECT_TRUE(pane->m_checkExplainAs.IsWindowEnabled());
+  // Without a hash only the explain-as user.
+  doc->SetExplainAsUser("SCOTT");
+  doc->SetSqlHashAddr(0, st.addr.c_str());
+  doc->UpdateAllViews(nullptr, 10, nullptr);
+  ASSERT_EQ(pane->m_comboUser.GetCount(), 1);
+  pane->m_comboUser.GetLBText(0, user);
+  EXPECT_EQ(str(user), "SCOTT");
+}
+
+TEST_F(SqlAreaPg, ACursorUserOfIdZeroGoesNowhere) {
+  zdtest::ReplacedListProc list(db->env(), "\"k$cvar\".open_sqlarea_list", kAreaColumns);
+  zdtest::ReplacedListProc users(db->env(), "\"k$cvar\".open_sql_usropens", kUserColumns);
+  ASSERT_TRUE(list.ok() && users.ok()) << list.error() << users.error();
+  ASSERT_TRUE(list.setRows({areaRow("00000000000000B1", "10", "select 1")}));
+  ASSERT_TRUE(users.setRows({{"0", "1", "'nobody'", "'FALSE'"}}));
+  storeAll(1);
+  CSqlAreaDocument *doc = area();
+  Screen s = showArea(doc);
+  CSqlAreaView *pane = areaPane(s);
+  ASSERT_TRUE(doc->DoFirstQuery());
+  ASSERT_EQ(pane->m_list.GetItemCount(), 1);
+  pane->m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  notify(*pane, pane->m_list, NM_CLICK);
+  pane->OnCursorUsers();
+  EXPECT_EQ(users.calls(), std::vector<std::string>{"00000000000000B1, 10"});
+  CViewCursorUsers *view = usersList();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->m_list.GetItemCount(), 1);
+  view->m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  size_t mark = logMark();
+  view->OnClickListCtrl();
+  EXPECT_TRUE(app().m_activations.empty());
+  EXPECT_TRUE(has(logSince(mark), "OnClickListCtrl()")) << logSince(mark);
+  EXPECT_TRUE(has(logSince(mark), ", index 0")) << logSince(mark);
+  EXPECT_EQ(usersList(), view);
+}
 }  // namespace
 
 dbwtest::CTestApp theApp;
