@@ -199,6 +199,14 @@ TEST_F(SqlAreaPg, ThresholdsReachTheServerCall) {
   EXPECT_EQ(storedPane->m_nSelected, -1);
   EXPECT_FALSE(storedPane->m_btnSqlWindow.IsWindowEnabled());
   EXPECT_FALSE(storedPane->m_btnCursorUsers.IsWindowEnabled());
+
+  // Outside an instance's folder: no refresh and no container.
+  auto *alone = static_cast<CSqlAreaDocument *>(RUNTIME_CLASS(CSqlAreaDocument)->CreateObject());
+  EXPECT_FALSE(alone->RefreshContext(CDocumentKZD::updateUser));
+  EXPECT_EQ(alone->GetDataSQA(), nullptr);
+  EXPECT_FALSE(alone->IsConnected());
+  EXPECT_EQ(str(alone->GetTypeString()), "SQL Area");
+  delete alone;
 }
 
 

@@ -218,6 +218,8 @@ TEST_F(SqlWindowPg, ReadOnly) {
       {TRUE, "select sqlw_write()", "60", "0", "Execution error '"},
       {TRUE, "select count(*) from sqlw_a", "60", "0", ""},
       {FALSE, "update sqlw_b set v = v + 1", "60", "0", ""},
+      // A read-only run needs a transaction of its own: not while a change is pending.
+      {TRUE, "select count(*) from sqlw_a", "60", "0", "Execution error 'ORA-01453"},
       {FALSE, "commit", "63", "0", ""},
       {FALSE, "select sqlw_write()", "63", "1", ""},
       {FALSE, "select count(*) from sqlw_a", "63", "1", ""},
