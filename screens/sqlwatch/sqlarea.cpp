@@ -22,16 +22,6 @@ const char kListSource[] = "DViewSA";
 const char kUsersSource[] = "DVCurUs";
 const size_t kTextBuffer = 32770;
 
-class MainWaitCursor {
- public:
-  MainWaitCursor() {
-    if (CWnd *main = K_AfxGetMainWnd()) m_wait.emplace(main);
-  }
-
- private:
-  std::optional<CKWaitCursor> m_wait;
-};
-
 CString fmt(LPCSTR format, double value) {
   CString s;
   s.Format(format, value);
@@ -139,7 +129,7 @@ void CSqlAreaDocument::OnQbe() {
 }
 
 int CSqlAreaDocument::RefreshContext(tagEnumUpdateFlags) {
-  MainWaitCursor wait;
+  ksqlw::MainWaitCursor wait;
   delete m_pDataSQA;
   m_pDataSQA = nullptr;
   CKZdContext *context = GetConnectionContext();
@@ -254,18 +244,13 @@ CSqlAreaSplitterWnd::CSqlAreaSplitterWnd() = default;
 CSqlAreaSplitterWnd::~CSqlAreaSplitterWnd() = default;
 
 BOOL CSqlAreaSplitterWnd::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID, CCreateContext *pContext) {
-  if (!CreateStatic(pParentWnd, 2, 1, dwStyle, nID)) return FALSE;
-  if (!CreateView(0, 0, RUNTIME_CLASS(CSqlAreaView), CSize(0, 0), pContext)) return FALSE;
-  if (!CreateView(1, 0, RUNTIME_CLASS(CSqlWindowSplitterWnd), CSize(0, 0), pContext)) return FALSE;
-  int cx = 0, cy = 0;
-  GetPaneSizeToFitChildViews(cx, cy, TRUE);
-  return TRUE;
+  return ksqlw::CreatePanes(*this, pParentWnd, dwStyle, nID, 2, 1,
+                            {RUNTIME_CLASS(CSqlAreaView), RUNTIME_CLASS(CSqlWindowSplitterWnd)}, CSize(0, 0), pContext);
 }
 
 BOOL CSqlAreaSplitterWnd::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT &, CWnd *pParentWnd, UINT nID,
                                  CCreateContext *pContext) {
-  SetAutoDelete(TRUE);
-  return Create(pParentWnd, dwStyle, nID, pContext);
+  return ksqlw::CreateAutoDeleted(*this, pParentWnd, dwStyle, nID, pContext);
 }
 
 ////////////////////////////////////////////////////////////////////////////
@@ -605,7 +590,7 @@ void CViewCursorUsers::OnInitialUpdate() {
   UpdateData(FALSE);
   SetInitialFrameSettings();
   {
-    MainWaitCursor wait;
+    ksqlw::MainWaitCursor wait;
     klist::InsertColumns(this, kUserColumns, 4);
     if (m_toolTip.Create(this)) m_toolTip.AddWindowTooltip(&m_list, "Goto Session Detail for session performance stats");
   }

@@ -23,17 +23,6 @@ namespace {
 const char kSource[] = "DOC_SQLW";
 const int kMaxRows = 1000;
 
-// The wait cursor on the main window, when there is one.
-class MainWaitCursor {
- public:
-  MainWaitCursor() {
-    if (CWnd *main = K_AfxGetMainWnd()) m_wait.emplace(main);
-  }
-
- private:
-  std::optional<CKWaitCursor> m_wait;
-};
-
 bool isBlankLike(char c) { return c == ' ' || c == '\n' || c == '\r'; }
 
 }  // namespace
@@ -141,7 +130,7 @@ BOOL CSqlWindowDocument::SetExplainAsUser(const char *user) {
 const char *CSqlWindowDocument::GetExplainAsUser() const { return m_strExplainAsUser; }
 
 BOOL CSqlWindowDocument::ExecuteSQL(const char *user) {
-  MainWaitCursor wait;
+  ksqlw::MainWaitCursor wait;
   if (CSqlWindowSplitterWnd *pane = GetRegisteredSqlWindowSplitter()) pane->ShowExecuteSqlPane();
   ClearResult();
   std::string cleaned = ksqlw::CleanStatement(m_strSqlStatement);
@@ -180,7 +169,7 @@ BOOL CSqlWindowDocument::ExecuteSQL(const char *user) {
 }
 
 BOOL CSqlWindowDocument::ExplainPlan(const char *user) {
-  MainWaitCursor wait;
+  ksqlw::MainWaitCursor wait;
   if (CSqlWindowSplitterWnd *pane = GetRegisteredSqlWindowSplitter()) pane->ShowExplainPlanPane();
   m_bIsResultSet = FALSE;
   delete m_pExplainData;
@@ -198,7 +187,7 @@ BOOL CSqlWindowDocument::ExplainPlan(const char *user) {
 }
 
 BOOL CSqlWindowDocument::FormatSql() {
-  MainWaitCursor wait;
+  ksqlw::MainWaitCursor wait;
   m_bIsResultSet = FALSE;
   CZdDbDataSqlFormat format(GetZdDb(), m_strSqlStatement);
   if (format.run() != 0) return FALSE;

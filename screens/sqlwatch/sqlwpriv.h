@@ -6,6 +6,8 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,28 @@ struct PlanShape {
   int maxLevel = 0;
 };
 PlanShape BuildPlanShape(const std::vector<double> &levels);
+
+// The wait cursor on the main window, when there is one.
+class MainWaitCursor {
+ public:
+  MainWaitCursor();
+
+ private:
+  std::optional<CKWaitCursor> m_wait;
+};
+
+// A static splitter of rows x cols (nested in a form-view splitter's cell
+// when its parent is one) with one pane of each class in row-major order,
+// each of the initial size, fitted to its views.
+BOOL CreatePanes(CFormViewSplitterWnd &splitter, CWnd *parent, DWORD style, UINT id, int rows, int cols,
+                 std::initializer_list<CRuntimeClass *> panes, CSize size, CCreateContext *context);
+
+// The general creation of a splitter pane: freed with its window.
+template <class SPLITTER>
+BOOL CreateAutoDeleted(SPLITTER &splitter, CWnd *parent, DWORD style, UINT id, CCreateContext *context) {
+  splitter.SetAutoDelete(TRUE);
+  return splitter.Create(parent, style, id, context);
+}
 
 // What one walk step does to an item.
 enum WalkAction { WalkNone, WalkExpand, WalkCollapse };

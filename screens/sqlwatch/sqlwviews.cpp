@@ -19,28 +19,6 @@ const char kStatementSource[] = "VW_SQLST";
 const char kTreeSource[] = "vw_xptre";
 const int kMaxLoggedStatement = 9216;
 
-// The wait cursor on the main window, when there is one.
-class MainWaitCursor {
- public:
-  MainWaitCursor() {
-    if (CWnd *main = K_AfxGetMainWnd()) m_wait.emplace(main);
-  }
-
- private:
-  std::optional<CKWaitCursor> m_wait;
-};
-
-// The static creation of a splitter of rows x cols, nested in a form-view
-// splitter's cell when its parent is one.
-BOOL createStatic(CFormViewSplitterWnd &splitter, CWnd *parent, int rows, int cols, DWORD style, UINT id) {
-  if (parent && parent->IsKindOf(RUNTIME_CLASS(CFormViewSplitterWnd))) {
-    int cell = int(id) - AFX_IDW_PANE_FIRST;
-    return splitter.CreateStatic(static_cast<CFormViewSplitterWnd *>(parent), rows, cols, style, cell / 16,
-                                 cell % 16);
-  }
-  return splitter.CreateStatic(parent, rows, cols, style, id);
-}
-
 void focusPane(CSplitterWnd &splitter) {
   if (CWnd *pane = splitter.GetPane(0, 0)) pane->SetFocus();
 }
@@ -56,6 +34,31 @@ CRect childRect(CWnd &parent, CWnd &child) {
 }  // namespace
 
 namespace ksqlw {
+
+MainWaitCursor::MainWaitCursor() {
+  if (CWnd *main = K_AfxGetMainWnd()) m_wait.emplace(main);
+}
+
+BOOL CreatePanes(CFormViewSplitterWnd &splitter, CWnd *parent, DWORD style, UINT id, int rows, int cols,
+                 std::initializer_list<CRuntimeClass *> panes, CSize size, CCreateContext *context) {
+  BOOL made;
+  if (parent && parent->IsKindOf(RUNTIME_CLASS(CFormViewSplitterWnd))) {
+    int cell = int(id) - AFX_IDW_PANE_FIRST;
+    made = splitter.CreateStatic(static_cast<CFormViewSplitterWnd *>(parent), rows, cols, style, cell / 16,
+                                 cell % 16);
+  } else {
+    made = splitter.CreateStatic(parent, rows, cols, style, id);
+  }
+  if (!made) return FALSE;
+  int at = 0;
+  for (CRuntimeClass *pane : panes) {
+    if (!splitter.CreateView(at / cols, at % cols, pane, size, context)) return FALSE;
+    ++at;
+  }
+  int cx = 0, cy = 0;
+  splitter.GetPaneSizeToFitChildViews(cx, cy, TRUE);
+  return TRUE;
+}
 
 namespace {
 bool buildLevel(const std::vector<double> &levels, size_t &i, int parent, PlanShape &shape) {
@@ -106,11 +109,10 @@ CSqlWindowSplitterWnd::CSqlWindowSplitterWnd() : m_pSqlWindowDocument(nullptr) {
 CSqlWindowSplitterWnd::~CSqlWindowSplitterWnd() = default;
 
 BOOL CSqlWindowSplitterWnd::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID, CCreateContext *pContext) {
-  if (!createStatic(*this, pParentWnd, 2, 1, dwStyle, nID)) return FALSE;
-  if (!CreateView(0, 0, RUNTIME_CLASS(CSqlStatementView), CSize(0, 0), pContext)) return FALSE;
-  if (!CreateView(1, 0, RUNTIME_CLASS(CExplainPlanSplitterWnd), CSize(0, 0), pContext)) return FALSE;
-  int cx = 0, cy = 0;
-  GetPaneSizeToFitChildViews(cx, cy, TRUE);
+  if (!ksqlw::CreatePanes(*this, pParentWnd, dwStyle, nID, 2, 1,
+                          {RUNTIME_CLASS(CSqlStatementView), RUNTIME_CLASS(CExplainPlanSplitterWnd)}, CSize(0, 0),
+                          pContext))
+    return FALSE;
   focusPane(*this);
   if (pContext && pContext->m_pCurrentDoc && AfxIsLiveObject(pContext->m_pCurrentDoc) &&
       pContext->m_pCurrentDoc->IsKindOf(RUNTIME_CLASS(CSqlWindowDocument))) {
@@ -122,8 +124,7 @@ BOOL CSqlWindowSplitterWnd::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID, CC
 
 BOOL CSqlWindowSplitterWnd::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT &, CWnd *pParentWnd, UINT nID,
                                    CCreateContext *pContext) {
-  SetAutoDelete(TRUE);
-  return Create(pParentWnd, dwStyle, nID, pContext);
+  return ksqlw::CreateAutoDeleted(*this, pParentWnd, dwStyle, nID, pContext);
 }
 
 BOOL CSqlWindowSplitterWnd::ShowExplainPlanPane() {
@@ -160,22 +161,19 @@ CExplainPlanSplitterWnd::~CExplainPlanSplitterWnd() = default;
 
 BOOL CExplainPlanSplitterWnd::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID, CCreateContext *pContext) {
   if (!pParentWnd || !::IsWindow(pParentWnd->m_hWnd)) return FALSE;
-  if (!createStatic(*this, pParentWnd, 1, 2, dwStyle, nID)) return FALSE;
   CRect client;
   pParentWnd->GetClientRect(&client);
   CSize size(std::max(0, (client.Width() - m_cxSplitterGap) / 2), client.Height());
-  if (!CreateView(0, 0, RUNTIME_CLASS(CExplainPlanTreeView), size, pContext)) return FALSE;
-  if (!CreateView(0, 1, RUNTIME_CLASS(CExplainPlanListView), size, pContext)) return FALSE;
-  int cx = 0, cy = 0;
-  GetPaneSizeToFitChildViews(cx, cy, TRUE);
+  if (!ksqlw::CreatePanes(*this, pParentWnd, dwStyle, nID, 1, 2,
+                          {RUNTIME_CLASS(CExplainPlanTreeView), RUNTIME_CLASS(CExplainPlanListView)}, size, pContext))
+    return FALSE;
   focusPane(*this);
   return TRUE;
 }
 
 BOOL CExplainPlanSplitterWnd::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT &, CWnd *pParentWnd, UINT nID,
                                      CCreateContext *pContext) {
-  SetAutoDelete(TRUE);
-  return Create(pParentWnd, dwStyle, nID, pContext);
+  return ksqlw::CreateAutoDeleted(*this, pParentWnd, dwStyle, nID, pContext);
 }
 
 ////////////////////////////////////////////////////////////////////////////
@@ -305,7 +303,7 @@ void CSqlStatementView::OnUpdate(CView *, LPARAM lHint, CObject *) {
   m_checkExplainAs.EnableWindow(FALSE);
   m_bExplainAs = 0;
   if (doc->GetSqlHashValue() != 0 && *doc->GetSqlAddr()) {
-    MainWaitCursor wait;
+    ksqlw::MainWaitCursor wait;
     CKZdContext context(doc->GetNode());
     CKZdContextDataUserOpens opens(&context, doc->GetSqlAddr(), doc->GetSqlHashValue());
     if (context.get(doc->GetInstancePosition()) == 0) {
@@ -446,7 +444,7 @@ void CExecuteSqlView::OnUpdate(CView *, LPARAM lHint, CObject *) {
 void CExecuteSqlView::Fill() {
   CSqlWindowDocument *doc = GetSqlDocument();
   if (!doc) return;
-  MainWaitCursor wait;
+  ksqlw::MainWaitCursor wait;
   const CStringArray &headings = doc->GetExecHeadings();
   const auto &rows = doc->GetExecData();
   for (INT_PTR c = 0; c < headings.GetSize(); ++c) {
