@@ -80,19 +80,24 @@ TEST_F(InstKindsPg, TrendsSeriesAndSharedServerLists) {
   EXPECT_EQ(unset.Get(&context, pos), 0);
   EXPECT_EQ(unset.data().GetSize(), 1);
 
-  // Points of other programs' collector runs may be older than this test; every point lies
-  // between the server's start and now.
+  // Points of other programs share the database: collector runs older than this test, and
+  // history other tests seeded at chosen past dates. Every point is a real date no later
+  // than now, and the collector runs since the server's start are among them.
   long since = std::stol(view("SELECT extract(epoch FROM pg_postmaster_start_time())::bigint"));
+  const long year2000 = 946684800;
   for (int interval : {0, 15}) {
     CKZdContextDataSysPerfList series(nullptr, interval);
     EXPECT_EQ(series.Get(&context, pos), 0);
     ASSERT_GT(series.data().GetSize(), 0);
+    int sinceStart = 0;
     for (int i = 0; i < series.data().GetSize(); ++i) {
       const CKZdDataSysPerfList &p = *series.data()[i];
       time_t at = CKTime::GetOracleCTime(p.collect_sysdate()).GetTime();
-      EXPECT_GE(long(at), since - 60) << p.collect_sysdate();
+      EXPECT_GE(long(at), year2000) << p.collect_sysdate();
       EXPECT_LE(long(at), long(time(nullptr)) + 60) << p.collect_sysdate();
+      if (long(at) >= since - 60) ++sinceStart;
     }
+    EXPECT_GT(sinceStart, 0) << interval;
   }
 
   CKZdContextDataMTSdispBusyList dispBusy;

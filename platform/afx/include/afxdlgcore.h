@@ -304,6 +304,9 @@ class CDataExchange {
 
 // Runs one exchange over a window's controls; FALSE when a validation refused.
 BOOL AFXAPI AfxRunDataExchange(CWnd *wnd, BOOL saveAndValidate, const std::function<void(CDataExchange *)> &exchange);
+// The window whose control notifications are ignored on this thread (during
+// its data exchange), or NULL.
+HWND &AFXAPI AfxNotifyLockout();
 
 void AFXAPI DDX_Text(CDataExchange *dx, int id, CString &value);
 void AFXAPI DDX_Text(CDataExchange *dx, int id, int &value);

@@ -189,6 +189,13 @@ void injectMouse(HWND topLevel, UINT kind, int x, int y);
 // Delivers a key press (and release) through the toolkit to the focus window.
 void injectKey(int virtualKey, const std::string &text = "", bool shift = false, bool control = false,
                bool alt = false);
+// Test driver of a whole program: listens on the Unix socket that K_UI_DRIVER
+// names, when it does (the program entry calls it).  False when not started.
+bool startUiDriver();
+// How the driver reads a hosted control's property by dispatch identifier
+// (set by the control host): false when the window hosts no such property.
+using DriverPropertyReader = std::function<bool(HWND wnd, long dispid, std::string &value)>;
+void setDriverPropertyReader(DriverPropertyReader reader);
 // Runs the thread's message loop for a while (tests): dispatches every message
 // that arrives until `ms` milliseconds of the process clock have passed or the
 // predicate holds.

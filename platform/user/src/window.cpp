@@ -279,6 +279,11 @@ BOOL getMessage(LPMSG msg, HWND filter, UINT lo, UINT hi, UINT remove, bool wait
     MSG m{};
     auto got = q.next(m, filter, lo, hi, (remove & PM_REMOVE) != 0, nowMs(), paintable);
     if (got != MessageQueue::Got::None) {
+      if ((got == MessageQueue::Got::Posted || got == MessageQueue::Got::Input) && !m.hwnd && m.message &&
+          m.message == driverMessage() && (remove & PM_REMOVE)) {
+        runDriverRequest(m.wParam, m.lParam);
+        continue;
+      }
       if (got == MessageQueue::Got::Input && (remove & PM_REMOVE) && m.message >= WM_MOUSEFIRST &&
           m.message <= WM_MOUSELAST) {
         cursorWnd = m.hwnd;

@@ -138,6 +138,11 @@ struct Window {
   int windowHeight() const { return rect.bottom - rect.top; }
 };
 
+// The test driver's requests, thread messages of the window thread run by
+// every message loop as it takes them.
+UINT driverMessage();
+void runDriverRequest(WPARAM wp, LPARAM lp);
+
 std::shared_ptr<Window> get(HWND h);
 std::vector<std::shared_ptr<Window>> all();
 std::recursive_mutex &tableMutex();

@@ -10,5 +10,6 @@ int main(int argc, char **argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
+  kuser::startUiDriver();
   return WinMain(kuser::programModule(), nullptr, line.data(), SW_SHOWDEFAULT);
 }

@@ -208,6 +208,12 @@ void CDialog::DoDataExchange(CDataExchange *) {}
 
 BOOL AFXAPI AfxRunDataExchange(CWnd *wnd, BOOL saveAndValidate, const std::function<void(CDataExchange *)> &exchange) {
   if (!wnd || !wnd->m_hWnd) return FALSE;
+  // The window ignores its controls' notifications while the data moves.
+  struct Lockout {
+    HWND old;
+    explicit Lockout(HWND h) : old(AfxNotifyLockout()) { AfxNotifyLockout() = h; }
+    ~Lockout() { AfxNotifyLockout() = old; }
+  } lockout(wnd->m_hWnd);
   CDataExchange dx(wnd, saveAndValidate);
   try {
     exchange(&dx);

@@ -269,6 +269,30 @@ BOOL CWnd::CreateControl(LPCSTR progId, LPCSTR windowName, DWORD style, const RE
   return CreateControl(clsid, windowName, style, rect, parent, id, persist, storage, licKey);
 }
 
+namespace {
+// The test driver reads a hosted control's property straight from its site,
+// past the dispatch hook, as text.
+bool driverProperty(HWND h, long dispid, std::string &out) {
+  CWnd *w = CWnd::FromHandlePermanent(h);
+  COleControlSite *site = w ? w->GetControlSite() : nullptr;
+  // A control on a template without a wrapper: its container's site.
+  CWnd *parent = site ? nullptr : CWnd::FromHandlePermanent(::GetParent(h));
+  if (parent && parent->m_pCtrlCont) site = parent->m_pCtrlCont->FindItem(UINT(::GetDlgCtrlID(h)));
+  if (!site || site->m_hWnd != h) return false;
+  DISPPARAMS none{};
+  VARIANT v, text;
+  VariantInit(&v);
+  VariantInit(&text);
+  bool ok = SUCCEEDED(site->Invoke(DISPID(dispid), DISPATCH_PROPERTYGET, &none, &v, nullptr)) &&
+            SUCCEEDED(VariantChangeType(&text, &v, 0, VT_BSTR));
+  if (ok) out.assign(text.bstrVal ? text.bstrVal : "", SysStringLen(text.bstrVal));
+  VariantClear(&v);
+  VariantClear(&text);
+  return ok;
+}
+const bool g_driverReader = (kuser::setDriverPropertyReader(driverProperty), true);
+}  // namespace
+
 IUnknown *CWnd::GetControlUnknown() {
   return m_pCtrlSite && m_pCtrlSite->m_pControl ? static_cast<IUnknown *>(m_pCtrlSite->m_pControl) : nullptr;
 }

@@ -426,6 +426,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult
   return TRUE;
 }
 
+HWND &AFXAPI AfxNotifyLockout() {
+  static thread_local HWND h = nullptr;
+  return h;
+}
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT id = LOWORD(wParam);
   HWND control = reinterpret_cast<HWND>(lParam);
@@ -433,6 +438,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!control) {
     if (id == 0) return FALSE;
     code = CN_COMMAND;
+  } else if (m_hWnd && AfxNotifyLockout() == m_hWnd) {
+    return TRUE;
   } else if (ReflectLastMsg(control)) {
     return TRUE;
   }
@@ -441,6 +448,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT *pResult) {
   auto *nm = reinterpret_cast<NMHDR *>(lParam);
+  if (m_hWnd && AfxNotifyLockout() == m_hWnd) return TRUE;
   if (ReflectLastMsg(nm->hwndFrom, pResult)) return TRUE;
   AFX_NOTIFY notify{pResult, nm};
   return OnCmdMsg(UINT(nm->idFrom), int(MAKELONG(WORD(nm->code), WM_NOTIFY)), &notify, nullptr);
