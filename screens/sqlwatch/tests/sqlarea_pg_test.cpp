@@ -429,4 +429,6 @@ TEST_F(SqlAreaPg, ACursorUserOfIdZeroGoesNowhere) {
 }
 }  // namespace
 
+const char *sqlwtest::programDb() { return "k_sqlw_area"; }
+
 dbwtest::CTestApp theApp;

@@ -11,6 +11,10 @@ namespace sqlwtest {
 
 using namespace dbwtest;
 
+// The database of the test program (each program its own: a program's start
+// installs the packages anew).
+const char *programDb();
+
 // A page of the overview on its screen: the frame holds the splitter.
 struct Screen {
   CFrameWnd *frame = nullptr;
@@ -20,7 +24,7 @@ struct Screen {
 class SqlScreenTest : public PgScreenTest {
  protected:
   void SetUp() override {
-    openDb("k_sqlwatch");
+    openDb(programDb());
     if (IsSkipped() || HasFatalFailure()) return;
     overview = new CTestOverview;
     ASSERT_TRUE(overview->ChooseInstance(connect.c_str(), pg.user.c_str(), pg.password.c_str(), "", 1))

@@ -589,4 +589,6 @@ TEST_F(SqlWindowPg, LowerPanes) {
   EXPECT_EQ(doc->GetRegisteredSqlWindowSplitter(), nullptr);
 }
 }  // namespace
+const char *sqlwtest::programDb() { return "k_sqlw_window"; }
+
 dbwtest::CTestApp theApp;
