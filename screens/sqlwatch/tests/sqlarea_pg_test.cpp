@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dlgkitres.h"
 #include "pg_listproc.h"
 #include "sqlwatch_fixture.h"
 
@@ -38,6 +39,14 @@ bool withDialog(const char *caption, const std::function<void(HWND)> &script, co
   ::KillTimer(nullptr, timer);
   return s_seen;
 }
+
+// Records what a command's update handlers set.
+class CStateUI : public CCmdUI {
+ public:
+  int enabled = -1, checked = -1;
+  void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  void SetCheck(int check) override { checked = check; }
+};
 
 void click(HWND dlg, int id) { ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 std::string itemText(HWND dlg, int id) {
@@ -426,6 +435,29 @@ TEST_F(SqlAreaPg, ACursorUserOfIdZeroGoesNowhere) {
   EXPECT_TRUE(has(logSince(mark), "OnClickListCtrl()")) << logSince(mark);
   EXPECT_TRUE(has(logSince(mark), ", index 0")) << logSince(mark);
   EXPECT_EQ(usersList(), view);
+
+  // The list's modes: summation and deltas, and the auto switch.
+  auto *listDoc = dynamic_cast<CKDVSQLAreaDoc *>(view->GetDocument());
+  ASSERT_NE(listDoc, nullptr);
+  EXPECT_EQ(str(listDoc->GetTitleString()), str(doc->GetTitleString()) + "/");
+  EXPECT_EQ(view->m_bSigmaMode, !doc->GetDeltaMode());  // the SQL area's (its overview's) mode
+  view->SendMessage(WM_COMMAND, ID_STDDLG_DELTA);
+  EXPECT_FALSE(view->m_bSigmaMode);
+  EXPECT_EQ(listDoc->GetDeltaMode(), 1);
+  view->SendMessage(WM_COMMAND, ID_STDDLG_SIGMA);
+  EXPECT_TRUE(view->m_bSigmaMode);
+  EXPECT_EQ(listDoc->GetDeltaMode(), 0);
+  CStateUI ui;
+  ui.m_nID = ID_STDDLG_AUTO_REFRESH;
+  ui.DoUpdate(view, FALSE);
+  EXPECT_EQ(ui.enabled, 0);
+  EXPECT_FALSE(listDoc->CanRefreshNow(CDocumentKZD::updateTimer));
+  view->SendMessage(WM_COMMAND, ID_STDDLG_AUTO_REFRESH);
+  EXPECT_EQ(listDoc->m_bListAutoRefresh, 1);
+  ui.DoUpdate(view, FALSE);
+  EXPECT_EQ(ui.enabled, 1);
+  EXPECT_EQ(ui.checked, 0);
+  EXPECT_TRUE(listDoc->CanRefreshNow(CDocumentKZD::updateTimer));
 }
 }  // namespace
 

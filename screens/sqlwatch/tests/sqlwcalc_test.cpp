@@ -1,6 +1,11 @@
 // The SQL window's pure steps: the statement clean-up, the plan tree's
 // shape over plan levels and the walk's rule.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "sqlwpriv.h"
 
@@ -65,6 +70,28 @@ TEST(SqlWindowCalc, WalkRule) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(WalkActionFor(c.mode, c.depth, c.shown, c.kids, c.allKidsHaveKids), c.want) << c.mode << c.depth;
+}
+
+// The library exports its four public classes and hides the rest (looked up
+// in a child, which loads the library beside this program's own copy).
+TEST(SqlWatchModule, ExportsOnlyItsPublicClasses) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    void *h = dlopen((std::string(K_OUT_DIR) + "/SQLWATCH.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) _exit(2);
+    int bad = 0;
+    for (const char *name : {"_ZTI18CSqlWindowDocument", "_ZTI16CSqlAreaDocument", "_ZTI21CSqlWindowSplitterWnd",
+                             "_ZTI19CSqlAreaSplitterWnd", "_ZN18CSqlWindowDocument15m_nSaveWhatMaskE"})
+      if (!dlsym(h, name)) bad |= 4;
+    for (const char *name : {"_ZTI17CSqlStatementView", "_ZTI10CDialogQBE", "_ZTI16CViewCursorUsers",
+                             "_ZN5ksqlw14CleanStatementEPKc"})
+      if (dlsym(h, name)) bad |= 8;
+    _exit(bad);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

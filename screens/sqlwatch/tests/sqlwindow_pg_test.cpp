@@ -588,6 +588,49 @@ TEST_F(SqlWindowPg, LowerPanes) {
   for (CObject *o : parts) EXPECT_FALSE(AfxIsLiveObject(o));
   EXPECT_EQ(doc->GetRegisteredSqlWindowSplitter(), nullptr);
 }
+
+TEST_F(SqlWindowPg, DocumentRules) {
+  CSqlWindowDocument *doc = window();
+  EXPECT_EQ(str(doc->GetTypeString()), "SQL Window");
+  EXPECT_EQ(str(doc->GetTitleString()), str(overview->GetTitleString()));
+  EXPECT_TRUE(doc->IsConnected());
+  EXPECT_EQ(doc->GetTotalSizeKB(), 0.0);
+  // Only user and first refreshes, and then the connection document's rule
+  // (the SQL window's own auto update is off).
+  for (auto f : {CDocumentKZD::updateTimer, CDocumentKZD::updateUser, CDocumentKZD::updateInit,
+                 CDocumentKZD::updateReplay})
+    EXPECT_FALSE(doc->CanRefreshNow(f)) << f;
+  doc->SetAutoUpdate(TRUE);
+  EXPECT_FALSE(doc->CanRefreshNow(CDocumentKZD::updateTimer));
+  EXPECT_TRUE(doc->CanRefreshNow(CDocumentKZD::updateUser));
+  EXPECT_TRUE(doc->CanRefreshNow(CDocumentKZD::updateInit));
+
+  // Save As follows the statement.
+  EXPECT_EQ(enabledOf(doc, ID_FILE_SAVE_AS), 0);
+  doc->SetSqlStatement("select 1");
+  EXPECT_EQ(enabledOf(doc, ID_FILE_SAVE_AS), 1);
+  const UINT broadcast = 241;  // the connection documents' Broadcast command
+  EXPECT_EQ(enabledOf(doc, broadcast), 1);
+
+  // A pane that is not the SQL window's is refused with its warning.
+  CFormViewSplitterWnd other;
+  size_t mark = logMark();
+  EXPECT_EQ(doc->RegisterSqlWindowSplitter(reinterpret_cast<CSqlWindowSplitterWnd *>(&other)), nullptr);
+  EXPECT_EQ(doc->GetRegisteredSqlWindowSplitter(), nullptr);
+  EXPECT_TRUE(has(logSince(mark), "Invalid pSplitter in CSqlWindowDocument::RegisterSqlWindowSplitter!"));
+  EXPECT_TRUE(has(logSince(mark), "DOC_SQLW")) << logSince(mark);
+
+  // A document deleted with its plan says so.
+  auto *held = static_cast<CSqlWindowDocument *>(RUNTIME_CLASS(CSqlWindowDocument)->CreateObject());
+  held->m_bAutoDelete = FALSE;
+  held->SetDocumentFolder(overview);
+  held->SetSqlStatement("select 1");
+  held->ExplainPlan("");
+  ASSERT_NE(held->GetExplainData(), nullptr);
+  mark = logMark();
+  delete held;
+  EXPECT_TRUE(has(logSince(mark), "Deleting SQL Window Document with live Data Context!")) << logSince(mark);
+}
 }  // namespace
 const char *sqlwtest::programDb() { return "k_sqlw_window"; }
 
