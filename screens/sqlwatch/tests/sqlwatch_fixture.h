@@ -34,7 +34,7 @@ class SqlScreenTest : public PgScreenTest {
   void TearDown() override {
     kuser::setFileDialogHook(nullptr);
     for (Screen &s : screens)
-      if (s.frame && ::IsWindow(s.frame->m_hWnd)) s.frame->DestroyWindow();
+      if (s.frame && AfxIsLiveObject(s.frame) && ::IsWindow(s.frame->m_hWnd)) s.frame->DestroyWindow();
     kuser::pumpMessages(20);
     for (CDocument *d : pages) delete d;
     pages.clear();
