@@ -269,6 +269,7 @@ const char *const kGlyphReturn[7] = {"..#..", ".##..", "#####", ".##.#", "..#.#"
 const char *const kGlyphTop[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
 const char *const kGlyphList[7] = {"#####", ".....", "#####", ".....", "#####", ".....", "#####"};
 const char *const kGlyphLock[7] = {".###.", "#...#", "#...#", "#####", "##.##", "##.##", "#####"};
+const char *const kGlyphPc[7] = {"#####", "#...#", "#...#", "#####", "..#..", ".###.", "....."};
 
 // Prefixes of the console's round buttons; the leading number is the diameter.
 const char *const kConsoleButtonSets[] = {
@@ -432,11 +433,24 @@ int main(int argc, char **argv) {
     const char *const *glyph;
   } lists[] = {{"shlist.bmp", "shlistm.bmp", {176, 56, 32}, {232, 144, 120}, kGlyphList},
                {"SWLIST.bmp", "SWLISTM.bmp", {160, 120, 16}, {232, 200, 104}, kGlyphList},
-               {"llist.bmp", "llistm.bmp", {96, 96, 112}, {176, 176, 192}, kGlyphLock}};
+               {"llist.bmp", "llistm.bmp", {96, 96, 112}, {176, 176, 192}, kGlyphLock},
+               {"sd_pc.bmp", "sd_pcm.bmp", {40, 96, 152}, {136, 184, 224}, kGlyphPc}};
   for (const auto &l : lists) {
     ok &= writeShapeMask(dir, l.mask, disc32, 32, 32);
     ok &= writeBmp(dir + "/" + l.picture, 32, 32,
                    shapedState(disc32, 32, 32, l.face, l.light, false, l.glyph, 3, {255, 255, 255}));
+  }
+  // The shared server, wait, rollback, file and cache lists' pictures, each with its mask.
+  const std::pair<const char *, const char *> instanceLists[] = {
+      {"MTREQ.bmp", "MTREQM.bmp"},   {"MTSELST.bmp", "MTSELSTM.bmp"}, {"MTDI.bmp", "MTDIM.bmp"},
+      {"MTSRESQ.bmp", "MTSRESQM.bmp"}, {"dbulst.bmp", "dbulstm.bmp"}, {"lalist.bmp", "lalistm.bmp"},
+      {"RSGLIST.bmp", "RSGLISTM.bmp"}, {"DFQ.bmp", "DFQM.bmp"},       {"REDO.bmp", "REDOM.bmp"},
+      {"DFLIST.bmp", "DFLISTM.bmp"}, {"DILIST.bmp", "DILISTM.bmp"},   {"Liblst.bmp", "Liblstm.bmp"},
+      {"FRLST.bmp", "FRLSTM.bmp"}};
+  for (const auto &[picture, mask] : instanceLists) {
+    ok &= writeShapeMask(dir, mask, disc32, 32, 32);
+    ok &= writeBmp(dir + "/" + picture, 32, 32,
+                   shapedState(disc32, 32, 32, {32, 112, 136}, {136, 200, 216}, false, kGlyphList, 3, {255, 255, 255}));
   }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));

@@ -2,26 +2,18 @@
 // the widest texts, frame placement) beside measuring the same texts with the
 // toolkit's font metrics directly; the ratio of the two is printed last.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "conndoc.h"
-#include "dlgtempl.h"
 #include "dlgview.h"
-#include "kframes.h"
-#include "kstdapp.h"
 #include "kuser.h"
+#include "../../testsupport/kbenchlist.h"
 
 namespace {
 
@@ -39,27 +31,7 @@ const std::vector<std::vector<std::string>> &rows() {
   return r;
 }
 
-CVirtualDialogDocTemplate *g_template = nullptr;
-
-class CBenchApp : public CKStdApp {
- public:
-  CBenchApp() : CKStdApp("KBENCH") {}
-  CDocumentPage *CreateVirtualDialog(CDocumentFolder *folder, CRuntimeClass *viewClass, CRuntimeClass *docClass,
-                                     UINT id, CRuntimeClass *frameClass, BOOL visible) override {
-    return g_template->CreateVirtualDialog(folder, viewClass, docClass, id, frameClass, visible);
-  }
-};
-CBenchApp theApp;
-
-class CBenchMainFrame : public CKMDIFrameWnd {
- public:
-  void SetTopDialogBar(CControlBar *) override {}
-};
-
-class CBenchFolder : public CDocumentFolder {
- public:
-  CBenchFolder() { m_bAutoDelete = FALSE; }
-};
+kbench::ListApp theApp("KBENCH");
 
 }  // namespace
 
@@ -123,34 +95,16 @@ class CBenchListView : public CStandardDialogView {
 };
 IMPLEMENT_DYNCREATE(CBenchListView, CStandardDialogView)
 
-extern char **environ;
-
 namespace {
 
-// The tool bar's toggle control, registered on the bench's machine folder.
-bool registerToggle() {
-  std::string program = std::string(K_OUT_DIR) + "/regsvr";
-  const char *argv[] = {program.c_str(), "/s", "VUZARU.OCX", nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 CBenchListView *g_view = nullptr;
 double g_ns[2];  // refresh, reference
 
-template <class F>
-double timed(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-}
 
 void BM_ListRefresh(benchmark::State &state) {
   for (auto _ : state) g_view->Refresh();
-  g_ns[0] = timed([] { g_view->Refresh(); });
+  g_ns[0] = kbench::timed([] { g_view->Refresh(); });
   state.counters["width"] = g_view->m_nControlWidth;
 }
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
@@ -177,40 +131,21 @@ void BM_FontMetricsDirectly(benchmark::State &state) {
   font.setPixelSize(lf.lfHeight < 0 ? int(-lf.lfHeight) : 13);
   QFontMetrics fm(font);
   for (auto _ : state) benchmark::DoNotOptimize(measureDirectly(fm));
-  g_ns[1] = timed([&] { benchmark::DoNotOptimize(measureDirectly(fm)); });
+  g_ns[1] = kbench::timed([&] { benchmark::DoNotOptimize(measureDirectly(fm)); });
 }
 BENCHMARK(BM_FontMetricsDirectly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  char dir[] = "/tmp/kdlgbench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  setenv("K_MACHINE_DIR", dir, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (chdir(K_OUT_DIR) != 0 || !registerToggle()) {
-    std::fprintf(stderr, "cannot register the tool bar's control\n");
-    return 1;
-  }
   benchmark::Initialize(&argc, argv);
-  auto *main = new CBenchMainFrame;
-  if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768))) return 1;
-  theApp.m_pMainWnd = main;
-  g_template = new CVirtualDialogDocTemplate;
-  CBenchFolder folder;
-  CDocumentPage *page = g_template->CreateVirtualDialog(&folder, RUNTIME_CLASS(CBenchListView),
-                                                        RUNTIME_CLASS(CBenchPage), 0, nullptr, TRUE);
-  if (!page) return 1;
-  POSITION pos = page->GetFirstViewPosition();
-  g_view = dynamic_cast<CBenchListView *>(page->GetNextView(pos));
-  if (!g_view) return 1;
-  kuser::pumpMessages(50);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  page->OnCloseDocument();
-  theApp.m_pMainWnd = nullptr;
-  main->DestroyWindow();
-  std::filesystem::remove_all(dir);
+  {
+    kbench::ListWindow<CBenchListView> window(theApp, RUNTIME_CLASS(CBenchListView), RUNTIME_CLASS(CBenchPage));
+    g_view = window.view();
+    if (!g_view) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
   if (g_ns[0] > 0 && g_ns[1] > 0)
     std::printf("refresh of 10000 x 8 / the same texts measured with QFontMetrics: %.2f\n", g_ns[0] / g_ns[1]);
   return 0;

@@ -569,6 +569,8 @@ BEGIN
   rc := 0;
 END $f$;
 
+-- One row per relation that get_datafile_misc counts, read or not, in the
+-- order of their oids: a file keeps its place from one list to the next.
 CREATE OR REPLACE FUNCTION "k$cvar".open_datafile_io_list(OUT curvar refcursor)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
@@ -577,13 +579,16 @@ BEGIN
     SELECT COALESCE(pg_relation_filepath(c.oid), c.relname::text)::varchar,
            COALESCE(t.spcname, 'pg_default')::varchar,
            io.rds, 0::float8, io.rds, 0::float8, (CASE WHEN io.rds > 0 THEN 1 ELSE 0 END)::float8
-      FROM (SELECT relid AS oid, COALESCE(heap_blks_read, 0)::float8 AS rds FROM pg_statio_all_tables
-            UNION ALL
-            SELECT indexrelid, COALESCE(idx_blks_read, 0)::float8 FROM pg_statio_all_indexes) io
-      JOIN pg_class c ON c.oid = io.oid
+      FROM pg_class c
       LEFT JOIN pg_tablespace t ON t.oid = c.reltablespace
-     WHERE io.rds > 0
-     ORDER BY io.rds DESC, 1;
+      LEFT JOIN pg_statio_all_tables st ON st.relid = c.oid
+      LEFT JOIN pg_statio_all_indexes si ON si.indexrelid = c.oid
+      LEFT JOIN pg_statio_all_sequences sq ON sq.relid = c.oid
+      CROSS JOIN LATERAL (SELECT COALESCE(CASE c.relkind WHEN 'i' THEN si.idx_blks_read
+                                                         WHEN 'S' THEN sq.blks_read
+                                                         ELSE st.heap_blks_read END, 0)::float8 AS rds) io
+     WHERE c.relkind IN ('r', 'i', 't', 'm', 'S')
+     ORDER BY c.oid;
 END $f$;
 
 -- --- SQL area, cache and file I/O lists ------------------------------------------

@@ -15,6 +15,10 @@
 
 namespace {
 
+using klist::count;
+using klist::fmt;
+using klist::mainWindow;
+
 const char kFilterSource[] = "dvlkfilt";
 const char kPickerSource[] = "DlgLkSes";
 const char kGotoTip[] = "Goto Session Detail for session performance stats";
@@ -49,8 +53,8 @@ kuser::Resources s_resources(
               {IDC_LKF_LABEL_TYPE, "STATIC", "Lock Type", 0, 8, 28, 50, 9},
               {IDC_LKF_TYPE, "LISTBOX", "", WS_BORDER | WS_TABSTOP, 62, 26, 100, 24},
               {1994, "BUTTON", "Save Filters", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 58, 80, 10},
-              {1995, "BUTTON", "Apply", BS_OWNERDRAW | WS_TABSTOP, 28, 80, 50, 18},
-              {1996, "BUTTON", "Cancel", BS_OWNERDRAW | WS_TABSTOP, 92, 80, 50, 18}}},
+              {1995, "BUTTON", "Apply", BS_DEFPUSHBUTTON | WS_TABSTOP, 28, 80, 50, 18},
+              {1996, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 92, 80, 50, 18}}},
             {IDD_SESSION_PICKER,
              "Session List",
              "MS Sans Serif",
@@ -63,16 +67,6 @@ kuser::Resources s_resources(
              {{IDC_PICKER_LIST, "SysListView32", "",
                LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP, 0, 0, 140, 100}}}}});
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
-
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
 
 // The session lists' columns.
 const KListColumn kSessionColumns[] = {
@@ -90,10 +84,6 @@ const KListColumn kWaitColumns[] = {{"SID", TRUE, TRUE},
                                     {"Wait Event", FALSE, FALSE},
                                     {"Wait Time", TRUE, TRUE},
                                     {"Wait State", FALSE, FALSE}};
-const KListColumn kLockColumns[] = {
-    {"SID", TRUE, TRUE},          {"Username", FALSE, FALSE},     {"Lock Type", FALSE, FALSE},
-    {"Schema.Name", FALSE, FALSE}, {"Held Mode", FALSE, FALSE},   {"Request Mode", FALSE, FALSE},
-    {"Object Type", FALSE, FALSE}, {"Resource ID1", TRUE, TRUE},  {"Resource ID2", TRUE, TRUE}};
 
 // The free-cell colours for `control` (the shared palette first when needed); NULL for other windows.
 HBRUSH freeCellColors(CDC *pDC, CWnd *pWnd, const CWnd &control) {
@@ -104,10 +94,6 @@ HBRUSH freeCellColors(CDC *pDC, CWnd *pWnd, const CWnd &control) {
   return CKColors::GetShmemFreeCellHBRUSH();
 }
 
-template <size_t N>
-constexpr int count(const KListColumn (&)[N]) {
-  return int(N);
-}
 
 }  // namespace
 
@@ -228,7 +214,7 @@ void CViewSessionWait::OnUpdate(CView *, LPARAM, CObject *) {
 IMPLEMENT_DYNAMIC(CLockRowsView, CSessionRowsView)
 
 CLockRowsView::CLockRowsView()
-    : CSessionRowsView(kLockColumns, count(kLockColumns), FALSE), m_nFilterSid(0), m_bFilterAllLocks(0) {
+    : CSessionRowsView(klist::kLockColumns, count(klist::kLockColumns), FALSE), m_nFilterSid(0), m_bFilterAllLocks(0) {
   m_strBitmap = "llist.bmp";
   m_strBitmapMask = "llistm.bmp";
   m_bFilters = TRUE;
@@ -253,18 +239,7 @@ void CLockRowsView::OnUpdate(CView *, LPARAM, CObject *) {
   };
   klist::Fill(
       this, GetSourceName(), 0,
-      [&](int r, CStringArray &c) {
-        const CKZdDataLocks &l = *locks->data()[r];
-        c[0].Format("%d", l.SessionID());
-        c[1] = l.userName();
-        c[2] = l.type();
-        c[3].Format("%s.%s", LPCSTR(l.objectSchema()), LPCSTR(l.objectName()));
-        c[4] = l.heldMode();
-        c[5] = l.requestMode();
-        c[6].Format("%s", LPCSTR(l.objectType()));
-        c[7] = l.resource1();
-        c[8] = l.resource2();
-      },
+      [&](int r, CStringArray &c) { klist::FormatLockRow(*locks->data()[r], c); },
       [this](int item) { RefreshPFrame(item); }, fetch, [&] { locks.reset(); });
 }
 

@@ -6,14 +6,12 @@
 #include "kcolors.h"
 #include "kmisc.h"
 #include "kzd.h"
+#include "kzdsess.h"
 
 namespace {
 const char kSource[] = "DlgView";
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
+using klist::mainWindow;
 
 CKStandardDialogFrame *standardFrame(CView *view) {
   return dynamic_cast<CKStandardDialogFrame *>(view->GetParentFrame());
@@ -36,6 +34,17 @@ void shrinkTable(CStandardDialogView *view) {
 // The list functions
 
 namespace klist {
+
+CWnd *mainWindow() {
+  CWinThread *thread = AfxGetThread();
+  return thread ? thread->GetMainWnd() : nullptr;
+}
+
+CString fmt(LPCSTR format, double value) {
+  CString s;
+  s.Format(format, value);
+  return s;
+}
 
 void SetHeadings(CStandardDialogView *view, const KListColumn *columns, int count) {
   while (view->m_table.GetSize() < 2) view->m_table.Add(new CStringArray);
@@ -182,6 +191,23 @@ void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI) {
   pCmdUI->SetCheck(autoMode ? 1 : 0);
 }
 
+const KListColumn kLockColumns[9] = {
+    {"SID", TRUE, TRUE},           {"Username", FALSE, FALSE},   {"Lock Type", FALSE, FALSE},
+    {"Schema.Name", FALSE, FALSE}, {"Held Mode", FALSE, FALSE},  {"Request Mode", FALSE, FALSE},
+    {"Object Type", FALSE, FALSE}, {"Resource ID1", TRUE, TRUE}, {"Resource ID2", TRUE, TRUE}};
+
+void FormatLockRow(const CKZdDataLocks &l, CStringArray &c) {
+  c[0].Format("%d", l.SessionID());
+  c[1] = l.userName();
+  c[2] = l.type();
+  c[3].Format("%s.%s", LPCSTR(l.objectSchema()), LPCSTR(l.objectName()));
+  c[4] = l.heldMode();
+  c[5] = l.requestMode();
+  c[6].Format("%s", LPCSTR(l.objectType()));
+  c[7] = l.resource1();
+  c[8] = l.resource2();
+}
+
 void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOOL anyId) {
   int item = view->m_list.GetNextItem(-1, LVNI_SELECTED);
   if (anyId)
@@ -195,11 +221,16 @@ void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOO
   view->m_list.GetItemText(item, column, text, 255);
   int sid = atoi(text);
   if (!anyId && sid <= 0) return;
-  auto *doc = dynamic_cast<COracleInstanceDocument *>(view->GetDocument());
-  if (!doc) return;
+  if (!ActivateSessionDetail(view->GetDocument(), sid)) return;
+  view->DestroyParentFrame();
+}
+
+BOOL ActivateSessionDetail(CDocument *document, int sid) {
+  auto *doc = dynamic_cast<COracleInstanceDocument *>(document);
+  if (!doc) return FALSE;
   CSessionDetailActivator activator(UINT(sid), doc->GetConnectString(), doc->GetUserID(), "", "");
   if (CKStdApp *app = K_AfxGetApp()) app->ActivateDocument(&activator, TRUE);
-  view->DestroyParentFrame();
+  return TRUE;
 }
 
 }  // namespace klist

@@ -8,6 +8,7 @@
 #include "dlgview.h"
 
 class CKZdContextData;
+class CKZdDataLocks;
 
 // One column of a detail list.
 struct KListColumn {
@@ -19,6 +20,16 @@ struct KListColumn {
 // The list functions: every detail list view of the instance screens runs
 // these on itself, with its own mode members, container and source name.
 namespace klist {
+
+// The main window of the current thread (none without a thread object).
+CWnd *mainWindow();
+// A cell: a double in a printf format.
+CString fmt(LPCSTR format, double value);
+// The number of columns of a column table.
+template <size_t N>
+constexpr int count(const KListColumn (&)[N]) {
+  return int(N);
+}
 
 // Names and headings of a new view (its constructor).
 void SetHeadings(CStandardDialogView *view, const KListColumn *columns, int count);
@@ -49,9 +60,14 @@ void OnSigmaDelta(CStandardDialogView *view, int sigma, int *sigmaMode, CConnect
 void OnAutoRefresh(CStandardDialogView *view, LPCSTR action, int *autoMode, int *listAutoRefresh);
 void UpdateDeltaModeUI(CStandardDialogView *view, int sigmaMode, CCmdUI *pCmdUI);
 void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI);
+// The lock lists' columns and the cells of one lock.
+extern const KListColumn kLockColumns[9];
+void FormatLockRow(const CKZdDataLocks &lock, CStringArray &cells);
 // Double click on a session row: the session detail screen of the id in `column`.
 // anyId: the id goes on whatever its value, and the event has no index text.
 void GotoSessionDetail(CStandardDialogView *view, int column, LPCSTR source, BOOL anyId);
+// Activates the session detail screen of sid when doc is an Oracle instance document; FALSE otherwise.
+BOOL ActivateSessionDetail(CDocument *doc, int sid);
 
 }  // namespace klist
 

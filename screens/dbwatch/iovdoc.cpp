@@ -21,6 +21,7 @@
 
 // The list views of this library by their class name; NULL for others.
 CRuntimeClass *dbwOwnListClass(LPCSTR name);
+CRuntimeClass *dbwOwnListClass2(LPCSTR name);
 
 namespace {
 const char kSourceIov[] = "DOC_IOV";
@@ -138,6 +139,7 @@ int COracleInstanceDocument::SortLexical(CConnectionDocument &other) {
 CRuntimeClass *COracleInstanceDocument::GetDetailListViewClass(LPCSTR lpszViewClass) {
   if (!lpszViewClass) return nullptr;
   if (CRuntimeClass *own = dbwOwnListClass(lpszViewClass)) return own;  // before other libraries' namesakes
+  if (CRuntimeClass *own = dbwOwnListClass2(lpszViewClass)) return own;
   return CRuntimeClass::FromName(lpszViewClass);
 }
 

@@ -228,12 +228,7 @@ int runConsole() {
 
 // ------------------------------------------------------- orchestrating side
 
-void agentEnv() {
-  setenv("K_CLOCK_SCALE", "10", 1);
-  std::string unc;
-  for (int i = 1; i <= 3; ++i) unc += "\\\\PC" + std::to_string(i) + "\\C=/;";
-  setenv("K_UNC", unc.c_str(), 1);
-}
+void agentEnv() { bcast::agentEnv(3); }
 
 pid_t startAgent(int pc) { return bcast::startAgent(pc, binDir(), cdp(), agentEnv); }
 std::string waitLog(int pc, const std::string &text) { return bcast::waitLog(pc, text); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
@@ -53,6 +54,15 @@ class Sink : public CZdIO {
   short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
   int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
 };
+
+// The environment of the harness's programs on PCs 1 to pcs: a faster
+// clock and each PC's C drive as a share.
+inline void agentEnv(int pcs) {
+  setenv("K_CLOCK_SCALE", "10", 1);
+  std::string unc;
+  for (int i = 1; i <= pcs; ++i) unc += "\\\\PC" + std::to_string(i) + "\\C=/;";
+  setenv("K_UNC", unc.c_str(), 1);
+}
 
 // HOSTWARD of binDir on a PC with its Client Data Path, its standard error
 // into the PC's folder; setup sets its environment.

@@ -91,14 +91,27 @@ TEST_F(StatsPg, TrendPerformanceFilesAndSharedPool) {
   ASSERT_FALSE(top.empty());
   std::string path = top.substr(0, top.find('|'));
   double reads = std::stod(top.substr(top.find('|') + 1));
-  CZdDbDataDatafileIOList2 io(&db);
-  auto rows = drainList<tagZDDBDATAFILEIO2>(db, io);
+  // Every relation the instance counts as a file, read or not, in oid order (the same
+  // list before and after the fetch, as other programs make tables meanwhile).
+  const std::string names =
+      "SELECT string_agg(COALESCE(pg_relation_filepath(oid), relname::text), '|' ORDER BY oid) FROM pg_class "
+      "WHERE relkind IN ('r','i','t','m','S')";
+  std::vector<tagZDDBDATAFILEIO2> rows;
+  std::string before, after = "?";
+  for (int attempt = 0; attempt < 5 && before != after; attempt++) {
+    before = view(names);
+    CZdDbDataDatafileIOList2 io(&db);
+    rows = drainList<tagZDDBDATAFILEIO2>(db, io);
+    after = view(names);
+  }
+  std::string listed;
+  for (auto &r : rows) listed += (listed.empty() ? "" : "|") + std::string(r.dbf_name);
+  EXPECT_EQ(listed, after);
   auto file = std::find_if(rows.begin(), rows.end(), [&](auto &r) { return path == r.dbf_name; });
   ASSERT_NE(file, rows.end()) << path;
   EXPECT_STREQ(file->dbf_tbsname, "pg_default");
   EXPECT_GE(+file->dbf_physrds, reads);
   EXPECT_EQ(+file->dbf_physblksrd, +file->dbf_physrds);
-  for (auto &r : rows) EXPECT_GT(+r.dbf_physrds, 0) << r.dbf_name;
   EXPECT_EQ(db.shutdown(), 0);
 }
 

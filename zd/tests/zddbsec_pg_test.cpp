@@ -226,7 +226,7 @@ TEST_F(SecurityPg, CpuHogLeadsTheListOfTheMonitorRole) {
   EXPECT_EQ(burner.query("SELECT 1;"), "1");
   std::string pid = view("SELECT pid FROM pg_stat_activity WHERE application_name = 'k_orasec_burner'");
   ASSERT_FALSE(pid.empty());
-  burner.send("SELECT count(*) FROM generate_series(1, 4000000000);");
+  burner.send("SELECT count(*) FROM (SELECT generate_series(1, 4000000000)) s;");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   connect();
   CZdDbDataHogList q(&db);

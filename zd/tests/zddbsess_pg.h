@@ -107,12 +107,23 @@ class PackagedDb {
     const std::string src = K_SOURCE_DIR;
     if (adminValue(pg, "SELECT count(*) FROM pg_database WHERE datname = '" + name + "'") != "1")
       psqlAdmin(pg, "CREATE DATABASE " + name, &out);
+    // The role is the cluster's: programs granting it at the same time may
+    // collide on its row ("tuple concurrently updated"); such a grant is retried.
+    auto grant = [&] {
+      for (int attempt = 0;; ++attempt) {
+        out.clear();
+        int rc = runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-v", "role=" + pg.user,
+                             "-v", "password=" + pg.password, "-f", src + "/platform/server/k_grant.sql"},
+                            {"PGPASSWORD=" + pg.adminPassword}, &out);
+        if (rc == 0) return true;
+        if (attempt >= 20 || out.find("concurrently") == std::string::npos) return false;
+        usleep(100000 + 50000 * attempt);
+      }
+    };
     ok_ = runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-f",
                       src + "/platform/server/k_install.sql"},
                      {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
-          runProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", env_.adminConninfo(), "-v", "role=" + pg.user, "-v",
-                      "password=" + pg.password, "-f", src + "/platform/server/k_grant.sql"},
-                     {"PGPASSWORD=" + pg.adminPassword}, &out) == 0 &&
+          grant() &&
           psqlAdmin(env_,
                     "SELECT \"k$bgproc\".stop_driver(); "
                     "TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail; "

@@ -744,6 +744,9 @@ BOOL ShowWindow(HWND h, int cmd) {
     }
   }
   if (show == was) return was;
+  // Hiding the active top-level window deactivates it and hands activation to its owner.
+  bool deactivate = !show && !w->parent && GetActiveWindow() == h;
+  HWND heir = w->owner;
   send(h, WM_SHOWWINDOW, show, 0);
   if (!IsWindow(h)) return was;
   if (show) w->style |= WS_VISIBLE;
@@ -756,6 +759,11 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (!show) hideOwned(h);
     else if (!w->iconic) showOwned(h);
     if (show && activate) raiseOwned(h);
+  }
+  if (deactivate) {
+    send(h, WM_ACTIVATE, WA_INACTIVE, LPARAM(heir));
+    if (auto o = get(heir))
+      if (o->style & WS_VISIBLE) SetActiveWindow(heir);
   }
   return was;
 }

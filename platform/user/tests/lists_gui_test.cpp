@@ -1,6 +1,7 @@
 // List boxes, combo boxes, scroll bars, menus, accelerators and the module resource store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -137,6 +138,34 @@ TEST_F(Lists, ListBoxKeepsSortedItemsDataAndReportsUserSelection) {
 
   EXPECT_EQ(SendMessageA(lb, LB_DELETESTRING, 1, 0), 2);
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+// Items inserted at an index stay there in a sorted list (item i is record i);
+// a double click on an item reports LBN_DBLCLK.
+TEST_F(Lists, SortedListBoxKeepsInsertedIndexesAndReportsDoubleClicks) {
+  HWND lb = child("LISTBOX", LBS_NOTIFY | LBS_SORT | WS_BORDER, 10, 10, 120, 100, 51);
+  const char *records[] = {"zeta", "alpha", "mid"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SendMessageA(lb, LB_INSERTSTRING, i, LPARAM(records[i])), i);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lbText(lb, i), records[i]) << i;
+  EXPECT_EQ(SendMessageA(lb, LB_INSERTSTRING, 1, LPARAM("beta")), 1);
+  EXPECT_EQ(lbText(lb, 1), "beta");
+  EXPECT_EQ(lbText(lb, 2), "alpha");
+  // Adding still sorts.
+  SendMessageA(lb, LB_ADDSTRING, 0, LPARAM("aaa"));
+  EXPECT_EQ(lbText(lb, 0), "aaa");
+
+  int ih = int(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0));
+  kuser::pumpMessages(30);
+  g_notes.clear();
+  const int y = 10 + 1 + ih + ih / 2;
+  kuser::injectMouse(parent, WM_LBUTTONDOWN, 30, y);
+  kuser::injectMouse(parent, WM_LBUTTONUP, 30, y);
+  kuser::injectMouse(parent, WM_LBUTTONDBLCLK, 30, y);
+  kuser::injectMouse(parent, WM_LBUTTONUP, 30, y);
+  kuser::pumpMessages(30);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 1);
+  auto codes = codesFrom(lb);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), UINT(LBN_DBLCLK)), 1);
 }
 
 // The limit holds for typing; a text the program sets is kept whole.

@@ -3,23 +3,15 @@
 // inserting the same texts into a list control directly; the ratio of the
 // two is printed last.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dlglist.h"
-#include "dlgtempl.h"
-#include "kframes.h"
 #include "kmisc.h"
-#include "kstdapp.h"
 #include "kuser.h"
+#include "../../../testsupport/kbenchlist.h"
 
 namespace {
 
@@ -45,27 +37,7 @@ const KListColumn kColumnsSpec[kColumns] = {
     {"Physical Reads", TRUE, TRUE}, {"Block Changes", TRUE, TRUE}, {"Disk Sorts", TRUE, TRUE}, {"Block Gets", TRUE, TRUE},
     {"Con Gets", TRUE, TRUE},      {"Idle Secs", TRUE, TRUE},   {"Serial", TRUE, TRUE}};
 
-CVirtualDialogDocTemplate *g_template = nullptr;
-
-class CBenchApp : public CKStdApp {
- public:
-  CBenchApp() : CKStdApp("KBENCH") {}
-  CDocumentPage *CreateVirtualDialog(CDocumentFolder *folder, CRuntimeClass *viewClass, CRuntimeClass *docClass,
-                                     UINT id, CRuntimeClass *frameClass, BOOL visible) override {
-    return g_template->CreateVirtualDialog(folder, viewClass, docClass, id, frameClass, visible);
-  }
-};
-CBenchApp theApp;
-
-class CBenchMainFrame : public CKMDIFrameWnd {
- public:
-  void SetTopDialogBar(CControlBar *) override {}
-};
-
-class CBenchFolder : public CDocumentFolder {
- public:
-  CBenchFolder() { m_bAutoDelete = FALSE; }
-};
+kbench::ListApp theApp("KBENCH");
 
 }  // namespace
 
@@ -96,35 +68,17 @@ class CBenchListView : public CInstOvwDlgView {
 };
 IMPLEMENT_DYNCREATE(CBenchListView, CInstOvwDlgView)
 
-extern char **environ;
-
 namespace {
 
-// The tool bar's toggle control, registered on the bench's machine folder.
-bool registerToggle() {
-  std::string program = std::string(K_OUT_DIR) + "/regsvr";
-  const char *argv[] = {program.c_str(), "/s", "VUZARU.OCX", nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 CBenchListView *g_view = nullptr;
 CKListCtrlEx *g_plain = nullptr;
 double g_ns[2];  // fill, reference
 
-template <class F>
-double timed(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-}
 
 void BM_ListFill(benchmark::State &state) {
   for (auto _ : state) g_view->OnUpdate(nullptr, 0, nullptr);
-  g_ns[0] = timed([] { g_view->OnUpdate(nullptr, 0, nullptr); });
+  g_ns[0] = kbench::timed([] { g_view->OnUpdate(nullptr, 0, nullptr); });
   state.counters["rows"] = g_view->m_list.GetItemCount();
 }
 BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond);
@@ -143,7 +97,7 @@ void insertDirectly() {
 
 void BM_ListControlDirectly(benchmark::State &state) {
   for (auto _ : state) insertDirectly();
-  g_ns[1] = timed(insertDirectly);
+  g_ns[1] = kbench::timed(insertDirectly);
   state.counters["rows"] = g_plain->GetItemCount();
 }
 BENCHMARK(BM_ListControlDirectly)->Unit(benchmark::kMillisecond);
@@ -151,40 +105,23 @@ BENCHMARK(BM_ListControlDirectly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-  char dir[] = "/tmp/kdbwbench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  setenv("K_MACHINE_DIR", dir, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (chdir(K_OUT_DIR) != 0 || !registerToggle()) {
-    std::fprintf(stderr, "cannot register the tool bar's control\n");
-    return 1;
-  }
   benchmark::Initialize(&argc, argv);
-  auto *main = new CBenchMainFrame;
-  if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768))) return 1;
-  theApp.m_pMainWnd = main;
-  g_template = new CVirtualDialogDocTemplate;
-  CBenchFolder folder;
-  CDocumentPage *page = g_template->CreateVirtualDialog(&folder, RUNTIME_CLASS(CBenchListView),
-                                                        RUNTIME_CLASS(CKInstOvwDlgDocument), 0, nullptr, TRUE);
-  if (!page) return 1;
-  POSITION pos = page->GetFirstViewPosition();
-  g_view = dynamic_cast<CBenchListView *>(page->GetNextView(pos));
-  if (!g_view) return 1;
-  g_plain = new CKListCtrlEx;
-  if (!g_plain->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 600, 400), main, 4711)) return 1;
-  for (int c = 0; c < kColumns; ++c)
-    g_plain->InsertColumn(c, kColumnsSpec[c].heading, kColumnsSpec[c].screenRight ? LVCFMT_RIGHT : LVCFMT_LEFT,
-                          g_plain->GetStringWidth(kColumnsSpec[c].heading) + 20);
-  kuser::pumpMessages(50);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  page->OnCloseDocument();
-  g_plain->DestroyWindow();
-  delete g_plain;
-  theApp.m_pMainWnd = nullptr;
-  main->DestroyWindow();
-  std::filesystem::remove_all(dir);
+  {
+    kbench::ListWindow<CBenchListView> window(theApp, RUNTIME_CLASS(CBenchListView),
+                                              RUNTIME_CLASS(CKInstOvwDlgDocument));
+    g_view = window.view();
+    if (!g_view) return 1;
+    g_plain = new CKListCtrlEx;
+    if (!g_plain->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 600, 400), window.main, 4711)) return 1;
+    for (int c = 0; c < kColumns; ++c)
+      g_plain->InsertColumn(c, kColumnsSpec[c].heading, kColumnsSpec[c].screenRight ? LVCFMT_RIGHT : LVCFMT_LEFT,
+                            g_plain->GetStringWidth(kColumnsSpec[c].heading) + 20);
+    kuser::pumpMessages(50);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_plain->DestroyWindow();
+    delete g_plain;
+  }
   if (g_ns[0] > 0 && g_ns[1] > 0)
     std::printf("list fill of 5000 x 15 / the same texts inserted into a list control: %.2f\n", g_ns[0] / g_ns[1]);
   return 0;

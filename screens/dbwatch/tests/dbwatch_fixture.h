@@ -100,7 +100,7 @@ inline int countOf(const std::string &text, const std::string &part) {
 
 // The application started once: event log at every level, a Client Data
 // Path, the console node, the list-window template.
-inline void startApp() {
+inline void startApp(const char *clientDataPath = "C:\\tmp") {
   static bool started = false;
   if (started) return;
   started = true;
@@ -114,7 +114,7 @@ inline void startApp() {
   RegSetValueExA(k, "Level", 0, REG_DWORD, (const BYTE *)&zero, 4);
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
   RegCloseKey(k);
-  CKWritableKeyRing().WriteClientDataPath("C:\\tmp");
+  CKWritableKeyRing().WriteClientDataPath(clientDataPath);
   ASSERT_TRUE(app().InitInstance());
   app().m_pListTemplate = new CVirtualDialogDocTemplate;
   app().AddDocTemplate(app().m_pListTemplate);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <deque>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,7 +214,7 @@ TEST_F(ListsPg, SessionListConnectTimesOfAReplacedList) {
 // change between the last two fetches in delta; switching shows the same
 // fetch and changes only the counter columns.
 TEST_F(ListsPg, HogListSigmaAndDeltaOfABurningChild) {
-  PsqlChild burn(db->env(), "klist_burn", "SELECT count(*) FROM generate_series(1, 4000000000)");
+  PsqlChild burn(db->env(), "klist_burn", "SELECT count(*) FROM (SELECT generate_series(1, 4000000000)) s");
   std::string pid = pidOf("klist_burn");
   ASSERT_FALSE(pid.empty());
   auto num = [](const std::string &text) {
@@ -224,8 +225,11 @@ TEST_F(ListsPg, HogListSigmaAndDeltaOfABurningChild) {
   };
   auto cpu = [&] { return num(db->value("SELECT cpu_hsecs FROM \"k$instat\".proc_usage(" + pid + ")")); };
   ASSERT_TRUE(zdtest::waitFor([&] { return cpu() >= 20; }));
+  // Under an overview in delta a new window starts in delta; sigma there shows totals.
+  doc->SetDeltaMode(1);
   auto *v = open<CInstOvwDlgView>(DBW_CLASS(CViewHogList));
   ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->m_bSigmaMode, 0);
   v->SendMessage(WM_COMMAND, ID_STDDLG_SIGMA);
   EXPECT_EQ(v->m_bSigmaMode, 1);
   auto rowCells = [&] {
@@ -334,6 +338,40 @@ TEST_F(ListsPg, ContentionListShowsTheWaiterAndTheBlocker) {
   refresh(w);
   EXPECT_EQ(rowOf(w, pa), -1);
   EXPECT_EQ(rowOf(w, pb), -1);
+}
+
+// Auto refresh: a new window leaves the folder's timer refreshes alone and
+// follows its Refresh button; after the Auto button it follows them too.
+TEST_F(ListsPg, AutoRefreshFollowsTheFolderAfterTheAutoButton) {
+  zdtest::ReplacedListProc proc(db->env(), "\"k$cvar\".open_session_hoglist",
+                                "sid float8, serial float8, usr varchar, status varchar, conn_type varchar, "
+                                "conn_secs float8, idle_secs float8, cpu float8, physrds float8, blkchgs float8, "
+                                "disksorts float8, blkgets float8, congets float8, hogstat float8, machine varchar");
+  ASSERT_TRUE(proc.ok()) << proc.error();
+  ASSERT_TRUE(proc.setRows({{"21", "1", "'u'", "'ACTIVE'", "'DEDICATED'", "5", "0", "7", "0", "0", "0", "0", "0",
+                             "7", "'m'"}}));
+  doc->SetAutoRefresh(1);
+  auto *v = open<CInstOvwDlgView>(DBW_CLASS(CViewHogList));
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->m_list.GetItemCount(), 1);
+  auto fetches = [&] { return proc.calls().size(); };
+  EXPECT_EQ(fetches(), 1u);
+  auto timer = [&] {
+    doc->OnUpdateTime(CTimeSpan(0));
+    kuser::pumpMessages(20);
+  };
+  timer();
+  EXPECT_EQ(fetches(), 1u);  // the folder's timer refresh passes the window by
+  v->SendMessage(WM_COMMAND, IDC_STDBAR_REFRESH);
+  kuser::pumpMessages(20);
+  EXPECT_EQ(fetches(), 2u);
+  v->SendMessage(WM_COMMAND, IDC_STDBAR_AUTOREFRESH);
+  EXPECT_EQ(v->m_bAutoRefreshMode, 1);
+  timer();
+  EXPECT_EQ(fetches(), 3u);
+  v->SendMessage(WM_COMMAND, IDC_STDBAR_AUTOREFRESH);
+  timer();
+  EXPECT_EQ(fetches(), 3u);
 }
 
 TEST_F(ListsPg, LockListFilteredToOneSessionAndTheFilterFlow) {
@@ -552,6 +590,16 @@ TEST_F(ListsPg, LockFilterResizedColoursAndCursor) {
                 ::SetCursor(nullptr);
                 ::SendMessage(d, WM_SETCURSOR, WPARAM(sessions), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
                 cursor = ::GetCursor();
+                // Apply and Cancel are drawn: more than one colour inside each.
+                for (int id : {1995, 1996}) {
+                  CRect b = windowRect(::GetDlgItem(d, id));
+                  ::ScreenToClient(d, (POINT *)&b.left);
+                  ::ScreenToClient(d, (POINT *)&b.right);
+                  std::set<COLORREF> seen;
+                  for (int x = b.left + 1; x < b.right - 1; x += 2)
+                    for (int y = b.top + 1; y < b.bottom - 1; y += 2) seen.insert(kuser::windowPixel(d, x, y));
+                  EXPECT_GT(seen.size(), 1u) << "button " << id;
+                }
                 EXPECT_TRUE(kuser::grabWindow(d, png));
                 clickId(d, 1996);
               }}};

@@ -5,6 +5,7 @@
 // connect dialog on a machine folder, and the Oracle dialog base.
 #include "dbwatch_fixture.h"
 #include "dbwlists.h"
+#include "dbwlists2.h"
 
 #include <cmath>
 #include <cstring>
@@ -618,7 +619,10 @@ TEST_F(Pieces, ListCommandsAndTheSharedOpenStep) {
       {"session list", [&] { doc->DoSessionList(); }, FALSE, 1, DBW_CLASS(CViewSessionList)},
       {"session list while replaying", [&] { doc->DoSessionList(); }, TRUE, 0, nullptr},
       {"session waits while replaying", [&] { doc->DoSessionWaitList(); }, TRUE, 1, DBW_CLASS(CViewSessionWait)},
-      {"a list whose view is not built", [&] { doc->DoActivityRollbackSegments(); }, FALSE, 0, nullptr},
+      {"rollback segments", [&] { doc->DoActivityRollbackSegments(); }, FALSE, 1, DBW_CLASS(CViewRollbackSeg)},
+      {"rollback segments while replaying", [&] { doc->DoActivityRollbackSegments(); }, TRUE, 0, nullptr},
+      {"data file I/O", [&] { doc->DoObjectDatafileIOList(); }, FALSE, 1, DBW_CLASS(CViewDatafileIOList)},
+      {"data file I/O while replaying", [&] { doc->DoObjectDatafileIOList(); }, TRUE, 0, nullptr},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
