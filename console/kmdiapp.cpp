@@ -108,6 +108,7 @@ BOOL CKMDIApp::InitInstance() {
   frame->UpdateWindow();
   frame->BringWindowToTop();
   frame->PostMessage(WM_COMMAND, ID_ACTION_SERVER_CONNECT, 0);
+  m_bStartedUp = TRUE;
   return TRUE;
 }
 
@@ -116,7 +117,8 @@ int CKMDIApp::ExitInstance() {
   m_pNode = nullptr;
   delete m_pSink;
   m_pSink = nullptr;
-  return CKStdApp::ExitInstance();
+  int rc = CKStdApp::ExitInstance();
+  return m_bStartedUp ? rc : 1;
 }
 
 void CKMDIApp::OnHelpContents() { WinHelp(0, HELP_CONTENTS); }

@@ -79,6 +79,8 @@ class CKMDIApp : public CKStdApp {
   CSqlAreaDocTemplate *m_pDocTemplateSqlArea;
   CSqlWindowDocTemplate *m_pDocTemplateSqlWindow;
   CVirtualDialogDocTemplate *m_pDocTemplateVirtualDialog;
+  // Set once the start-up went through; a failed one ends the program with 1.
+  BOOL m_bStartedUp = FALSE;
 
   afx_msg void OnHelpContents();
   afx_msg void OnAppAbout();

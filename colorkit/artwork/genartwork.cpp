@@ -452,6 +452,20 @@ int main(int argc, char **argv) {
     ok &= writeBmp(dir + "/" + picture, 32, 32,
                    shapedState(disc32, 32, 32, {32, 112, 136}, {136, 200, 216}, false, kGlyphList, 3, {255, 255, 255}));
   }
+  // The object and time-to-failure lists' tool bar pictures with their masks.
+  const struct {
+    const char *picture, *mask;
+    Rgb face, light;
+  } objectLists[] = {{"SGLIST.bmp", "SGLISTM.bmp", {32, 112, 160}, {128, 192, 232}},
+                     {"TSGLIST.bmp", "TSGLISTM.bmp", {120, 64, 160}, {192, 152, 232}},
+                     {"SYLIST.bmp", "SYLISTM.bmp", {24, 136, 96}, {120, 216, 176}},
+                     {"LILIST.bmp", "LILISTM.bmp", {168, 96, 24}, {240, 184, 112}},
+                     {"timfl.bmp", "timflm.bmp", {184, 32, 48}, {240, 128, 136}}};
+  for (const auto &l : objectLists) {
+    ok &= writeShapeMask(dir, l.mask, disc32, 32, 32);
+    ok &= writeBmp(dir + "/" + l.picture, 32, 32,
+                   shapedState(disc32, 32, 32, l.face, l.light, false, kGlyphList, 3, {255, 255, 255}));
+  }
   ok &= writeBmp(dir + "/topicon.bmp", 32, 32,
                  shapedState(disc32, 32, 32, {96, 40, 120}, {184, 128, 208}, false, kGlyphTop, 3, {255, 255, 255}));
 
@@ -474,11 +488,13 @@ int main(int argc, char **argv) {
   // drive tree's two image strips (three 16 x 16 images each on teal).
   const std::pair<const char *, Rgb> lamps[] = {
       {"rbtn.bmp", {200, 32, 32}}, {"ybtn.bmp", {232, 200, 32}}, {"abtn.bmp", {32, 168, 64}}, {"xbtn.bmp", {128, 128, 136}}};
+  // One colour each inside the disc, so a grabbed pixel tells them apart.
   for (const auto &[name, face] : lamps)
-    ok &= writeBmp(dir + "/" + name, 14, 14, buttonState(14, face, mix(face, {255, 255, 255}, 1, 2), false));
+    ok &= writeBmp(dir + "/" + name, 14, 14, [face = face](int x, int y) { return inDisc(x, y, 14) ? face : kOutside; });
   ok &= writeMask(dir, "mskbtn.bmp", 14);
   const std::pair<std::string, Rgb> pictures[] = {
-      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}}};
+      {"pc", {64, 96, 160}}, {"network", {48, 136, 96}}, {"world", {40, 104, 184}}, {"nodb", {168, 168, 176}},
+      {"db", {176, 112, 40}}};
   for (const auto &[stem, face] : pictures) {
     int d = stem == "nodb" ? 64 : 32;
     ok &= writeBmp(dir + "/" + stem + ".bmp", d, d, buttonState(d, face, mix(face, {255, 255, 255}, 1, 2), false));

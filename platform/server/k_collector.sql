@@ -413,7 +413,7 @@ BEGIN
   bench_status := 'NO_BENCH';
   alarm_status := 'NO_ALARM';
   segwatch_status := c.segwatch;
-  detail_status := CASE WHEN k.detail THEN 'DETAIL' ELSE 'NO_DETAIL' END;
+  detail_status := CASE WHEN k.detail AND p IS NOT NULL THEN 'ACTIVE' ELSE 'INACTIVE' END;
   debug_status := 'NO_DEBUG';
   keep_pkgs := c.keep_pkgs;
   collect_interval := c.collect_interval;

@@ -455,11 +455,29 @@ class CSqlWindowActivatorByDocument : public CSqlWindowActivator {
                                          LPCSTR explainAs = "", LPCSTR sqlAddress = "", double hashValue = 0.0);
 };
 
-class CInstanceOverviewSplitterWnd : public CFixedPaneSplitterWnd {
+// The overview screen: three columns of form panes, the outer two split in
+// two rows, each fitted to its form.
+class CInstanceOverviewSplitterWnd : public CParentTrackingFixedPaneSplitterWnd {
   DECLARE_DYNCREATE(CInstanceOverviewSplitterWnd)
  public:
   CInstanceOverviewSplitterWnd();
   ~CInstanceOverviewSplitterWnd() override;
+
+  BOOL Create(CWnd *pParentWnd, CCreateContext *pContext);
+  // Only the parent and the context count; the splitter deletes itself.
+  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
+              UINT nID, CCreateContext *pContext) override;
+  BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+
+  CFixedPaneSplitterWnd m_wndSplitterLeft;
+  CFixedPaneSplitterWnd m_wndSplitterRight;
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnWindowPosChanging(WINDOWPOS *lpwndpos);
+  DECLARE_MESSAGE_MAP()
+  DECLARE_DISPATCH_MAP()
+  DECLARE_INTERFACE_MAP()
 };
 
 // Dialog resources.

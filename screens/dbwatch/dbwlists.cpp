@@ -509,10 +509,13 @@ HBRUSH CSessionListDialog::OnCtlColor(CDC *pDC, CWnd *pWnd, UINT nCtlColor) {
 
 }  // namespace dbw
 
+// The object lists' classes (dbwobjs.cpp).
+CRuntimeClass *dbwObjectListClass(LPCSTR name);
+
 CRuntimeClass *dbwOwnListClass(LPCSTR name) {
   for (CRuntimeClass *c : {DBW_CLASS(CViewSessionList), DBW_CLASS(CViewHogList),
                            DBW_CLASS(CViewSessionWait), DBW_CLASS(CViewLockList),
                            DBW_CLASS(CViewExLockWaits)})
     if (strcmp(c->m_lpszClassName, name) == 0) return c;
-  return nullptr;
+  return dbwObjectListClass(name);
 }

@@ -170,9 +170,7 @@ void COracleInstanceDocument::DoObjectSynonymList() {
   if (DisplaySynonymFilterDlg()) DoDetailList("CViewSynonymList", FALSE);
 }
 
-// The segment and synonym filter dialogs come with their list windows.
-BOOL COracleInstanceDocument::DisplaySegmentFilterDlg() { return FALSE; }
-BOOL COracleInstanceDocument::DisplaySynonymFilterDlg() { return FALSE; }
+// DisplaySegmentFilterDlg and DisplaySynonymFilterDlg: dbwobjs.cpp.
 
 ////////////////////////////////////////////////////////////////////////////
 // CInstanceOverviewDocument
@@ -555,8 +553,7 @@ void CInstanceOverviewDocument::SetCurrentTrendType(int type) {
   UpdateAllViews(nullptr, 0);
 }
 
-// The collector configuration dialog comes with the collector screens.
-BOOL CInstanceOverviewDocument::DisplayBgProcessStatus() { return FALSE; }
+// DisplayBgProcessStatus: dbwcfg.cpp.
 
 void CInstanceOverviewDocument::OnUpdateBroadcast(CCmdUI *pCmdUI) { pCmdUI->Enable(TRUE); }
 

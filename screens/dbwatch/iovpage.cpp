@@ -184,9 +184,3 @@ CSqlWindowActivatorByDocument::CSqlWindowActivatorByDocument(CInstanceOverviewDo
   m_strConnect = t.connect, m_strUserID = t.user, m_strPassword = t.password, m_strAlias = t.alias;
 }
 
-////////////////////////////////////////////////////////////////////////////
-// The overview's pane splitter
-
-IMPLEMENT_DYNCREATE(CInstanceOverviewSplitterWnd, CFixedPaneSplitterWnd)
-CInstanceOverviewSplitterWnd::CInstanceOverviewSplitterWnd() = default;
-CInstanceOverviewSplitterWnd::~CInstanceOverviewSplitterWnd() = default;

@@ -133,11 +133,14 @@ TEST_F(CollectorPg, CollectsOutlivesItsStarterAndReplays) {
   s = state();
   EXPECT_STREQ(s->exec_status, "RUNNING");
   EXPECT_EQ(std::to_string(long(+s->job_no)), pid);
+  EXPECT_STREQ(s->detail_status, "INACTIVE");
   EXPECT_EQ(op(0), 0);
+  s = state();
+  EXPECT_STREQ(s->detail_status, "ACTIVE");
   EXPECT_TRUE(waitFor([&] { return view("SELECT count(*) FROM \"k$bgproc\".detail") != "0"; }));
   EXPECT_EQ(op(1), 0);
   s = state();
-  EXPECT_STREQ(s->detail_status, "NO_DETAIL");
+  EXPECT_STREQ(s->detail_status, "INACTIVE");
 
   // Stop: the collector's backend ends.
   ASSERT_EQ(op(3), 0);

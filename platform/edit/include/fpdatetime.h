@@ -1,5 +1,6 @@
 // The date and time edit control of EDT32D20: window class "fp32DateTime2x",
-// six fields (year, month, day, hour, minute, second) edited in place, and
+// six fields (year, month, day, hour, minute, second) edited in place (each
+// change of the value, also by a setter, sends EN_CHANGE to the parent), and
 // the wrapper CfpDateTime.  Loading the library registers the class.
 #pragma once
 #include <afxwin.h>

@@ -71,22 +71,37 @@ void paint(HWND h, State &s) {
   ::EndPaint(h, &ps);
 }
 
+// Tells the parent (EN_CHANGE) when the value differs from `before`.
+void changed(HWND h, const State &s, const int before[6]) {
+  if (std::equal(before, before + 6, s.v)) return;
+  if (HWND parent = ::GetParent(h))
+    ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(h), EN_CHANGE), LPARAM(h));
+}
+
 void setField(HWND h, State &s, int f, int value) {
   if (f < 0 || f > 5) return;
+  int before[6];
+  std::copy(s.v, s.v + 6, before);
   s.v[f] = value;
   clampAll(s);
   ::InvalidateRect(h, nullptr, TRUE);
+  changed(h, s, before);
 }
 
 void step(HWND h, State &s, int by) {
+  int before[6];
+  std::copy(s.v, s.v + 6, before);
   int f = s.sel, lo = kMin[f], hi = maxOf(s, f), span = hi - lo + 1;
   s.v[f] = lo + ((s.v[f] - lo + by) % span + span) % span;
   s.typed = 0;
   clampAll(s);
   ::InvalidateRect(h, nullptr, TRUE);
+  changed(h, s, before);
 }
 
 void typeDigit(HWND h, State &s, int digit) {
+  int before[6];
+  std::copy(s.v, s.v + 6, before);
   int f = s.sel;
   int value = s.typed ? s.v[f] * 10 + digit : digit;
   if (f == fpYear && s.typed == 0) value = digit;
@@ -98,6 +113,7 @@ void typeDigit(HWND h, State &s, int digit) {
     if (s.sel < fpSecond) ++s.sel;
   }
   ::InvalidateRect(h, nullptr, TRUE);
+  changed(h, s, before);
 }
 
 LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -16,6 +16,39 @@ class Host : public CWnd {
   ~Host() override { DestroyWindow(); }
 };
 
+// A host that counts the EN_CHANGE notices of control 2933.
+class CountingHost : public Host {
+ public:
+  int changes = 0;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) == 2933 && HIWORD(wParam) == EN_CHANGE) ++changes;
+    return CWnd::OnCommand(wParam, lParam);
+  }
+};
+
+TEST(FpDateTime, EveryChangeOfTheValueTellsTheParent) {
+  CountingHost host;
+  CfpDateTime edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 32), &host, 2933));
+  edit.SetYear(2030);
+  EXPECT_EQ(host.changes, 1);
+  edit.SetYear(2030);  // the same value: no change
+  EXPECT_EQ(host.changes, 1);
+  edit.SetMonth(5);
+  edit.SetDay(31);
+  edit.SetHour(4);
+  EXPECT_EQ(host.changes, 4);
+  edit.SetFocus();
+  edit.SendMessage(WM_KEYDOWN, VK_END);
+  edit.SendMessage(WM_KEYDOWN, VK_UP);  // by a key
+  EXPECT_EQ(host.changes, 5);
+  edit.SendMessage(WM_KEYDOWN, VK_HOME);
+  edit.SendMessage(WM_CHAR, WPARAM('1'));  // by typing
+  EXPECT_EQ(host.changes, 6);
+  edit.SendMessage(WM_KEYDOWN, VK_LEFT);  // moving between fields changes nothing
+  EXPECT_EQ(host.changes, 6);
+}
+
 TEST(FpDateTime, StartsNowAndTakesFieldsKeysAndFont) {
   Host host;
   CfpDateTime edit;

@@ -273,6 +273,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
                    HANDLE templateFile);
 BOOL ReadFile(HANDLE h, LPVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov);
 BOOL WriteFile(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov);
+// An anonymous pipe: both handles close-on-exec (a child gets one only as a
+// standard handle its STARTUPINFO names); a write after the reader went fails
+// with ERROR_NO_DATA.
+BOOL CreatePipe(PHANDLE readPipe, PHANDLE writePipe, LPSECURITY_ATTRIBUTES sa, DWORD size);
 DWORD SetFilePointer(HANDLE h, LONG distance, PLONG distanceHigh, DWORD method);
 BOOL SetEndOfFile(HANDLE h);
 BOOL FlushFileBuffers(HANDLE h);

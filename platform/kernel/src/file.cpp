@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,6 +281,14 @@ BOOL transfer(HANDLE h, char *buf, DWORD n, LPDWORD done, LPOVERLAPPED ov, bool 
     SetLastError(ERROR_ACCESS_DENIED);
     ok = FALSE;
   } else {
+    // A write into a pipe whose reader went fails instead of raising SIGPIPE.
+    sigset_t pipeSig, old;
+    bool guard = writing && f->pipe;
+    if (guard) {
+      sigemptyset(&pipeSig);
+      sigaddset(&pipeSig, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipeSig, &old);
+    }
     DWORD total = 0;
     off_t at = ov ? off_t((uint64_t(ov->OffsetHigh) << 32) | ov->Offset) : 0;
     while (total < n) {
@@ -290,11 +299,20 @@ BOOL transfer(HANDLE h, char *buf, DWORD n, LPDWORD done, LPOVERLAPPED ov, bool 
       if (r < 0 && errno == EINTR) continue;
       if (r == 0 && !writing) break;
       if (r <= 0) {
-        SetLastError(errnoToWin(r < 0 ? errno : ENOSPC));
+        SetLastError(r < 0 && errno == EPIPE ? ERROR_NO_DATA : errnoToWin(r < 0 ? errno : ENOSPC));
         ok = FALSE;
         break;
       }
       total += DWORD(r);
+    }
+    if (guard) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE)) {
+        timespec zero{0, 0};
+        sigtimedwait(&pipeSig, nullptr, &zero);
+      }
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
     if (done) *done = total;
   }
@@ -529,6 +547,29 @@ DWORD GetFileAttributesA(LPCSTR name) {
   DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (access(host.c_str(), W_OK) != 0 && errno != ENOENT) a |= FILE_ATTRIBUTE_READONLY;
   return a;
+}
+
+BOOL CreatePipe(PHANDLE readPipe, PHANDLE writePipe, LPSECURITY_ATTRIBUTES, DWORD) {
+  if (!readPipe || !writePipe) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    SetLastError(errnoToWin(errno));
+    return FALSE;
+  }
+  auto *r = new File;
+  r->fd = fds[0];
+  r->read = true;
+  auto *w = new File;
+  w->fd = fds[1];
+  w->write = true;
+  w->pipe = true;
+  *readPipe = makeHandle(r);
+  *writePipe = makeHandle(w);
+  SetLastError(0);
+  return TRUE;
 }
 
 }  // extern "C"

@@ -29,6 +29,7 @@ struct File : KObject {
   std::string host;
   bool deleteOnClose = false;
   bool owned = true;  // false for the standard handles
+  bool pipe = false;  // a write end of CreatePipe: no SIGPIPE
   ~File() override;
 };
 

@@ -362,7 +362,8 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
     // replaced, so one handle may serve several slots.
     int src[3];
     for (int i = 0; i < 3; ++i) {
-      src[i] = stdFds[i] < 0 ? open("/dev/null", O_RDWR) : fcntl(stdFds[i], F_DUPFD, 3);
+      // Close-on-exec copies: only the standard slots reach the program.
+      src[i] = stdFds[i] < 0 ? open("/dev/null", O_RDWR | O_CLOEXEC) : fcntl(stdFds[i], F_DUPFD_CLOEXEC, 3);
       if (src[i] < 0) goto fail;
     }
     for (int i = 0; i < 3; ++i)

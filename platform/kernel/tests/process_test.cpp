@@ -2,6 +2,9 @@
 #include <windows.h>
 
 #include <climits>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -33,6 +36,20 @@ int child(const std::string &mode) {
     for (size_t i = 1; i < argv.size(); ++i) text += "[" + argv[i] + "]";
     char buf[PATH_MAX];
     std::ofstream(getenv("KTEST_MARK")) << text << "\n" << getcwd(buf, sizeof buf) << "\n";
+    return 0;
+  }
+  if (mode == "cat") {
+    // Standard input to its end, then every other descriptor of the same pipe.
+    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    printf("[%s]", text.c_str());
+    std::error_code ec;
+    std::string input = std::filesystem::read_symlink("/proc/self/fd/0", ec).string();
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      int fd = atoi(e.path().filename().c_str());
+      std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+      if (fd != 0 && target == input) printf(" fd %d %s", fd, target.c_str());
+    }
+    printf("\n");
     return 0;
   }
   if (mode == "exit") return argv.size() > 1 ? atoi(argv[1].c_str()) : 0;
@@ -133,6 +150,44 @@ TEST_F(KernelProcess, ArgumentsFolderAndRedirectedOutput) {
   CloseHandle(f);
   // No shell: "$HOME;ls" arrives as it was written.
   EXPECT_EQ(slurp(dir / "out.txt"), "to stderr\n[one][two words][th\"ree][$HOME;ls]\n" + dir.path + "\n");
+}
+
+// A pipe on the child's standard input: the child gets the read end alone,
+// so it sees the end of the input once the parent closes its end; a write
+// after the reader went fails without ending the writer.
+TEST_F(KernelProcess, PipeToTheChildsStandardInput) {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &sa, 0));
+  std::string out = platform(dir / "out.txt");
+  HANDLE f = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = readEnd;
+  si.hStdOutput = f;
+  si.hStdError = f;
+  PROCESS_INFORMATION pi = start("cat", "\"" + self + "\"", 0, nullptr, &si);
+  CloseHandle(readEnd);
+  CloseHandle(f);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(writeEnd, "user/pw@db\n", 11, &written, nullptr));
+  EXPECT_EQ(written, 11u);
+  EXPECT_TRUE(CloseHandle(writeEnd));
+  EXPECT_EQ(finish(pi), 0u);
+  EXPECT_EQ(slurp(dir / "out.txt"), "[user/pw@db\n]\n");
+
+  // Nobody reads any more.
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  EXPECT_TRUE(CloseHandle(readEnd));
+  EXPECT_FALSE(WriteFile(writeEnd, "x", 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_DATA));
+  char c;
+  DWORD got = 0;
+  EXPECT_FALSE(ReadFile(writeEnd, &c, 1, &got, nullptr));  // a write end only writes
+  EXPECT_TRUE(CloseHandle(writeEnd));
+  EXPECT_FALSE(CreatePipe(nullptr, &writeEnd, nullptr, 0));
 }
 
 TEST_F(KernelProcess, ExitCodesSearchAndMissingPrograms) {

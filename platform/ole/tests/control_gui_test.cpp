@@ -17,6 +17,7 @@
 #include "kuser.h"
 #include "modules/samplectl.h"
 #include "../../afx/tests/afxtest.h"
+#include "olecalls.h"
 #include "regsvrrun.h"
 
 extern char **environ;
@@ -396,6 +397,30 @@ TEST_F(Controls, CallsByDispatchIdentifierCarryEveryType) {
   LONG inits = 0;
   s.GetProperty(kInits, VT_I4, &inits);
   EXPECT_EQ(inits, 1);
+}
+
+// The recorder keeps each wrapper's calls apart and lets them reach the control.
+TEST_F(Controls, RecorderKeepsEveryCallPerControl) {
+  Host h;
+  CSample &s = h.d.m_sample, &lazy = h.d.m_lazy;
+  kole::CallRecorder rec;
+  s.SetCount(7);
+  EXPECT_EQ(s.GetCount(), 7);
+  EXPECT_EQ(s.Describe("a", 0.5, 2, -4, TRUE), CString("a|0.500|2|-4|yes"));
+  lazy.SetCaption("lazy");
+  std::vector<kole::RecordedCall> calls = rec.of(s);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].kind, kole::RecordedCall::Put);
+  EXPECT_EQ(calls[1].kind, kole::RecordedCall::Get);
+  EXPECT_EQ(calls[2].kind, kole::RecordedCall::Method);
+  EXPECT_EQ(rec.texts(s, true), (std::vector<std::string>{std::to_string(kCount) + "=7", std::to_string(kCount) + "?",
+                                                          std::to_string(kDescribe) + "(a,0.5,2,-4,1)"}));
+  EXPECT_EQ(rec.texts(s), (std::vector<std::string>{std::to_string(kCount) + "=7",
+                                                    std::to_string(kDescribe) + "(a,0.5,2,-4,1)"}));
+  EXPECT_EQ(rec.texts(lazy), std::vector<std::string>{std::to_string(kCaption) + "=lazy"});
+  EXPECT_EQ(lazy.GetCaption(), CString("lazy"));
+  rec.clear();
+  EXPECT_TRUE(rec.of(s).empty());
 }
 
 TEST_F(Controls, RefusedCallsThrowAndChangeNothing) {

@@ -21,9 +21,11 @@ inline bool haveDisplay() {
   return d && *d && access(kXterm, X_OK) == 0;
 }
 
-// argv[0] is the tool's absolute path.  Returns the exit code to end with.
+// argv[0] is the tool's absolute path; input, when given, becomes its
+// standard input (it is the terminal to run in without a display).  Returns
+// the exit code to end with.
 inline int run(const char *me, const char *title, const std::vector<std::string> &argv,
-               const std::vector<std::string> &env = {}) {
+               const std::vector<std::string> &env = {}, int input = -1) {
   if (access(argv[0].c_str(), X_OK) != 0) {
     fprintf(stderr, "%s: %s is not installed\n", me, argv[0].c_str());
     return 1;
@@ -31,7 +33,7 @@ inline int run(const char *me, const char *title, const std::vector<std::string>
   std::vector<std::string> args;
   if (haveDisplay()) {
     args = {kXterm, "-T", title, "-e"};
-  } else if (!isatty(STDIN_FILENO)) {
+  } else if (!isatty(input >= 0 ? input : STDIN_FILENO)) {
     fprintf(stderr, "%s: no display and no terminal to run %s in\n", me, title);
     return 1;
   }
@@ -46,6 +48,7 @@ inline int run(const char *me, const char *title, const std::vector<std::string>
   }
   if (pid == 0) {
     for (const auto &e : env) putenv(strdup(e.c_str()));
+    if (input >= 0 && input != STDIN_FILENO) dup2(input, STDIN_FILENO);
     execv(cargs[0], cargs.data());
     fprintf(stderr, "%s: cannot start %s: %s\n", me, cargs[0], strerror(errno));
     _exit(127);

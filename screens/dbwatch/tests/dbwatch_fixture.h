@@ -21,9 +21,12 @@
 #include "keyring.h"
 #include "kgaugefixture.h"
 #include "kframes.h"
+#include "kpath.h"
 #include "kregkeys.h"
 #include "kstdapp.h"
 #include "kuser.h"
+#include "kzdfetch.h"
+#include "zddb.h"
 #include "kzdio.h"
 #include "zdnode.h"
 
@@ -100,7 +103,7 @@ inline int countOf(const std::string &text, const std::string &part) {
 
 // The application started once: event log at every level, a Client Data
 // Path, the console node, the list-window template.
-inline void startApp(const char *clientDataPath = "C:\\tmp") {
+inline void startApp(const char *clientDataPath = nullptr) {
   static bool started = false;
   if (started) return;
   started = true;
@@ -114,7 +117,15 @@ inline void startApp(const char *clientDataPath = "C:\\tmp") {
   RegSetValueExA(k, "Level", 0, REG_DWORD, (const BYTE *)&zero, 4);
   RegSetValueExA(k, "Enabled", 0, REG_DWORD, (const BYTE *)&one, 4);
   RegCloseKey(k);
-  CKWritableKeyRing().WriteClientDataPath(clientDataPath);
+  // The installation folder: the output folder, which holds ksql\KTFAIL1.sql.
+  std::string home = kplat::PathResolver::current().platformPath(K_OUT_DIR);
+  RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+  RegSetValueExA(k, "ORVANE_HOME", 0, REG_SZ, (const BYTE *)home.c_str(), DWORD(home.size() + 1));
+  RegCloseKey(k);
+  // By default a Client Data Path of the program's own: node discovery reads every file in it.
+  std::string cdp = ktest::machineDir() + "/cdp";
+  if (!clientDataPath) std::filesystem::create_directories(cdp);
+  CKWritableKeyRing().WriteClientDataPath(clientDataPath ? clientDataPath : ("C:" + cdp).c_str());
   ASSERT_TRUE(app().InitInstance());
   app().m_pListTemplate = new CVirtualDialogDocTemplate;
   app().AddDocTemplate(app().m_pListTemplate);
@@ -244,6 +255,40 @@ inline std::string userHive() { return dumpKey(HKEY_CURRENT_USER, "Software\\Orv
 inline std::string machineHive() { return dumpKey(HKEY_LOCAL_MACHINE, "Software\\Orvane"); }
 inline void deleteAlias(const char *alias) {
   ktest::deleteTree(HKEY_CURRENT_USER, (std::string("Software\\Orvane\\Aliases\\") + alias).c_str());
+}
+
+typedef std::vector<unsigned char> Bytes;
+
+// A query that answers with its rows.
+class RowsQuery : public CZdDbDataBase {
+ public:
+  RowsQuery(CZdDb *db, std::vector<Bytes> rows) : CZdDbDataBase(db, nullptr, nullptr, nullptr, nullptr, 0), m_rows(rows) {}
+  short run() override { return 0; }
+  short next(void *row) override {
+    if (m_next >= m_rows.size()) return ZD_ERR_NO_DATA;
+    memcpy(row, m_rows[m_next].data(), m_rows[m_next].size());
+    ++m_next;
+    return 0;
+  }
+
+ private:
+  std::vector<Bytes> m_rows;
+  size_t m_next = 0;
+};
+
+// A container filled from hand-built rows, as one snapshot.
+template <class REC, class ROW, class CONTAINER>
+short fill(CONTAINER *c, CZdDb *db, const std::vector<ROW> &rows) {
+  std::vector<Bytes> b;
+  for (const ROW &r : rows) {
+    b.emplace_back(sizeof r);
+    memcpy(b.back().data(), &r, sizeof r);
+  }
+  return kzdFetchList(c, c->data(), db, new RowsQuery(db, b), kzdIndexKind<REC, ROW>());
+}
+template <class REC, class ROW, class CONTAINER>
+short fill(CONTAINER *c, CZdDb *db, const ROW &row) {
+  return fill<REC>(c, db, std::vector<ROW>{row});
 }
 
 // An overview document the tests create and delete themselves, with the

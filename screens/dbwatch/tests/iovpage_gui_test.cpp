@@ -6,6 +6,7 @@
 #include "dbwatch_fixture.h"
 #include "dbwlists.h"
 #include "dbwlists2.h"
+#include "dbwobjs.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,31 +22,7 @@ using dbwtest::app;
 using dbwtest::CTestOverview;
 using dbwtest::has;
 
-typedef std::vector<unsigned char> Bytes;
-
-// A query that answers with its rows.
-class RowsQuery : public CZdDbDataBase {
- public:
-  RowsQuery(CZdDb *db, std::vector<Bytes> rows) : CZdDbDataBase(db, nullptr, nullptr, nullptr, nullptr, 0), m_rows(rows) {}
-  short run() override { return 0; }
-  short next(void *row) override {
-    if (m_next >= m_rows.size()) return ZD_ERR_NO_DATA;
-    memcpy(row, m_rows[m_next].data(), m_rows[m_next].size());
-    ++m_next;
-    return 0;
-  }
-
- private:
-  std::vector<Bytes> m_rows;
-  size_t m_next = 0;
-};
-
-template <class REC, class ROW, class CONTAINER>
-short fill(CONTAINER *c, CZdDb *db, const ROW &row) {
-  Bytes b(sizeof row);
-  memcpy(b.data(), &row, sizeof row);
-  return kzdFetchList(c, c->data(), db, new RowsQuery(db, {b}), kzdIndexKind<REC, ROW>());
-}
+using dbwtest::fill;
 
 // An overview whose strings and replay state the tests set.
 class CSetOverview : public CTestOverview {
@@ -569,13 +546,6 @@ TEST_F(Pieces, BroadcastRunsTheDialogOnTheConsoleNode) {
 
 }  // namespace
 
-// A list view the commands look up by name, as its library will provide it.
-class CViewSegmentList : public CView {
-  DECLARE_DYNCREATE(CViewSegmentList)
-  void OnDraw(CDC *) override {}
-};
-IMPLEMENT_DYNCREATE(CViewSegmentList, CView)
-
 namespace {
 
 // An overview whose segment filter dialog answers as scripted.
@@ -645,16 +615,11 @@ TEST_F(Pieces, ListCommandsAndTheSharedOpenStep) {
   doc->DoObjectSegmentList();
   EXPECT_EQ(doc->requestsAtFilter, 0);
   EXPECT_EQ(app().listRequests, 1);
-  EXPECT_EQ(app().lastListRequest.view, RUNTIME_CLASS(CViewSegmentList));
+  EXPECT_EQ(app().lastListRequest.view, DBW_CLASS(CViewSegmentList));
   doc->replaying = TRUE;
   doc->DoObjectSegmentList();
   EXPECT_EQ(doc->filterRuns, 3);
   EXPECT_EQ(app().listRequests, 1);
-  // Until their dialogs are built the filter commands open nothing.
-  CSetOverview *plain = make<CSetOverview>();
-  EXPECT_FALSE(plain->DisplaySegmentFilterDlg());
-  EXPECT_FALSE(plain->DisplaySynonymFilterDlg());
-  EXPECT_FALSE(plain->DisplayBgProcessStatus());
   app().m_pListTemplate = keep;
 }
 

@@ -124,7 +124,7 @@ TEST_F(LiveTest, ASessionAsTheServerSeesIt) {
 }
 
 TEST_F(LiveTest, CpuSecondsGrowWhileTheChildBurns) {
-  PsqlChild child(db->env(), "k_sd_burn", "SELECT count(*) FROM generate_series(1, 2000000000)");
+  PsqlChild child(db->env(), "k_sd_burn", "SELECT count(*) FROM (SELECT generate_series(1, 2000000000)) s");
   int pid = backend("k_sd_burn");
   ASSERT_GT(pid, 0);
   Screen sc(overview, UINT(pid));
