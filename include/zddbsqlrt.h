@@ -26,6 +26,9 @@
 //   KSQL_DYN_PREPARE      PREPARE S FROM :text (text is the host variable)
 //   KSQL_DYN_DESCRIBE_BIND, KSQL_DYN_DESCRIBE_SELECT  DESCRIBE ... INTO desc
 //   KSQL_DYN_OPEN         OPEN C [USING DESCRIPTOR desc]
+//   KSQL_DYN_OPEN_READ_ONLY  the same in a read-only transaction of its own
+//                         (error 1453 while the session's transaction holds
+//                         changes or open cursors)
 //   KSQL_DYN_FETCH        FETCH C USING DESCRIPTOR desc
 //   KSQL_DYN_CLOSE        CLOSE C
 // Host variables appear in the text as ":name" (":name:Iname" with an
@@ -65,7 +68,8 @@ enum KSqlKind {
   KSQL_DYN_DESCRIBE_SELECT = 11,
   KSQL_DYN_OPEN = 12,
   KSQL_DYN_FETCH = 13,
-  KSQL_DYN_CLOSE = 14
+  KSQL_DYN_CLOSE = 14,
+  KSQL_DYN_OPEN_READ_ONLY = 15
 };
 
 // External types of host variables.

@@ -79,7 +79,9 @@ class CZdDbDataExplain : public CZdDbDataBase {
 
 class CZdDbDataSqlExec : public CZdDbDataBase {
  public:
-  CZdDbDataSqlExec(CZdDb *db, const char *statement, tagZDSQLEXEC *result, const char *schema);
+  // readOnly: the statement runs in a read-only transaction, so a write fails.
+  CZdDbDataSqlExec(CZdDb *db, const char *statement, tagZDSQLEXEC *result, const char *schema,
+                   int readOnly = 0);
   ~CZdDbDataSqlExec() override;
   short run() override;
   short next(void *record) override;

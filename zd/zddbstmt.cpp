@@ -297,6 +297,7 @@ struct CZdDbDataSqlExec::Params {
   tagZDSQLEXEC desc;
   int fSwitched;
   int fOpen;  // the dynamic cursor of a query is open
+  int fReadOnly;
   char currentUser[31];
   short *inds;
   int *widths;
@@ -317,10 +318,11 @@ const ZdSqlStatement &dynStatement(int which) {
       {"zddbstmt", "OPEN C USING DESCRIPTOR bnd", KSQL_DYN_OPEN, {}},
       {"zddbstmt", "FETCH C USING DESCRIPTOR sel", KSQL_DYN_FETCH, {}},
       {"zddbstmt", "CLOSE C", KSQL_DYN_CLOSE, {}},
+      {"zddbstmt", "OPEN C USING DESCRIPTOR bnd", KSQL_DYN_OPEN_READ_ONLY, {}},
   };
   return st[which];
 }
-enum { DYN_PREPARE, DYN_DESC_BIND, DYN_DESC_SELECT, DYN_OPEN, DYN_FETCH, DYN_CLOSE };
+enum { DYN_PREPARE, DYN_DESC_BIND, DYN_DESC_SELECT, DYN_OPEN, DYN_FETCH, DYN_CLOSE, DYN_OPEN_READ_ONLY };
 
 // Text after leading blanks and comments.
 const char *skipLead(const char *s) {
@@ -445,7 +447,7 @@ long openSqlExec(const char *, void *, tagZDFETCHDATA *d) {
     if (first == 0) p->bind->count = p->bind->found > p->bind->max ? p->bind->max : p->bind->found;
   }
   if (first == 0) first = dynStatement(DYN_DESC_SELECT).exec(nullptr, p->select);
-  if (first == 0) first = dynStatement(DYN_OPEN).exec(nullptr, p->bind);
+  if (first == 0) first = dynStatement(p->fReadOnly ? DYN_OPEN_READ_ONLY : DYN_OPEN).exec(nullptr, p->bind);
   // 5. Flags: a query describes result columns.
   if (first == 0) {
     p->desc.fIsSelect = p->select->found > 0;
@@ -496,11 +498,13 @@ long xlatSqlExec(void *, void *, int) { return 0; }
 
 }  // namespace
 
-CZdDbDataSqlExec::CZdDbDataSqlExec(CZdDb *db, const char *statement, tagZDSQLEXEC *result, const char *schema)
+CZdDbDataSqlExec::CZdDbDataSqlExec(CZdDb *db, const char *statement, tagZDSQLEXEC *result, const char *schema,
+                                   int readOnly)
     : CZdDbDataBase(db, openSqlExec, fetchSqlExec, nullptr, xlatSqlExec, 0), m_pResult(result) {
   Params *p = zdParams<Params>();
   m_pFetchData = p;
   if (!p) return;
+  p->fReadOnly = readOnly != 0;
   ZdSqlBinding &b = zdSqlBinding();
   if (b.sqlald) {
     p->select = b.sqlald(kDescEntries, kMaxName, 0);

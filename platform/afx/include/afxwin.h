@@ -261,6 +261,7 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget *target, const AFX_MSGMAP *map, UINT nI
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+#define ON_CBN_EDITUPDATE(id, memberFxn) ON_CONTROL(CBN_EDITUPDATE, id, memberFxn)
 #define AFX_NOTIFY_CALL(memberFxn)                                   \
   AFX_NOTIFY *n_ = static_cast<AFX_NOTIFY *>(call.pExtra);          \
   self->memberFxn(n_->pNMHDR, n_->pResult)

@@ -158,7 +158,7 @@ class Runtime {
   void doImmediate(const std::string &text);
   void doPrepare();
   void doDescribe(bool select);
-  void doDynOpen();
+  void doDynOpen(bool readOnly);
   void doDynFetch();
   void doDynClose();
   void setSchema(const std::string &schema);
@@ -403,7 +403,8 @@ void Runtime::execute(KSqlExd *exd, const KSqlFd *fd) {
     case KSQL_DYN_PREPARE: doPrepare(); break;
     case KSQL_DYN_DESCRIBE_BIND: doDescribe(false); break;
     case KSQL_DYN_DESCRIBE_SELECT: doDescribe(true); break;
-    case KSQL_DYN_OPEN: doDynOpen(); break;
+    case KSQL_DYN_OPEN: doDynOpen(false); break;
+    case KSQL_DYN_OPEN_READ_ONLY: doDynOpen(true); break;
     case KSQL_DYN_FETCH: doDynFetch(); break;
     case KSQL_DYN_CLOSE: doDynClose(); break;
     default: fail(900, "invalid SQL statement"); break;
@@ -1514,11 +1515,23 @@ void Runtime::doDescribe(bool select) {
   succeed();
 }
 
-void Runtime::doDynOpen() {
+void Runtime::doDynOpen(bool readOnly) {
   if (!dyn_.prepared) {
     fail(1003, "no statement parsed");
     return;
   }
+  if (readOnly) {
+    // A read-only run needs a transaction of its own.
+    if (inTx_ && (userChange_ || openCursors() > 0)) {
+      fail(1453, "SET TRANSACTION must be first statement of transaction");
+      return;
+    }
+    if (inTx_) {
+      PgResult r = query("COMMIT");
+      inTx_ = false;
+    }
+  }
+  const char *const readOnlyBegin = "BEGIN TRANSACTION READ ONLY;";
   std::string lead = dyn_.text.substr(skipLead(dyn_.text));
   std::string word;
   for (char ch : lead) {
@@ -1527,6 +1540,7 @@ void Runtime::doDynOpen() {
   }
   if (dyn_.isQuery) {
     begin(true);
+    if (readOnly) prefix_ = readOnlyBegin;
     dyn_.portal = "k_dyn_" + std::to_string(++cursorSerial_);
     PgResult r = query("DECLARE " + quoteIdent(dyn_.portal) + " NO SCROLL CURSOR FOR " + dyn_.text);
     bool ok = isOk(r);
@@ -1551,6 +1565,7 @@ void Runtime::doDynOpen() {
     return;
   }
   begin(true);
+  if (readOnly) prefix_ = readOnlyBegin;
   {
     PgResult flush = query("");  // BEGIN or SAVEPOINT in front
   }
@@ -1559,7 +1574,7 @@ void Runtime::doDynOpen() {
   long rows = 0;
   if (ok) {
     rows = atol(PQcmdTuples(r.r));
-    userChange_ = true;
+    if (!readOnly) userChange_ = true;
   } else {
     failResult(r.r);
   }

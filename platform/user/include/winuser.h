@@ -979,6 +979,10 @@ LONG GetDialogBaseUnits(void);
 int MessageBoxA(HWND wnd, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
 
+// The clipboard (the toolkit's): whether it holds text.
+#define CF_TEXT 1
+BOOL IsClipboardFormatAvailable(UINT format);
+
 // Help: no viewer exists here, so WinHelp shows nothing and answers FALSE.
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002

@@ -1,5 +1,8 @@
 // The control classes: static, button and edit.
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -670,6 +673,8 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLEAR: return SendMessageA(h, EM_REPLACESEL, 0, LPARAM(""));
     case WM_UNDO:
     case EM_UNDO: if (st.line) st.line->undo(); if (st.multi) st.multi->undo(); return TRUE;
+    case EM_CANUNDO:
+      return st.line ? st.line->isUndoAvailable() : st.multi ? st.multi->document()->isUndoAvailable() : FALSE;
     case WM_KEYDOWN:
     case WM_KEYUP: {
       bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -747,4 +752,10 @@ QWidget *kwin::caretSurface(HWND h) {
   auto w = get(h);
   if (!w || !w->control || !w->cls || w->cls->wc.lpfnWndProc != editProc) return nullptr;
   return editState(*w).widget();
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  if (format != CF_TEXT || !QGuiApplication::instance()) return FALSE;
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasText();
 }

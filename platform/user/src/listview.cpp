@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <strings.h>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "commctrl.h"
@@ -812,20 +812,24 @@ struct TvNode {
   UINT state = 0;
   TvNode *parent = nullptr;
   std::vector<std::unique_ptr<TvNode>> kids;
+  uintptr_t handle = 0;  // never given to another item of the tree
 };
 
 struct TvState {
-  std::unordered_set<const TvNode *> live;  // every item in the tree
   TvNode root;
   TvNode *caret = nullptr;
   HIMAGELIST lists[3] = {};
   int top = 0;  // the first row shown
+  std::unordered_map<uintptr_t, TvNode *> handles;
+  uintptr_t lastHandle = 0;
 };
 
-// Forgets an item and everything below it.
-void forget(TvState &st, const TvNode &n) {
-  st.live.erase(&n);
-  for (auto &k : n.kids) forget(st, *k);
+HTREEITEM handleOf(const TvNode *n) { return n ? reinterpret_cast<HTREEITEM>(n->handle) : nullptr; }
+
+// Forgets the handles of n's items (and n's own unless it is the root).
+void dropHandles(TvState &st, TvNode *n) {
+  for (auto &k : n->kids) dropHandles(st, k.get());
+  if (n != &st.root) st.handles.erase(n->handle);
 }
 
 TvState &tvState(Window &w) {
@@ -841,8 +845,8 @@ bool inTree(TvNode *n, TvNode *find) {
 }
 
 TvNode *nodeOf(TvState &st, HTREEITEM h) {
-  auto *n = reinterpret_cast<TvNode *>(h);
-  return n && st.live.count(n) ? n : nullptr;
+  auto it = st.handles.find(reinterpret_cast<uintptr_t>(h));
+  return it == st.handles.end() ? nullptr : it->second;
 }
 
 size_t countOf(const TvNode &n) {
@@ -956,7 +960,7 @@ LRESULT treeNotify(Window &w, UINT code, NMHDR *hdr) {
 
 void itemOf(const TvNode *n, TVITEMA &it) {
   it.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
-  it.hItem = reinterpret_cast<HTREEITEM>(const_cast<TvNode *>(n));
+  it.hItem = handleOf(n);
   it.lParam = n ? n->param : 0;
   it.state = n ? n->state : 0;
 }
@@ -1097,7 +1101,8 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (in->item.mask & TVIF_SELECTEDIMAGE) n->selImage = in->item.iSelectedImage;
       if (in->item.mask & TVIF_STATE) n->state = in->item.state & in->item.stateMask & TVIS_EXPANDED;
       TvNode *raw = n.get();
-      st.live.insert(raw);
+      raw->handle = ++st.lastHandle;
+      st.handles[raw->handle] = raw;
       auto &kids = parent->kids;
       if (in->hInsertAfter == TVI_FIRST) {
         kids.insert(kids.begin(), std::move(n));
@@ -1108,23 +1113,23 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         });
         kids.insert(at, std::move(n));
       } else {
-        auto at = std::find_if(kids.begin(), kids.end(), [&](auto &k) { return k.get() == reinterpret_cast<TvNode *>(in->hInsertAfter); });
+        auto at = std::find_if(kids.begin(), kids.end(), [&](auto &k) { return k.get() == nodeOf(st, in->hInsertAfter); });
         kids.insert(at == kids.end() ? kids.end() : at + 1, std::move(n));
       }
       InvalidateRect(h, nullptr, TRUE);
-      return reinterpret_cast<LRESULT>(raw);
+      return reinterpret_cast<LRESULT>(handleOf(raw));
     }
     case TVM_DELETEITEM: {
       HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
       if (item == TVI_ROOT || !item) {
+        dropHandles(st, &st.root);
         st.root.kids.clear();
-        st.live.clear();
         st.caret = nullptr;
       } else {
         TvNode *n = nodeOf(st, item);
         if (!n) return FALSE;
         if (st.caret && inTree(n, st.caret)) st.caret = nullptr;
-        forget(st, *n);
+        dropHandles(st, n);
         auto &kids = n->parent->kids;
         kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto &k) { return k.get() == n; }));
       }
@@ -1149,7 +1154,7 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TVM_HITTEST: {
       auto *ht = reinterpret_cast<TVHITTESTINFO *>(lp);
       if (!ht) return 0;
-      ht->hItem = reinterpret_cast<HTREEITEM>(hitTest(*w, st, ht->pt, &ht->flags));
+      ht->hItem = handleOf(hitTest(*w, st, ht->pt, &ht->flags));
       return reinterpret_cast<LRESULT>(ht->hItem);
     }
     case TVM_GETCOUNT: return LRESULT(countOf(st.root));
@@ -1187,7 +1192,7 @@ LRESULT treeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         default: break;
       }
-      return reinterpret_cast<LRESULT>(out);
+      return reinterpret_cast<LRESULT>(handleOf(out));
     }
     case TVM_ENSUREVISIBLE: {
       TvNode *n = nodeOf(st, reinterpret_cast<HTREEITEM>(lp));
