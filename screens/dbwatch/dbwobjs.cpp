@@ -63,21 +63,11 @@ kuser::Resources s_resources(kuser::thisModule(),
                                                                              "Synonym List Filters",
                                                                              kSynonymLabels, kSynonymIds)}});
 
-const KListColumn kSegmentColumns[] = {{"Schema", FALSE, FALSE},
-                                       {"Name", FALSE, FALSE},
-                                       {"Tablespace Name", FALSE, FALSE},
-                                       {"Type", FALSE, FALSE},
-                                       {"Size KB", TRUE, TRUE}};
 const KListColumn kTempSegmentColumns[] = {{"Tablespace Name", FALSE, FALSE},
                                            {"Schema", FALSE, FALSE},
                                            {"Name", TRUE, TRUE},
                                            {"Type", FALSE, FALSE},
                                            {"Size KB", TRUE, TRUE}};
-const KListColumn kSynonymColumns[] = {{"Synonym Name", FALSE, FALSE},
-                                       {"Schema", FALSE, FALSE},
-                                       {"Table Name", FALSE, FALSE},
-                                       {"Table Schema", FALSE, FALSE},
-                                       {"DbLink", FALSE, FALSE}};
 const KListColumn kDbLinkColumns[] = {{"Dblink Name", FALSE, FALSE},    {"Owner", TRUE, TRUE},
                                       {"Remote User", TRUE, TRUE},      {"Connect String", TRUE, TRUE},
                                       {"Create Date", TRUE, TRUE},      {"Remote Password", TRUE, TRUE}};
@@ -156,7 +146,7 @@ static void runWindowFilter(CInstOvwDlgView *view, Take take) {
 
 IMPLEMENT_DYNCREATE(CViewSegmentList, CObjectFilterView)
 
-CViewSegmentList::CViewSegmentList() : CViewSegmentList(kSegmentColumns, klist::count(kSegmentColumns)) {
+CViewSegmentList::CViewSegmentList() : CViewSegmentList(klist::kSegmentColumns, klist::count(klist::kSegmentColumns)) {
   m_strViewName = "Segment List Details";
   m_strFileName = "KSeg.txt";
   m_strBitmap = "SGLIST.bmp";
@@ -227,7 +217,7 @@ void CViewTempSegment::FormatRow(int r, CStringArray &c) {
 
 IMPLEMENT_DYNCREATE(CViewSynonymList, CObjectFilterView)
 
-CViewSynonymList::CViewSynonymList() : CObjectFilterView(kSynonymColumns, klist::count(kSynonymColumns)) {
+CViewSynonymList::CViewSynonymList() : CObjectFilterView(klist::kSynonymColumns, klist::count(klist::kSynonymColumns)) {
   m_strViewName = "Synonym List Details";
   m_strFileName = "KSyn.txt";
   m_strBitmap = "SYLIST.bmp";

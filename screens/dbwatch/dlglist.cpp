@@ -196,6 +196,17 @@ const KListColumn kLockColumns[9] = {
     {"Schema.Name", FALSE, FALSE}, {"Held Mode", FALSE, FALSE},  {"Request Mode", FALSE, FALSE},
     {"Object Type", FALSE, FALSE}, {"Resource ID1", TRUE, TRUE}, {"Resource ID2", TRUE, TRUE}};
 
+const KListColumn kSegmentColumns[5] = {{"Schema", FALSE, FALSE},
+                                        {"Name", FALSE, FALSE},
+                                        {"Tablespace Name", FALSE, FALSE},
+                                        {"Type", FALSE, FALSE},
+                                        {"Size KB", TRUE, TRUE}};
+const KListColumn kSynonymColumns[5] = {{"Synonym Name", FALSE, FALSE},
+                                        {"Schema", FALSE, FALSE},
+                                        {"Table Name", FALSE, FALSE},
+                                        {"Table Schema", FALSE, FALSE},
+                                        {"DbLink", FALSE, FALSE}};
+
 void FormatLockRow(const CKZdDataLocks &l, CStringArray &c) {
   c[0].Format("%d", l.SessionID());
   c[1] = l.userName();

@@ -62,6 +62,9 @@ void UpdateDeltaModeUI(CStandardDialogView *view, int sigmaMode, CCmdUI *pCmdUI)
 void UpdateAutoRefreshUI(int autoMode, CCmdUI *pCmdUI);
 // The lock lists' columns and the cells of one lock.
 extern const KListColumn kLockColumns[9];
+// The segment and synonym lists' columns.
+extern const KListColumn kSegmentColumns[5];
+extern const KListColumn kSynonymColumns[5];
 void FormatLockRow(const CKZdDataLocks &lock, CStringArray &cells);
 // Double click on a session row: the session detail screen of the id in `column`.
 // anyId: the id goes on whatever its value, and the event has no index text.

@@ -32,37 +32,15 @@ kuser::Resources s_resources(
                      {{IDC_SD_OPENCUR, "LISTBOX", "",
                        LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 0, 0, 140, 52}}}}});
 
-CWnd *mainWindow() {
-  CWinThread *thread = AfxGetThread();
-  return thread ? thread->GetMainWnd() : nullptr;
-}
+using klist::count;
+using klist::fmt;
+using klist::mainWindow;
 
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
-
-const KListColumn kSegmentColumns[] = {{"Schema", FALSE, FALSE},
-                                       {"Name", FALSE, FALSE},
-                                       {"Tablespace Name", FALSE, FALSE},
-                                       {"Type", FALSE, FALSE},
-                                       {"Size KB", TRUE, TRUE}};
-const KListColumn kSynonymColumns[] = {{"Synonym Name", FALSE, FALSE},
-                                       {"Schema", FALSE, FALSE},
-                                       {"Table Name", FALSE, FALSE},
-                                       {"Table Schema", FALSE, FALSE},
-                                       {"DbLink", FALSE, FALSE}};
 const KListColumn kWaitColumns[] = {{"Event Name", FALSE, FALSE},
                                     {"Waits", TRUE, TRUE},
                                     {"Timeouts", TRUE, TRUE},
                                     {"Total Wait", TRUE, TRUE},
                                     {"Average Wait", TRUE, TRUE}};
-
-template <size_t N>
-constexpr int count(const KListColumn (&)[N]) {
-  return int(N);
-}
 
 }  // namespace
 
@@ -213,7 +191,7 @@ void CViewLockList::OnUpdate(CView *, LPARAM, CObject *) {
 
 IMPLEMENT_DYNCREATE(CViewSegmentList, CInstSDDlgView)
 
-CViewSegmentList::CViewSegmentList() : CInstSDDlgView(kSegmentColumns, count(kSegmentColumns), "dvsegli") {
+CViewSegmentList::CViewSegmentList() : CInstSDDlgView(klist::kSegmentColumns, count(klist::kSegmentColumns), "dvsegli") {
   m_strViewName = "Segment List Details";
   m_strFileName = "KSeg.txt";
   m_strBitmap = "SGLIST.bmp";
@@ -243,7 +221,7 @@ void CViewSegmentList::OnUpdate(CView *, LPARAM, CObject *) {
 
 IMPLEMENT_DYNCREATE(CViewSynonymList, CInstSDDlgView)
 
-CViewSynonymList::CViewSynonymList() : CInstSDDlgView(kSynonymColumns, count(kSynonymColumns), "DVSynL") {
+CViewSynonymList::CViewSynonymList() : CInstSDDlgView(klist::kSynonymColumns, count(klist::kSynonymColumns), "DVSynL") {
   m_strViewName = "Synonym List Details";
   m_strFileName = "KSyn.txt";
   m_strBitmap = "SYLIST.bmp";

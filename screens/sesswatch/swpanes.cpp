@@ -156,11 +156,7 @@ kole::DialogInit s_sqlnetInit(kuser::thisModule(), IDD_SD_SQLNET,
 const char kGotoSessionTip[] = "Goto Session Detail for session performance stats";
 const char kGotoSqlTip[] = "Goto SQL Window to analyze and explain SQL";
 
-CString fmt(LPCSTR format, double value) {
-  CString s;
-  s.Format(format, value);
-  return s;
-}
+using klist::fmt;
 
 BOOL isReadOnly() { return CKReadOnlyKeyRing().GetReadOnly(FALSE); }
 
