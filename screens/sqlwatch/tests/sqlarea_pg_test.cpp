@@ -4,6 +4,10 @@
 // the cursor users list with its jump to session detail.
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "dlgkitres.h"
 #include "pg_listproc.h"
@@ -370,7 +374,14 @@ TEST_F(SqlAreaLivePg, ListedLoadedAndItsCursorUsers) {
   ASSERT_EQ(zdtest::psqlAdmin(db->env(), "REVOKE EXECUTE ON FUNCTION " + fn + " FROM PUBLIC, \"" + pg.user + "\""), 0);
   size_t mark = logMark();
   EXPECT_TRUE(doc->RefreshContext(CDocumentKZD::updateUser));
-  std::string lines = logSince(mark);
+  // Only this process's lines: a child program of another test may log into the same file meanwhile.
+  std::string lines;
+  {
+    std::istringstream all(logSince(mark));
+    const std::string own = " p" + std::to_string(getpid()) + " ";
+    for (std::string line; std::getline(all, line);)
+      if (line.find(own) != std::string::npos) lines += line + "\n";
+  }
   zdtest::psqlAdmin(db->env(), "GRANT EXECUTE ON FUNCTION " + fn + " TO \"" + pg.user + "\"");
   EXPECT_EQ(pane->m_list.GetItemCount(), 0);
   // Beside the connection's own trace: one Alert of the kind, nothing of the screen.
