@@ -35,7 +35,16 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-const char kPerson[] = "nobody";
+// The person the command runs the console for: "nobody", unless the output
+// folder lies where that user cannot reach it (a tree below root's home);
+// then root itself, as the command does when it is not started through sudo.
+const std::string &person() {
+  static const std::string name =
+      std::system("setpriv --reuid=nobody --regid=nogroup --clear-groups test -x " K_OUT_DIR "/KCONSOLE") == 0
+          ? "nobody"
+          : "root";
+  return name;
+}
 
 std::string readFile(const std::string &p) {
   std::ifstream in(p, std::ios::binary);
@@ -46,7 +55,7 @@ std::string readFile(const std::string &p) {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-std::string quoted(const std::string &s) {
+std::string shq(const std::string &s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
@@ -138,7 +147,10 @@ bool alive(const Proc &p) {
   return statOf(p.pid, info) && info.start == p.start;
 }
 
-std::string exeName(pid_t pid) { return fs::path(output("readlink /proc/" + std::to_string(pid) + "/exe")).stem(); }
+std::string exeName(pid_t pid) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename();
+}
 
 std::map<std::string, std::string> environOf(pid_t pid) {
   std::map<std::string, std::string> env;
@@ -154,7 +166,7 @@ std::map<std::string, std::string> environOf(pid_t pid) {
 class MainCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    passwd *pw = getpwnam(kPerson);
+    passwd *pw = getpwnam(person().c_str());
     ASSERT_NE(pw, nullptr);
     uid = pw->pw_uid;
     gid = pw->pw_gid;
@@ -183,7 +195,7 @@ class MainCommand : public ::testing::Test {
     // Whatever a failed run left: its processes, cluster and namespaces.
     for (auto &p : tracked)
       if (alive(p)) kill(p.pid, SIGKILL);
-    output("K_PG_STATE=" + quoted(base + "/pg.state") + " bash " + K_SOURCE_DIR "/scripts/fixtures/pg down 2>&1");
+    output("K_PG_STATE=" + shq(base + "/pg.state") + " bash " + K_SOURCE_DIR "/scripts/fixtures/pg down 2>&1");
     if (!netnsId.empty()) output("bash " K_SOURCE_DIR "/scripts/netns down " + netnsId + " 2>&1");
     if (!netnsDir.empty()) fs::remove_all(netnsDir);
     if (xvfb > 0) {
@@ -193,21 +205,21 @@ class MainCommand : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  std::string tmux(const std::string &args) { return output("tmux -S " + quoted(dir + "/tmux.sock") + " " + args); }
+  std::string tmux(const std::string &args) { return output("tmux -S " + shq(dir + "/tmux.sock") + " " + args); }
 
   // Starts the command in a tmux pane as root for the person, the console
   // on `display` (empty: none in its environment).
   void start(const std::string &args, const std::string &display) {
     std::string buildDir = fs::relative(fs::path(K_OUT_DIR).parent_path(), K_SOURCE_DIR);
     std::ofstream run(dir + "/run.sh");
-    run << "cd " << quoted(K_SOURCE_DIR) << "\n"
+    run << "cd " << shq(K_SOURCE_DIR) << "\n"
         << "unset DISPLAY WAYLAND_DISPLAY XAUTHORITY K_PG_PASSWORD K_PG_ADMIN_PASSWORD\n"
-        << "export SUDO_USER=" << kPerson << " K_CONSOLE_HOME=" << quoted(base) << " K_UI_DRIVER="
-        << quoted(socket) << " K_BUILD_DIR=" << quoted(buildDir) << "\n";
+        << "export SUDO_USER=" << person() << " K_CONSOLE_HOME=" << shq(base) << " K_UI_DRIVER="
+        << shq(socket) << " K_BUILD_DIR=" << shq(buildDir) << "\n";
     if (!display.empty()) run << "export DISPLAY=" << display << "\n";
-    run << "scripts/console " << args << "\necho $? >" << quoted(dir + "/rc") << "\n";
+    run << "scripts/console " << args << "\necho $? >" << shq(dir + "/rc") << "\n";
     run.close();
-    tmux("new-session -d -s console -x 200 -y 50 " + quoted("bash " + dir + "/run.sh") +
+    tmux("new-session -d -s console -x 200 -y 50 " + shq("bash " + dir + "/run.sh") +
          " \\; set-option -g remain-on-exit on");
     started = true;
     panePid = pid_t(atoi(tmux("display-message -p -t console '#{pane_pid}'").c_str()));
@@ -221,7 +233,7 @@ class MainCommand : public ::testing::Test {
   }
   void typePassword() {
     ASSERT_TRUE(waitPane("Password for the monitoring login \"k_console\": ", 60)) << pane();
-    tmux("send-keys -t console -l " + quoted(password));
+    tmux("send-keys -t console -l " + shq(password));
     tmux("send-keys -t console Enter");
   }
   // The command's code, or -1 while it runs after `seconds`.
@@ -273,7 +285,7 @@ class MainCommand : public ::testing::Test {
         EXPECT_FALSE(has(readFile(it->path()), password)) << it->path();
       }
     }
-    EXPECT_TRUE(fs::exists(base + "/machine/log/K.LOG"));
+    EXPECT_TRUE(fs::exists(base + "/machine/hklm.hive"));
     EXPECT_TRUE(fs::exists(clusterDir + "/server.log"));
     EXPECT_GT(procs, 0u);
     EXPECT_GT(files, 0u);
@@ -318,7 +330,7 @@ class MainCommand : public ::testing::Test {
 
   void closeConsole(ktest::UiDriver &d, uintptr_t frame) {
     d.closeWindow(frame);
-    EXPECT_EQ(exitCode(120), 0) << pane();
+    EXPECT_EQ(exitCode(120), 0) << pane() << d.boxes().dump();
   }
 
   std::string dir, base, socket, password;
@@ -369,9 +381,22 @@ TEST_F(MainCommand, OffscreenThePromptedPasswordConnectsAndChooseAPcListsTheAgen
   ASSERT_FALSE(overview.empty()) << d.boxes().dump() << pane();
   EXPECT_EQ(d.boxes(), json::array());
 
-  // "Choose a PC" lists the command's agents.
-  ASSERT_TRUE(d.command(frame, ID_ACTION_PC_VIEWER));
-  uintptr_t choose = d.waitFor({{"text", "Choose a PC"}}, 60);
+  // "Choose a PC" lists the command's agents. Until the agents have chosen
+  // their master (some 15 seconds) it says that no agent runs; a person
+  // then tries again.
+  uintptr_t choose = 0;
+  ktest::UiDriver::until([&] {
+    size_t shown = d.boxes().size();
+    if (!d.command(frame, ID_ACTION_PC_VIEWER)) return true;
+    ktest::UiDriver::until([&] {
+      choose = d.find({{"text", "Choose a PC"}});
+      return choose != 0 || d.boxes().size() > shown;
+    }, 30);
+    if (choose) return true;
+    d.answerBox(IDOK);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return false;
+  }, 120);
   ASSERT_NE(choose, 0u) << d.boxes().dump();
   uintptr_t list = childOfClass(d, choose, "SysListView32");
   ASSERT_NE(list, 0u);
@@ -437,10 +462,10 @@ TEST_F(MainCommand, OnADisplayTheMainWindowIsMappedAndShot) {
   fs::create_directories(std::string(K_OUT_DIR) + "/artefacts");
   std::string shot = std::string(K_OUT_DIR) + "/artefacts/kconsole_command_display.png";
   fs::remove(shot);
-  ASSERT_EQ(std::system(("import -display " + display + " -window root " + quoted(shot)).c_str()), 0);
+  ASSERT_EQ(std::system(("import -display " + display + " -window root " + shq(shot)).c_str()), 0);
   // The whole display, with more on it than the empty screen.
-  EXPECT_EQ(output("identify -format '%wx%h' " + quoted(shot)), "1280x1024");
-  EXPECT_GT(atoi(output("identify -format '%k' " + quoted(shot)).c_str()), 16);
+  EXPECT_EQ(output("identify -format '%wx%h' " + shq(shot)), "1280x1024");
+  EXPECT_GT(atoi(output("identify -format '%k' " + shq(shot)).c_str()), 16);
 
   ASSERT_TRUE(d.click(d.child(connect, IDCANCEL)));
   EXPECT_TRUE(ktest::UiDriver::until([&] { return d.find({{"text", "Connect to Oracle Instance"}}) == 0; }, 30));
@@ -450,27 +475,31 @@ TEST_F(MainCommand, OnADisplayTheMainWindowIsMappedAndShot) {
 }
 
 // Refused starts: the reason on standard error, a non-zero code, no prompt,
-// and nothing made (not even the command's folder).
+// and nothing made (not even the command's folder). Not as root, a copy of
+// the command runs as "nobody", wherever the tree lies.
 TEST_F(MainCommand, WithoutADisplayOrWithoutRootNothingStarts) {
+  fs::create_directories(dir + "/copy/scripts");
+  fs::copy_file(K_SOURCE_DIR "/scripts/console", dir + "/copy/scripts/console");
+  chmod((dir + "/copy").c_str(), 0755);
+  chmod((dir + "/copy/scripts").c_str(), 0755);
+  chmod((dir + "/copy/scripts/console").c_str(), 0755);
   struct Case {
     const char *name;
-    std::string prefix;  // how the command is started
+    std::string command;
     std::string args;
     const char *reason;
   };
-  std::string asPerson = "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(gid) +
-                         " --clear-groups ";
+  const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups bash " + dir + "/copy/scripts/console";
   const Case cases[] = {
-      {"no display, no --offscreen", "", "", "no display"},
-      {"not root, offscreen", asPerson, "--offscreen", "need root"},
-      {"not root, no display", asPerson, "", "need root"},
+      {"no display, no --offscreen", "bash scripts/console", "", "no display"},
+      {"not root, offscreen", asNobody, "--offscreen", "need root"},
+      {"not root, no display", asNobody, "", "need root"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    std::string cmd = "cd " + quoted(K_SOURCE_DIR) +
-                      " && env -u DISPLAY -u WAYLAND_DISPLAY K_CONSOLE_HOME=" + quoted(base) +
-                      " SUDO_USER=" + kPerson + " " + c.prefix + "bash scripts/console " + c.args +
-                      " </dev/null 2>" + quoted(dir + "/err") + " >" + quoted(dir + "/out") + "; echo $?";
+    std::string cmd = "cd " + shq(K_SOURCE_DIR) + " && env -u DISPLAY -u WAYLAND_DISPLAY K_CONSOLE_HOME=" +
+                      shq(base) + " SUDO_USER=" + person() + " " + c.command + " " + c.args + " </dev/null 2>" +
+                      shq(dir + "/err") + " >" + shq(dir + "/out") + "; echo $?";
     int rc = atoi(output(cmd).c_str());
     std::string err = readFile(dir + "/err");
     EXPECT_NE(rc, 0);
