@@ -95,6 +95,7 @@ struct Proc {
 };
 
 struct ProcInfo {
+  char state = 0;
   pid_t ppid = 0;
   unsigned long long start = 0;
 };
@@ -107,6 +108,7 @@ bool statOf(pid_t pid, ProcInfo &info) {
   std::string field;
   // After the name: state, ppid, ... start time is the 20th of these.
   for (int i = 1; i <= 20 && in >> field; ++i) {
+    if (i == 1) info.state = field[0];
     if (i == 2) info.ppid = pid_t(std::stol(field));
     if (i == 20) info.start = std::stoull(field);
   }
@@ -144,7 +146,8 @@ std::set<Proc> descendants(pid_t root) {
 
 bool alive(const Proc &p) {
   ProcInfo info;
-  return statOf(p.pid, info) && info.start == p.start;
+  // A zombie has ended; only its parent's reaping is left.
+  return statOf(p.pid, info) && info.start == p.start && info.state != 'Z';
 }
 
 std::string exeName(pid_t pid) {
@@ -297,7 +300,9 @@ class MainCommand : public ::testing::Test {
     ASSERT_FALSE(tracked.empty());
     ASSERT_FALSE(clusterDir.empty());
     ASSERT_FALSE(netnsId.empty());
-    for (auto &p : tracked) EXPECT_FALSE(alive(p)) << "process " << p.pid << " is left";
+    for (auto &p : tracked)
+      EXPECT_FALSE(alive(p)) << "process " << p.pid << " is left: " << exeName(p.pid) << " "
+                             << readFile("/proc/" + std::to_string(p.pid) + "/cmdline");
     EXPECT_FALSE(fs::exists(clusterDir)) << clusterDir;
     for (pid_t p : allPids())
       EXPECT_FALSE(has(readFile("/proc/" + std::to_string(p) + "/cmdline"), clusterDir))
