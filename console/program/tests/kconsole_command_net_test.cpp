@@ -313,7 +313,6 @@ class MainCommand : public ::testing::Test {
     EXPECT_FALSE(fs::exists(netnsDir)) << netnsDir;
     EXPECT_FALSE(fs::exists(base + "/pg_service.conf"));
     EXPECT_FALSE(fs::exists(base + "/pg.state"));
-    EXPECT_FALSE(fs::exists(socket));
   }
 
   // The console's main frame once its Connect dialog is up.
@@ -336,6 +335,7 @@ class MainCommand : public ::testing::Test {
   void closeConsole(ktest::UiDriver &d, uintptr_t frame) {
     d.closeWindow(frame);
     EXPECT_EQ(exitCode(120), 0) << pane() << d.boxes().dump();
+    EXPECT_FALSE(fs::exists(socket));
   }
 
   std::string dir, base, socket, password;
@@ -420,6 +420,23 @@ TEST_F(MainCommand, OffscreenThePromptedPasswordConnectsAndChooseAPcListsTheAgen
   ASSERT_NO_FATAL_FAILURE(expectPasswordNowhere());
 
   closeConsole(d, frame);
+  expectNothingLeft();
+}
+
+// An interrupt (Ctrl+C at the terminal) while the console runs stops all
+// the command started; the command ends with the interrupt's code.
+TEST_F(MainCommand, AnInterruptStopsEverything) {
+  ASSERT_NO_FATAL_FAILURE(start("--offscreen", ""));
+  ASSERT_NO_FATAL_FAILURE(typePassword());
+  ASSERT_TRUE(waitPane("Log on with alias", 180)) << pane();
+  ktest::UiDriver d;
+  uintptr_t connect = 0;
+  ASSERT_NE(frameWithConnect(d, connect), 0u) << pane();
+  track();
+  ASSERT_NE(consolePid, 0);
+  ASSERT_EQ(agents.size(), 2u);
+  tmux("send-keys -t console C-c");
+  EXPECT_EQ(exitCode(120), 130) << pane();
   expectNothingLeft();
 }
 
