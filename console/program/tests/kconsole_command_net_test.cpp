@@ -28,12 +28,14 @@
 
 #include "kconsres.h"
 #include "kuidriver.h"
+#include "netns_agents.h"
 #include "windows.h"
 
 namespace {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
+using netns::output;
 
 // The person the command runs the console for: "nobody", unless the output
 // folder lies where that user cannot reach it (a tree below root's home);
@@ -59,18 +61,6 @@ std::string shq(const std::string &s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-// Standard output of a shell command.
-std::string output(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
 }
 
 // The tests need root for the command's namespaces; without it they skip.
