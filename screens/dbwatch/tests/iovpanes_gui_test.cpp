@@ -173,13 +173,10 @@ std::string num(double v) {
   return b;
 }
 template <class... A>
-std::string M(int id, A... args) {
-  std::string joined;
-  [[maybe_unused]] auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
-  (add(args), ...);
-  return std::to_string(id) + "(" + joined + ")";
+std::string M(int id, const A &...args) {
+  return kole::CallRecorder::method(id, args...);
 }
-std::string P(int id, const std::string &v) { return std::to_string(id) + "=" + v; }
+std::string P(int id, const std::string &v) { return kole::CallRecorder::put(id, v); }
 
 tagZDDBINSTANCEDATA overviewRow() {
   tagZDDBINSTANCEDATA r;

@@ -12,15 +12,6 @@ using namespace swtest;
 
 const char kDbName[] = "k_sesswatch_doc";
 
-// A recorded method call as the recorder writes it: "id(a,b)".
-template <class... A>
-std::string call(int id, A... args) {
-  std::string joined;
-  [[maybe_unused]] auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
-  (add(args), ...);
-  return std::to_string(id) + "(" + joined + ")";
-}
-
 // The text of the last tool-tip call made of a gauge.
 std::string lastTip(const kole::CallRecorder &rec, const CWnd &gauge, int dispid) {
   std::string tip = "<none>";
@@ -286,11 +277,13 @@ TEST_F(ScriptedTest, WithoutDataTheActivityPaneShowsZerosAndEmptyGrids) {
                      {&act->m_fetches, "Table Fetches\nLong Table Scans Fetches\t0\nIndex Fetches\t0"}};
   for (const Grid &g : grids) {
     SCOPED_TRACE(g.grid->GetDlgCtrlID());
+    using R = kole::CallRecorder;
     EXPECT_EQ(rec.texts(*g.grid),
-              (std::vector<std::string>{call(kGridSetColumns, "2"), call(kGridSetRowsPerCol, "0", "1"),
-                                        call(kGridSetRowsPerCol, "1", "1"), call(kGridSetRowValues, "0", "0", "", "0", "0"),
-                                        call(kGridSetRowValues, "1", "0", "", "0", "0"),
-                                        call(kGridSetToolTipText, g.tip), call(kGridInvalidate)}));
+              (std::vector<std::string>{R::method(kGridSetColumns, "2"), R::method(kGridSetRowsPerCol, "0", "1"),
+                                        R::method(kGridSetRowsPerCol, "1", "1"),
+                                        R::method(kGridSetRowValues, "0", "0", "", "0", "0"),
+                                        R::method(kGridSetRowValues, "1", "0", "", "0", "0"),
+                                        R::method(kGridSetToolTipText, g.tip), R::method(kGridInvalidate)}));
     // The control itself: the left half is column 0, the right half column 1, one row each.
     CRect r;
     g.grid->GetClientRect(&r);
