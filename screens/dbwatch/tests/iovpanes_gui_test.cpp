@@ -145,7 +145,7 @@ TEST_F(Panes, MissingFormMakesNoScreen) {
           if (doc->GetFirstViewPosition()) faults += "a view left on the document; ";
           std::fputs(faults.c_str(), stderr);
           std::fflush(stderr);
-          std::_Exit(faults.empty() ? 0 : 1);
+          std::exit(faults.empty() ? 0 : 1);  // with the leak check at exit
         },
         ::testing::ExitedWithCode(0), "");
   }
