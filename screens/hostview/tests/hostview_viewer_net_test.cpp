@@ -31,6 +31,7 @@
 #include "zdnode.h"
 
 #include "netns_agents.h"
+#include "pc_peer.h"
 
 namespace {
 
@@ -205,6 +206,48 @@ int runConsole() {
   return 0;
 }
 
+// PC2's viewer while the peer there refuses its reboots: one line in the
+// box, the other fetches and the segment answered.
+int runRefused() {
+  if (hostviewtest::registerControlsAndColors() != 0) return 10;
+  Sink sink;
+  auto *node = new CZdNodeConsole(env("K_PEER_CDP").c_str());
+  if (node->init(&sink, "") != 0 || node->initComms() != 0) return 11;
+  theApp.setNode(node);
+  theApp.SetAutoRefresh(1);
+  auto *main = new CTestMainFrame;
+  if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) return 12;
+  theApp.m_pMainWnd = main;
+  std::vector<std::string> boxes;
+  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  std::ofstream out(env("K_VIEW_OUT") + "/result");
+  tagZDNODEID id{};
+  id.ipAddress = pcAddress(2);
+  id.port = USHORT(atoi(env("K_PEER_PORT").c_str()));
+  strcpy(id.hostName, "PC2");
+  strcpy(id.userName, "root");
+  auto *doc = static_cast<CPcViewerDocument *>(RUNTIME_CLASS(CPcViewerDocument)->CreateObject());
+  out << "chosen " << doc->ChoosePC(id) << "\n";
+  for (const std::string &b : boxes) out << "box " << one(CString(b.c_str())) << "\n";
+  out << "host " << one(doc->GetHostName()) << "\nphys " << doc->GetMemoryPhysicalTotal() << "\ndisks "
+      << doc->GetContextDataPcDisks()->data().GetSize() << "\nstatus " << doc->GetContextDataPcStatus()->data().GetSize()
+      << "\nreboots " << doc->GetContextDataPcReboots()->data().GetSize() << "\nautorefresh " << doc->GetAutoRefresh()
+      << "\nappautorefresh " << theApp.GetAutoRefresh() << "\nsegment "
+      << doc->GetContextDataPcSegment()->data().GetSize() << "\n";
+  // The segment request itself is answered.
+  CKZdContextDataPcSegment again;
+  out << "segment.rc " << again.Get(doc->GetConnectionContext(), &id) << "\n";
+  out.close();
+  kuser::setMessageBoxHook(nullptr);
+  theApp.m_pMainWnd = nullptr;
+  node->shutdown();
+  theApp.setNode(nullptr);
+  return 0;
+}
+
 // ------------------------------------------------------- orchestrating side
 
 std::vector<std::pair<std::string, std::string>> fixedEnv(int pc) {
@@ -321,10 +364,53 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   EXPECT_EQ(all(r, "path"), (std::vector<std::string>{"1|C:\\usr\\bin", "2|C:\\bin"}));
 }
 
+TEST(PcViewerNet, APeerRefusingOnlyItsReboots) {
+  const std::string peerCdp = env("K_NETNS_DIR") + "/cdpPeer", outDir = work() + "/refused";
+  for (const std::string &d : {peerCdp, work(), outDir}) mkdir(d.c_str(), 0777);
+  std::string machine = netns::pcDir(2) + "/peer";
+  mkdir(machine.c_str(), 0777);
+  pid_t peer = netns::startOnPc(2, g_exe, [&] {
+    setenv("K_VIEW_ROLE", "peer", 1);
+    setenv("K_PEER_CDP", peerCdp.c_str(), 1);
+    setenv("K_PEER_OUT", outDir.c_str(), 1);
+    setenv("K_PEER_REFUSE", std::to_string(ZD_DT_PCREBOOTS).c_str(), 1);
+    setenv("K_MACHINE_DIR", machine.c_str(), 1);
+    setenv("K_CLOCK_SCALE", "10", 1);
+  });
+  unsigned short port = pcpeer::waitPort(outDir);
+  ASSERT_NE(port, 0) << "the peer did not start";
+  pid_t console = netns::startOnPc(3, g_exe, [&] {
+    setenv("K_VIEW_ROLE", "refused", 1);
+    setenv("K_PEER_CDP", peerCdp.c_str(), 1);
+    setenv("K_PEER_PORT", std::to_string(port).c_str(), 1);
+    setenv("K_VIEW_OUT", outDir.c_str(), 1);
+  });
+  EXPECT_EQ(netns::waitChild(console, 120), 0);
+  std::ofstream(outDir + "/stop") << "\n";
+  EXPECT_EQ(netns::waitChild(peer, 30), 0);
+
+  auto r = readResult(outDir + "/result");
+  EXPECT_EQ(first(r, "chosen"), "1");
+  EXPECT_EQ(all(r, "box"), (std::vector<std::string>{
+                               "Failed to refresh HostLens screen.|Error getting PC Reboot information: unknown error| "}));
+  EXPECT_EQ(first(r, "reboots"), "0");
+  // The rest is fresh.
+  EXPECT_EQ(first(r, "host"), "PC2");
+  EXPECT_NE(first(r, "phys"), "0");
+  EXPECT_NE(first(r, "disks"), "0");
+  EXPECT_NE(first(r, "status"), "0");
+  EXPECT_EQ(first(r, "segment.rc"), "0");
+  EXPECT_NE(first(r, "segment"), "0");
+  // A failed refresh turns auto refresh off here and for the next screens.
+  EXPECT_EQ(first(r, "autorefresh"), "0");
+  EXPECT_EQ(first(r, "appautorefresh"), "0");
+}
+
 const int g_mode = [] {
   g_exe = netns::selfExe();
-  if (env("K_VIEW_ROLE") == "console") {
-    int rc = runConsole();
+  if (!env("K_VIEW_ROLE").empty()) {
+    const std::string role = env("K_VIEW_ROLE");
+    int rc = role == "peer" ? pcpeer::run(env("K_PEER_CDP").c_str()) : role == "refused" ? runRefused() : runConsole();
     fflush(stdout);
     _exit(rc);
   }
