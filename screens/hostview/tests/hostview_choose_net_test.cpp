@@ -25,6 +25,7 @@
 
 #include "../../../snapdata/tests/kbcastdlgtest.h"
 #include "netns_agents.h"
+#include "netns_steps.h"
 #include "pc_peer.h"
 #include "hostview.h"
 #include "hostview_fixture.h"
@@ -43,6 +44,8 @@ namespace {
 using netns::env;
 using netns::fails;
 using bcast::joined;
+using hvsteps::signalStep;
+using hvsteps::waitStep;
 
 using hostviewtest::CTestMainFrame;
 using hostviewtest::theApp;
@@ -588,16 +591,6 @@ int runCancel(CZdNodeConsole &node) {
   return 0;
 }
 
-// Steps shared with the orchestrating side through files.
-std::string syncFile(const std::string &name) { return env("K_NETNS_DIR") + "/sync." + name; }
-void signalStep(const std::string &name) { std::ofstream(syncFile(name)) << "\n"; }
-bool waitStep(const std::string &name, int seconds = 120) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (access(syncFile(name).c_str(), F_OK) == 0) return true;
-    kuser::pumpMessages(100);
-  }
-  return false;
-}
 
 // After the search: B's agents end (the question: No, then Yes); then the
 // router's leg to B goes down (unreachable, OK only).
@@ -884,11 +877,11 @@ TEST_F(ChoosePcTwoSegments, MachineThatEndedCleanly) {
 // Last: B's agents end and the router's leg to B goes down.
 TEST_F(ChoosePcTwoSegments, SegmentBEndedThenUnreachable) {
   std::thread orchestrate([&] {
-    for (int i = 0; i < 1200 && access(syncFile("searched").c_str(), F_OK) != 0; ++i) usleep(100000);
+    hvsteps::awaitStep("searched");
     stop(4);
     stop(5);
     signalStep("ended");
-    for (int i = 0; i < 1200 && access(syncFile("asked").c_str(), F_OK) != 0; ++i) usleep(100000);
+    hvsteps::awaitStep("asked");
     netns::output("ip -n " + env("K_NETNS_ID") + "-rt link set r1 down");
     signalStep("down");
   });

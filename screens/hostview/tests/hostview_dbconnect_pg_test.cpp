@@ -25,12 +25,15 @@
 #include "kgaugefixture.h"
 #include "kuser.h"
 #include "netns_agents.h"
+#include "netns_steps.h"
 #include "zdmsgnode.h"
 #include "zdnode.h"
 
 namespace {
 
 using bcast::joined;
+using hvsteps::signalStep;
+using hvsteps::waitStep;
 using netns::env;
 using netns::fails;
 
@@ -55,16 +58,6 @@ std::string boxTexts() {
   return s;
 }
 
-// Steps shared with the orchestrating side through files.
-std::string syncFile(const std::string &name) { return env("K_NETNS_DIR") + "/sync." + name; }
-void signalStep(const std::string &name) { std::ofstream(syncFile(name)) << "\n"; }
-bool waitStep(const std::string &name, int seconds = 120) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (access(syncFile(name).c_str(), F_OK) == 0) return true;
-    kuser::pumpMessages(100);
-  }
-  return false;
-}
 
 // The dialog driven from inside its modal loop; Cancel after the script.
 class DbDriven : public CDBConnect {
@@ -226,10 +219,10 @@ TEST(RemoteDatabaseConnection, ThroughTheAgentsServiceFile) {
   pid_t agent = netns::agentPid(launcher);
   // The console stops PC1's agent once the second dialog is open.
   std::thread orchestrate([&] {
-    for (int i = 0; i < 1200 && access(syncFile("dbopened").c_str(), F_OK) != 0; ++i) usleep(100000);
+    hvsteps::awaitStep("dbopened");
     kill(agent, SIGSTOP);
     signalStep("dbstopped");
-    for (int i = 0; i < 1200 && access(syncFile("dbdone").c_str(), F_OK) != 0; ++i) usleep(100000);
+    hvsteps::awaitStep("dbdone");
     kill(agent, SIGCONT);
   });
   pid_t console = netns::startOnPc(kConsole, g_exe, [&] {

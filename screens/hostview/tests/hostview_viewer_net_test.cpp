@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +87,56 @@ std::vector<std::string> rowsOf(CStandardDialogView *view) {
   return rows;
 }
 
+// How a masked lamp or picture looks on the screen: "hidden", or its centre
+// ("lamp" for one of the four lamp colours, else the colour) and whether the
+// corner outside its disc shows the pane (the mask's work) or the magenta
+// the bitmap holds there.
+std::string rgbText(COLORREF c) {
+  char t[32];
+  snprintf(t, sizeof t, "%d,%d,%d", GetRValue(c), GetGValue(c), GetBValue(c));
+  return t;
+}
+std::string maskedLook(CWnd &pane, CWnd &control, bool lamp) {
+  if (!control.IsWindowVisible()) return "hidden";
+  const COLORREF magenta = RGB(255, 0, 255);
+  const COLORREF lamps[] = {RGB(200, 32, 32), RGB(232, 200, 32), RGB(32, 168, 64), RGB(128, 128, 136)};
+  CRect client, inPane;
+  control.GetClientRect(&client);
+  control.GetWindowRect(&inPane);
+  pane.ScreenToClient(&inPane);
+  COLORREF centre = kuser::windowPixel(control.m_hWnd, client.Width() / 2, client.Height() / 2);
+  COLORREF corner = kuser::windowPixel(control.m_hWnd, 0, 0);
+  COLORREF beside = kuser::windowPixel(pane.m_hWnd, inPane.left - 1, inPane.top);
+  std::string look = lamp && std::find(std::begin(lamps), std::end(lamps), centre) != std::end(lamps) ? "lamp"
+                     : centre == magenta || centre == beside                            ? "empty:" + rgbText(centre)
+                     : lamp                                                              ? "colour:" + rgbText(centre)
+                                                                                         : "picture";
+  return look + " " + (corner == magenta ? "magenta" : corner == beside ? "masked" : "corner:" + rgbText(corner));
+}
+// The network pane's connector lines: the fork left of the pipes and the
+// segment row, each in the pen's black with the pane beside it.
+std::string connectorLook(CNetworkView &net) {
+  auto rectOf = [&](CWnd &w) {
+    CRect r;
+    w.GetWindowRect(&r);
+    net.ScreenToClient(&r);
+    return r;
+  };
+  CRect pc = rectOf(net.m_pictPc), volume = rectOf(net.m_pipeVolume), rate = rectOf(net.m_pipeRate);
+  CRect segNet = rectOf(net.m_pictSegNet), segment = rectOf(net.m_pipeSegment);
+  int forkX = (pc.right - 6 + std::min(volume.left, rate.left) - 3) / 2;
+  int forkY = (volume.CenterPoint().y + rate.CenterPoint().y) / 2;
+  int segX = (segNet.right - 6 + segment.left - 3) / 2, segY = segment.CenterPoint().y;
+  const COLORREF black = RGB(0, 0, 0);
+  std::string look;
+  for (auto [x, y, dx, dy] : {std::array<int, 4>{forkX, forkY, 3, 0}, {segX, segY, 0, 3}}) {
+    COLORREF on = kuser::windowPixel(net.m_hWnd, x, y), off = kuser::windowPixel(net.m_hWnd, x + dx, y + dy);
+    look += on == black && off != black ? "line " : "at " + std::to_string(x) + "," + std::to_string(y) + ":" +
+                                                      rgbText(on) + "/" + rgbText(off) + " ";
+  }
+  return look;
+}
+
 int runConsole() {
   if (hostviewtest::registerControlsAndColors() != 0) return 10;
   Sink sink;
@@ -153,6 +205,20 @@ int runConsole() {
   std::filesystem::create_directories(shots);
   frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   out << "grab " << kuser::grabWindow(frame->m_hWnd, shots + "/pc_viewer.png") << "\n";
+  // Pixels of the screen: each lamp its one colour inside its mask, the
+  // pictures inside theirs, the connector lines where they run.
+  auto *cpuPane = static_cast<C_CPU_UtilizationView *>(splitter->m_wndSplitter1.GetPane(0, 0));
+  for (auto [name, lamp] : {std::pair<const char *, CWnd *>{"disk", &cpuPane->m_lampDisk},
+                            {"memory", &cpuPane->m_lampMemory},
+                            {"cpu", &cpuPane->m_lampCpu},
+                            {"driver", &cpuPane->m_lampDriver}})
+    out << "lamp." << name << " " << maskedLook(*cpuPane, *lamp, true) << "\n";
+  for (auto [name, picture] : {std::pair<const char *, CWnd *>{"pc", &net->m_pictPc},
+                               {"network", &net->m_pictNet},
+                               {"segnet", &net->m_pictSegNet},
+                               {"world", &net->m_pictWorld}})
+    out << "picture." << name << " " << maskedLook(*net, *picture, false) << "\n";
+  out << "lines " << connectorLook(*net) << "\n";
 
   // After a few scaled minutes the trend holds one point per sample, and its
   // click opens the performance details with one row per sample.
@@ -333,6 +399,12 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   EXPECT_EQ(first(r, "reboot.text"), std::string(LPCSTR(hostview::LocalTimeText(newest, ""))));
   EXPECT_NE(first(r, "duration.text"), "<none>");
   EXPECT_EQ(first(r, "grab"), "1");
+  // The screenshot's pixels.
+  for (const char *lamp : {"lamp.disk", "lamp.memory", "lamp.cpu"}) EXPECT_EQ(first(r, lamp), "lamp masked") << lamp;
+  EXPECT_EQ(first(r, "lamp.driver"), "hidden");
+  for (const char *picture : {"picture.pc", "picture.network", "picture.segnet", "picture.world"})
+    EXPECT_EQ(first(r, picture), "picture masked") << picture;
+  EXPECT_EQ(first(r, "lines"), "line line ");
   EXPECT_GE(atol(first(r, "samples").c_str()), 2) << first(r, "status") << " status records";
   EXPECT_EQ(first(r, "trend"), first(r, "samples"));
   EXPECT_EQ(first(r, "clicked"), "1");
