@@ -74,7 +74,6 @@ using netns::fails;
 const int kPcs = 3, kAgent = 2, kConsole = 3;
 const char kDbName[] = "k_hostview_sessions";
 const char kSecondLogin[] = "k_hv_second";
-const char kChildApp[] = "k_hv_child";
 
 std::string g_exe;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
@@ -117,15 +116,17 @@ void closeList(CStandardDialogView *view) {
   kuser::pumpMessages(20);
 }
 
-// A psql session of a login over the fixture's Unix socket, ended at the end.
+// A psql session of a login over the fixture's Unix socket (its machine
+// "local"), ended at the end.
 class SocketChild {
  public:
-  SocketChild(const zdtest::PgEnv &pg, const std::string &db, const std::string &user, const std::string &password) {
+  SocketChild(const zdtest::PgEnv &pg, const std::string &db, const std::string &user, const std::string &password,
+              const std::string &appName) {
     std::string port = pg.connect.substr(pg.connect.find(':') + 1, pg.connect.find('/') - pg.connect.find(':') - 1);
     std::string conninfo = "host=" + env("K_PG_SOCKET_DIR") + " port=" + port + " dbname=" + db + " user=" + user;
     pid_ = fork();
     if (pid_ == 0) {
-      setenv("PGAPPNAME", kChildApp, 1);
+      setenv("PGAPPNAME", appName.c_str(), 1);
       setenv("PGPASSWORD", password.c_str(), 1);
       execlp("psql", "psql", "-q", "-X", conninfo.c_str(), "-c", "SELECT pg_sleep(300)", (char *)nullptr);
       _exit(127);
@@ -161,6 +162,7 @@ bool makeSecondLogin(const zdtest::PgEnv &pg, const std::string &password) {
 }
 
 int runConsole() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
   setenv("TZ", "UTC", 1);
   setenv("LC_ALL", "C", 1);
   tzset();
@@ -191,12 +193,10 @@ int runConsole() {
   });
 
   zdtest::PgEnv pg = zdtest::PgEnv::get();
-  auto db = std::make_unique<zdtest::PackagedDb>(pg, kDbName);
   const std::string secondPassword = env("K_SECOND_PASSWORD");
-  if (!db->ok() || !makeSecondLogin(db->env(), secondPassword)) return 13;
   // The overviews over the server's Unix socket: the connect string names no host.
   setenv("PGHOST", env("K_PG_SOCKET_DIR").c_str(), 1);
-  const std::string connect = db->env().connect.substr(db->env().connect.find(':'));
+  const std::string connect = pg.connect.substr(pg.connect.find(':'), pg.connect.find('/') - pg.connect.find(':') + 1) + kDbName;
 
   // PC2's viewer, whose host is "local".
   tagZDNODEID id{};
@@ -226,19 +226,9 @@ int runConsole() {
     theApp.overviews.push_back(overviews.back().get());
   }
 
-  SocketChild child(pg, kDbName, pg.user, pg.password);
-  std::string childPid;
-  zdtest::waitFor([&] {
-    childPid = db->value(std::string("SELECT pid FROM pg_stat_activity WHERE application_name = '") + kChildApp +
-                         "' AND state = 'active'");
-    return !childPid.empty();
-  });
-  NETNS_CHECK(!childPid.empty(), "the child's session did not start");
-  const std::string where = " FROM pg_stat_activity WHERE pid = " + (childPid.empty() ? "0" : childPid);
-  const std::string childUser = db->value("SELECT usename" + where);
-  const std::string childSerial = db->value("SELECT round(\"k$instat\".serial_of(backend_start))::bigint" + where);
-  const std::string childStart =
-      db->value("SELECT to_char(backend_start AT TIME ZONE 'UTC', 'YYYY/MM/DD HH24:MI:SS')" + where);
+  // The child as the server shows it (read outside the namespaces).
+  const std::string childPid = env("K_CHILD_PID"), childUser = env("K_CHILD_USER"),
+                    childSerial = env("K_CHILD_SERIAL"), childStart = env("K_CHILD_START");
 
   // Each double click on one of the child's rows, the list opened afresh.
   std::set<std::string> activatedLogins;
@@ -317,14 +307,46 @@ TEST(PcViewerSessions, ListsTheInstanceSessionsOfThePcAndLeadsToTheirDetail) {
     random.read(reinterpret_cast<char *>(bytes), sizeof bytes);
     for (int i = 0; i < 16; ++i) snprintf(secret + 2 * i, 3, "%02x", bytes[i]);
   }
+  zdtest::PackagedDb db(pg, kDbName);
+  ASSERT_TRUE(db.ok());
+  ASSERT_TRUE(makeSecondLogin(db.env(), secret));
+  // The child's backend sleeps on after psql ends: it is ended by the server.
+  const std::string appName = "k_hv_child_" + std::to_string(getpid());
+  struct Terminate {
+    const zdtest::PackagedDb &db;
+    std::string app;
+    ~Terminate() { db.value("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + app + "'"); }
+  } terminate{db, appName};
+  SocketChild child(pg, kDbName, pg.user, pg.password, appName);
+  std::string childPid;
+  zdtest::waitFor([&] {
+    childPid = db.value("SELECT pid FROM pg_stat_activity WHERE application_name = '" + appName + "' AND state = 'active'");
+    return !childPid.empty();
+  });
+  ASSERT_FALSE(childPid.empty()) << "the child's session did not start";
+  const std::string where = " FROM pg_stat_activity WHERE pid = " + childPid;
+  const std::string childUser = db.value("SELECT usename" + where);
+  const std::string childSerial = db.value("SELECT round(\"k$instat\".serial_of(backend_start))::bigint" + where);
+  const std::string childStart =
+      db.value("SELECT to_char(backend_start AT TIME ZONE 'UTC', 'YYYY/MM/DD HH24:MI:SS')" + where);
   std::string errFile = netns::pcDir(kConsole) + "/console.err";
-  pid_t console = netns::startOnPc(kConsole, g_exe, [&] {
+  auto setup = [&] {
     bcast::agentEnv(kPcs);
     setenv("K_HVS_ROLE", "console", 1);
     setenv("K_AGENT_PORT", std::to_string(port).c_str(), 1);
     setenv("K_SECOND_PASSWORD", secret, 1);
-    freopen(errFile.c_str(), "w", stderr);
-  });
+    setenv("K_CHILD_PID", childPid.c_str(), 1);
+    setenv("K_CHILD_USER", childUser.c_str(), 1);
+    setenv("K_CHILD_SERIAL", childSerial.c_str(), 1);
+    setenv("K_CHILD_START", childStart.c_str(), 1);
+    if (!getenv("K_HVS_STDERR")) freopen(errFile.c_str(), "w", stderr);
+  };
+  pid_t console = getenv("K_HVS_GDB")
+                      ? netns::startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"),
+                                             std::to_string(kConsole), "--", "gdb", "-batch", "-ex", "run", "-ex", "bt",
+                                             g_exe},
+                                            setup)
+                      : netns::startOnPc(kConsole, g_exe, setup);
   EXPECT_EQ(netns::waitChild(console, 300), 0) << netns::fileText(errFile);
   kill(launcher, SIGKILL);
   netns::waitChild(launcher, 20);

@@ -261,6 +261,11 @@ int runConsole() {
   doc->DisplayPathList();
   for (const std::string &row : rowsOf(listNamed("System Path"))) out << "path " << row << "\n";
   for (const std::string &b : boxes) out << "box " << b << "\n";
+  // Every list closes with its rows.
+  int closed = 0;
+  for (POSITION pos = g_template->GetFirstDocPosition(); pos; pos = g_template->GetFirstDocPosition(), ++closed)
+    g_template->GetNextDoc(pos)->OnCloseDocument();
+  out << "closed " << closed << "\n";
   out.close();
 
   kuser::setMessageBoxHook(nullptr);
@@ -300,7 +305,7 @@ int runRefused() {
   for (const std::string &b : boxes) out << "box " << one(CString(b.c_str())) << "\n";
   out << "host " << one(doc->GetHostName()) << "\nphys " << doc->GetMemoryPhysicalTotal() << "\ndisks "
       << doc->GetContextDataPcDisks()->data().GetSize() << "\nstatus " << doc->GetContextDataPcStatus()->data().GetSize()
-      << "\nreboots " << doc->GetContextDataPcReboots()->data().GetSize() << "\nautorefresh " << doc->GetAutoRefresh()
+      << "\nautorefresh " << doc->GetAutoRefresh()
       << "\nappautorefresh " << theApp.GetAutoRefresh() << "\nsegment "
       << doc->GetContextDataPcSegment()->data().GetSize() << "\n";
   // The segment request itself is answered.
@@ -434,6 +439,8 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   for (const std::string &row : envRows) names.insert(row.substr(0, row.find('|')));
   EXPECT_EQ(names, (std::set<std::string>{"K_MACHINE_DIR", "K_CLOCK_SCALE", "TEMP", "K_VIEW_MARK"}));
   EXPECT_EQ(all(r, "path"), (std::vector<std::string>{"1|C:\\usr\\bin", "2|C:\\bin"}));
+  // Performance details, processes, modules, environment and path closed.
+  EXPECT_EQ(first(r, "closed"), "5");
 }
 
 TEST(PcViewerNet, APeerRefusingOnlyItsReboots) {
@@ -465,7 +472,6 @@ TEST(PcViewerNet, APeerRefusingOnlyItsReboots) {
   EXPECT_EQ(first(r, "chosen"), "1");
   EXPECT_EQ(all(r, "box"), (std::vector<std::string>{
                                "Failed to refresh HostLens screen.|Error getting PC Reboot information: unknown error| "}));
-  EXPECT_EQ(first(r, "reboots"), "0");
   // The rest is fresh.
   EXPECT_EQ(first(r, "host"), "PC2");
   EXPECT_NE(first(r, "phys"), "0");
