@@ -36,6 +36,7 @@ class SessionsApp : public dbwtest::CTestApp {
   std::vector<CInstanceOverviewDocument *> overviews;
   std::unique_ptr<swtest::Screen> detail;
   CInstanceOverviewDocument *detailOverview = nullptr;
+  UINT detailSession = 0;
 
   POSITION GetFirstInstanceOverviewDocPosition() override {
     return overviews.empty() ? nullptr : reinterpret_cast<POSITION>(uintptr_t(1));
@@ -54,6 +55,7 @@ class SessionsApp : public dbwtest::CTestApp {
       if (o->GetConnectString().CompareNoCase(s->m_strConnect) == 0 &&
           o->GetUserID().CompareNoCase(s->m_strUserID) == 0) {
         detailOverview = o;
+        detailSession = s->m_nSessionID;
         detail = std::make_unique<swtest::Screen>(o, s->m_nSessionID);
         return detail->setResult;
       }
@@ -162,7 +164,7 @@ bool makeSecondLogin(const zdtest::PgEnv &pg, const std::string &password) {
 }
 
 int runConsole() {
-  setvbuf(stdout, nullptr, _IONBF, 0);
+  setvbuf(stdout, nullptr, _IONBF, 0);  // what was checked survives a crash
   setenv("TZ", "UTC", 1);
   setenv("LC_ALL", "C", 1);
   tzset();
@@ -257,16 +259,13 @@ int runConsole() {
     list->OnClickListCtrl();
     kuser::pumpMessages(50);
     NETNS_CHECK(theApp.m_activations.size() == before + 1, "%zu activations", theApp.m_activations.size() - before);
-    auto *activator = theApp.m_activations.size() == before + 1
-                          ? dynamic_cast<CSessionDetailActivator *>(theApp.m_activations.back().what)
-                          : nullptr;
-    (void)activator;  // gone with the click's frame; the detail tells the rest
     NETNS_CHECK(theApp.detail && theApp.detail->setResult, "no session detail opened");
     if (theApp.detail) {
       activatedLogins.insert(LPCSTR(theApp.detailOverview->GetUserID()));
-      NETNS_CHECK(theApp.detail->doc->GetUserName() == childUser.c_str() &&
+      NETNS_CHECK(std::to_string(theApp.detailSession) == childPid &&
+                      theApp.detail->doc->GetUserName() == childUser.c_str() &&
                       theApp.detail->doc->GetDocumentFolder() == theApp.detailOverview,
-                  "detail of %s", LPCSTR(theApp.detail->doc->GetUserName()));
+                  "detail of session %u, %s", theApp.detailSession, LPCSTR(theApp.detail->doc->GetUserName()));
     }
     NETNS_CHECK(!frame || !::IsWindow(frame), "the list's frame is still open");
     theApp.detail.reset();
@@ -339,14 +338,9 @@ TEST(PcViewerSessions, ListsTheInstanceSessionsOfThePcAndLeadsToTheirDetail) {
     setenv("K_CHILD_USER", childUser.c_str(), 1);
     setenv("K_CHILD_SERIAL", childSerial.c_str(), 1);
     setenv("K_CHILD_START", childStart.c_str(), 1);
-    if (!getenv("K_HVS_STDERR")) freopen(errFile.c_str(), "w", stderr);
+    freopen(errFile.c_str(), "w", stderr);
   };
-  pid_t console = getenv("K_HVS_GDB")
-                      ? netns::startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"),
-                                             std::to_string(kConsole), "--", "gdb", "-batch", "-ex", "run", "-ex", "bt",
-                                             g_exe},
-                                            setup)
-                      : netns::startOnPc(kConsole, g_exe, setup);
+  pid_t console = netns::startOnPc(kConsole, g_exe, setup);
   EXPECT_EQ(netns::waitChild(console, 300), 0) << netns::fileText(errFile);
   kill(launcher, SIGKILL);
   netns::waitChild(launcher, 20);
