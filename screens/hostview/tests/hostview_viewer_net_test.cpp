@@ -137,30 +137,60 @@ std::string connectorLook(CNetworkView &net) {
   return look;
 }
 
-int runConsole() {
-  if (hostviewtest::registerControlsAndColors() != 0) return 10;
+// The console side's set-up: controls and colours, the node on a Client
+// Data Path, an offscreen main frame, boxes kept; undone at the end.
+struct Console {
   Sink sink;
-  auto *node = new CZdNodeConsole(cdp().c_str());
-  if (node->init(&sink, "") != 0 || node->initComms() != 0) return 11;
-  theApp.setNode(node);
-  auto *main = new CTestMainFrame;
-  if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) return 12;
-  theApp.m_pMainWnd = main;
-  g_template = new CVirtualDialogDocTemplate;
+  CZdNodeConsole *node = nullptr;
   std::vector<std::string> boxes;
-  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &, UINT) {
-    boxes.push_back(text);
-    return IDOK;
-  });
-  std::ofstream out(env("K_VIEW_OUT") + "/result");
+  int failed = 0;
+  explicit Console(const std::string &path) {
+    if (hostviewtest::registerControlsAndColors() != 0) {
+      failed = 10;
+      return;
+    }
+    node = new CZdNodeConsole(path.c_str());
+    if (node->init(&sink, "") != 0 || node->initComms() != 0) {
+      failed = 11;
+      return;
+    }
+    theApp.setNode(node);
+    auto *main = new CTestMainFrame;
+    if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) {
+      failed = 12;
+      return;
+    }
+    theApp.m_pMainWnd = main;
+    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  ~Console() {
+    kuser::setMessageBoxHook(nullptr);
+    theApp.m_pMainWnd = nullptr;
+    if (node) node->shutdown();
+    theApp.setNode(nullptr);
+  }
+  // A viewer on PC pc's port, the identity as a master's node list gives it.
+  static CPcViewerDocument *viewer(int pc, const std::string &port, std::ostream &out) {
+    tagZDNODEID id{};
+    id.ipAddress = pcAddress(pc);
+    id.port = USHORT(atoi(port.c_str()));
+    snprintf(id.hostName, sizeof id.hostName, "PC%d", pc);
+    strcpy(id.userName, "root");
+    auto *doc = static_cast<CPcViewerDocument *>(RUNTIME_CLASS(CPcViewerDocument)->CreateObject());
+    out << "chosen " << doc->ChoosePC(id) << "\n";
+    return doc;
+  }
+};
 
-  tagZDNODEID id{};
-  id.ipAddress = pcAddress(1);
-  id.port = USHORT(atoi(env("K_PORT1").c_str()));
-  strcpy(id.hostName, "PC1");
-  strcpy(id.userName, "root");
-  auto *doc = static_cast<CPcViewerDocument *>(RUNTIME_CLASS(CPcViewerDocument)->CreateObject());
-  out << "chosen " << doc->ChoosePC(id) << "\n";
+int runConsole() {
+  Console console(cdp());
+  if (console.failed) return console.failed;
+  g_template = new CVirtualDialogDocTemplate;
+  std::ofstream out(env("K_VIEW_OUT") + "/result");
+  CPcViewerDocument *doc = Console::viewer(1, env("K_PORT1"), out);
   out << "title " << one(doc->GetTitle()) << "\nip " << one(doc->GetIPAddress()) << "\nmac "
       << one(doc->GetMacAddress()) << "\nhost " << one(doc->GetHostName()) << "\nphys "
       << doc->GetMemoryPhysicalTotal() << "\nstarted " << doc->GetTimeStarted() << "\nduration "
@@ -260,18 +290,13 @@ int runConsole() {
   for (const std::string &row : rowsOf(listNamed("Environment Variables"))) out << "env " << row << "\n";
   doc->DisplayPathList();
   for (const std::string &row : rowsOf(listNamed("System Path"))) out << "path " << row << "\n";
-  for (const std::string &b : boxes) out << "box " << b << "\n";
+  for (const std::string &b : console.boxes) out << "box " << b << "\n";
   // Every list closes with its rows.
   int closed = 0;
   for (POSITION pos = g_template->GetFirstDocPosition(); pos; pos = g_template->GetFirstDocPosition(), ++closed)
     g_template->GetNextDoc(pos)->OnCloseDocument();
   out << "closed " << closed << "\n";
   out.close();
-
-  kuser::setMessageBoxHook(nullptr);
-  theApp.m_pMainWnd = nullptr;
-  node->shutdown();
-  theApp.setNode(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(afxtest::machineFolder.path, ec);
   return 0;
@@ -280,29 +305,12 @@ int runConsole() {
 // PC2's viewer while the peer there refuses its reboots: one line in the
 // box, the other fetches and the segment answered.
 int runRefused() {
-  if (hostviewtest::registerControlsAndColors() != 0) return 10;
-  Sink sink;
-  auto *node = new CZdNodeConsole(env("K_PEER_CDP").c_str());
-  if (node->init(&sink, "") != 0 || node->initComms() != 0) return 11;
-  theApp.setNode(node);
+  Console console(env("K_PEER_CDP"));
+  if (console.failed) return console.failed;
   theApp.SetAutoRefresh(1);
-  auto *main = new CTestMainFrame;
-  if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) return 12;
-  theApp.m_pMainWnd = main;
-  std::vector<std::string> boxes;
-  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &, UINT) {
-    boxes.push_back(text);
-    return IDOK;
-  });
   std::ofstream out(env("K_VIEW_OUT") + "/result");
-  tagZDNODEID id{};
-  id.ipAddress = pcAddress(2);
-  id.port = USHORT(atoi(env("K_PEER_PORT").c_str()));
-  strcpy(id.hostName, "PC2");
-  strcpy(id.userName, "root");
-  auto *doc = static_cast<CPcViewerDocument *>(RUNTIME_CLASS(CPcViewerDocument)->CreateObject());
-  out << "chosen " << doc->ChoosePC(id) << "\n";
-  for (const std::string &b : boxes) out << "box " << one(CString(b.c_str())) << "\n";
+  CPcViewerDocument *doc = Console::viewer(2, env("K_PEER_PORT"), out);
+  for (const std::string &b : console.boxes) out << "box " << one(CString(b.c_str())) << "\n";
   out << "host " << one(doc->GetHostName()) << "\nphys " << doc->GetMemoryPhysicalTotal() << "\ndisks "
       << doc->GetContextDataPcDisks()->data().GetSize() << "\nstatus " << doc->GetContextDataPcStatus()->data().GetSize()
       << "\nautorefresh " << doc->GetAutoRefresh()
@@ -310,12 +318,8 @@ int runRefused() {
       << doc->GetContextDataPcSegment()->data().GetSize() << "\n";
   // The segment request itself is answered.
   CKZdContextDataPcSegment again;
-  out << "segment.rc " << again.Get(doc->GetConnectionContext(), &id) << "\n";
+  out << "segment.rc " << again.Get(doc->GetConnectionContext(), doc->GetDestNodeID()->GetPZdNodeId()) << "\n";
   out.close();
-  kuser::setMessageBoxHook(nullptr);
-  theApp.m_pMainWnd = nullptr;
-  node->shutdown();
-  theApp.setNode(nullptr);
   return 0;
 }
 
