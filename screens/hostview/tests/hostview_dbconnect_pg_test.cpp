@@ -19,6 +19,7 @@
 
 #include "../../../snapdata/tests/kbcastdlgtest.h"
 #include "hostview.h"
+#include "driven_dialog.h"
 #include "hostview_fixture.h"
 #include "hvcdp.h"
 #include "hvchpc.h"
@@ -41,7 +42,6 @@ using hostviewtest::CTestMainFrame;
 using hostviewtest::theApp;
 
 const int kPcs = 2, kAgent = 1, kConsole = 2;
-const UINT WM_STEP = WM_APP + 7;
 
 std::string g_exe;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
@@ -60,44 +60,18 @@ std::string boxTexts() {
 
 
 // The dialog driven from inside its modal loop; Cancel after the script.
-class DbDriven : public CDBConnect {
- public:
-  using Script = std::function<void(DbDriven &)>;
-  DbDriven(CZdNodeConsole *node, const tagZDNODEID &pc, Script script)
-      : CDBConnect(node, &pc, nullptr, nullptr), m_script(std::move(script)) {}
-  std::vector<std::string> results;
-  void type(int id, const std::string &text) { SetDlgItemText(id, text.c_str()); }
-  void typeChars(int id, const std::string &text) {
-    CWnd *edit = GetDlgItem(id);
-    for (char c : text) edit->SendMessage(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
-  }
-  void connect() {
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(IDOK)->m_hWnd));
-    results.push_back(LPCSTR(m_strResults));
-  }
-  bool enabled(int id) { return GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+using DbDialog = hostviewtest::Driven<CDBConnect>;
 
- protected:
-  BOOL OnInitDialog() override {
-    CDBConnect::OnInitDialog();
-    PostMessage(WM_STEP);
-    return TRUE;
-  }
-  afx_msg LRESULT OnStep(WPARAM, LPARAM) {
-    Script s = std::move(m_script);
-    m_script = nullptr;
-    if (s) s(*this);
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(IDCANCEL)->m_hWnd));
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-
- private:
-  Script m_script;
-};
-BEGIN_MESSAGE_MAP(DbDriven, CDBConnect)
-  ON_MESSAGE(WM_STEP, OnStep)
-END_MESSAGE_MAP()
+void typeText(DbDialog &d, int id, const std::string &text) { d.SetDlgItemText(id, text.c_str()); }
+void typeChars(DbDialog &d, int id, const std::string &text) {
+  CWnd *edit = d.GetDlgItem(id);
+  for (char c : text) edit->SendMessage(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+}
+// Presses Connect and keeps the result it shows.
+void connect(DbDialog &d, std::vector<std::string> &results) {
+  d.click(IDOK);
+  results.push_back(LPCSTR(d.m_strResults));
+}
 
 int runDatabase(CZdNodeConsole &node) {
   kgaugetest::eventLogText();  // the event log, at every level
@@ -115,38 +89,44 @@ int runDatabase(CZdNodeConsole &node) {
     wrongText = hostview::DbConnectResult(rc, bad.msgs()->count() ? (*bad.msgs())[0]->msgHdr() : nullptr, 1);
   }
   std::string via, limited, connectBefore;
-  DbDriven dlg(&node, pc1, [&](DbDriven &d) {
-    via = LPCSTR(d.m_strConnectingVia);
-    d.type(IDC_DBC_USER, user);
-    d.type(IDC_DBC_PASSWORD, password);
-    connectBefore = d.enabled(IDOK) ? "enabled" : "disabled";
-    d.type(IDC_DBC_CONNECT, "ksvc");
-    d.connect();
-    d.type(IDC_DBC_PASSWORD, "wrong-password");
-    d.connect();
-    d.type(IDC_DBC_CONNECT, "");
-    d.typeChars(IDC_DBC_CONNECT, std::string(40, 'k'));
-    d.UpdateData(TRUE);
-    limited = LPCSTR(d.m_strConnectString);
-  });
+  std::vector<std::string> results;
+  DbDialog dlg(
+      [&](DbDialog &d) {
+        via = LPCSTR(d.m_strConnectingVia);
+        typeText(d, IDC_DBC_USER, user);
+        typeText(d, IDC_DBC_PASSWORD, password);
+        connectBefore = d.enabled(IDOK) ? "enabled" : "disabled";
+        typeText(d, IDC_DBC_CONNECT, "ksvc");
+        connect(d, results);
+        typeText(d, IDC_DBC_PASSWORD, "wrong-password");
+        connect(d, results);
+        typeText(d, IDC_DBC_CONNECT, "");
+        typeChars(d, IDC_DBC_CONNECT, std::string(40, 'k'));
+        d.UpdateData(TRUE);
+        limited = LPCSTR(d.m_strConnectString);
+      },
+      &node, &pc1, nullptr, nullptr);
   dlg.DoModal();
   NETNS_CHECK(via == "root on PC1", "connecting via %s", via.c_str());
   NETNS_CHECK(connectBefore == "disabled", "Connect %s with two of three texts", connectBefore.c_str());
-  NETNS_CHECK(dlg.results.size() == 2 && dlg.results[0] == "Connection was successful!" &&
-                  dlg.results[1] == LPCSTR(wrongText) && dlg.results[1].find("Oracle returned an error") == 0,
-              "results %s (wrong password: %s)", joined(dlg.results).c_str(), LPCSTR(wrongText));
+  NETNS_CHECK(results.size() == 2 && results[0] == "Connection was successful!" && results[1] == LPCSTR(wrongText) &&
+                  results[1].find("Oracle returned an error") == 0,
+              "results %s (wrong password: %s)", joined(results).c_str(), LPCSTR(wrongText));
   NETNS_CHECK(limited.size() == 39, "the connect string took %zu characters", limited.size());
 
   // PC1 stops answering: the first and the later timeout texts.
-  DbDriven stopped(&node, pc1, [&](DbDriven &d) {
-    signalStep("dbopened");
-    if (!waitStep("dbstopped")) return;
-    d.type(IDC_DBC_USER, user);
-    d.type(IDC_DBC_PASSWORD, password);
-    d.type(IDC_DBC_CONNECT, "ksvc");
-    d.connect();
-    d.connect();
-  });
+  std::vector<std::string> timeouts;
+  DbDialog stopped(
+      [&](DbDialog &d) {
+        signalStep("dbopened");
+        if (!waitStep("dbstopped")) return;
+        typeText(d, IDC_DBC_USER, user);
+        typeText(d, IDC_DBC_PASSWORD, password);
+        typeText(d, IDC_DBC_CONNECT, "ksvc");
+        connect(d, timeouts);
+        connect(d, timeouts);
+      },
+      &node, &pc1, nullptr, nullptr);
   stopped.DoModal();
   signalStep("dbdone");
   const char *first =
@@ -155,18 +135,19 @@ int runDatabase(CZdNodeConsole &node) {
   const char *later =
       "The timeout appears to show a definite problem with attempting to connect with Oracle.  Assume that the "
       "remote PC cannot communicate with the database.";
-  NETNS_CHECK(stopped.results == (std::vector<std::string>{first, later}), "results %s",
-              joined(stopped.results).c_str());
+  NETNS_CHECK(timeouts == (std::vector<std::string>{first, later}), "results %s", joined(timeouts).c_str());
 
   // An identity without an agent: one box, the edits off, Connect never on.
   tagZDNODEID nobody = pc1;
   nobody.ipAddress = pcAddress(kConsole) + 50;
   bool editsOff = false, connectOff = false;
-  DbDriven lone(&node, nobody, [&](DbDriven &d) {
-    editsOff = !d.enabled(IDC_DBC_USER) && !d.enabled(IDC_DBC_PASSWORD) && !d.enabled(IDC_DBC_CONNECT);
-    for (int id : {IDC_DBC_USER, IDC_DBC_PASSWORD, IDC_DBC_CONNECT}) d.typeChars(id, "x");
-    connectOff = !d.enabled(IDOK);
-  });
+  DbDialog lone(
+      [&](DbDialog &d) {
+        editsOff = !d.enabled(IDC_DBC_USER) && !d.enabled(IDC_DBC_PASSWORD) && !d.enabled(IDC_DBC_CONNECT);
+        for (int id : {IDC_DBC_USER, IDC_DBC_PASSWORD, IDC_DBC_CONNECT}) typeChars(d, id, "x");
+        connectOff = !d.enabled(IDOK);
+      },
+      &node, &nobody, nullptr, nullptr);
   size_t before = g_boxes.size();
   lone.DoModal();
   NETNS_CHECK(g_boxes.size() == before + 1 &&
