@@ -251,18 +251,18 @@ int runConsole() {
   out << "lines " << connectorLook(*net) << "\n";
   // The panes' captions in the main window's bold font, their other labels not.
   auto *memory = static_cast<CMemoryView *>(splitter->m_wndSplitter2.GetPane(1, 0));
-  std::string notBold;
-  auto weight = [](CWnd *w) {
-    LOGFONT lf{};
+  const HFONT bold = K_AfxGetMainWnd() ? K_AfxGetMainWnd()->GetHFontBold() : nullptr;
+  auto isBold = [&](CWnd *w) {
     CFont *f = w ? w->GetFont() : nullptr;
-    return f && f->GetLogFont(&lf) ? int(lf.lfWeight) : -1;
+    return bold && f && HFONT(f->GetSafeHandle()) == bold;
   };
+  std::string notBold;
   for (auto [pane, id] : {std::pair<CWnd *, int>{cpuPane, IDC_CPU_CAPTION}, {host, IDC_HOST_CAPTION},
                           {memory, IDC_MEM_CAPTION}, {activity, IDC_ACT_CAPTION}, {net, IDC_NET_CAPTION},
                           {net, IDC_NET_TCPIP}, {net, IDC_NET_VOLUME_CAPTION}, {net, IDC_NET_RATE_CAPTION},
                           {net, IDC_NET_SEGMENT_CAPTION}})
-    if (weight(pane->GetDlgItem(id)) < FW_BOLD) notBold += std::to_string(id) + " ";
-  out << "captions.notbold " << notBold << "\nlabel.weight " << weight(net->GetDlgItem(IDC_NET_IP)) << "\n";
+    if (!isBold(pane->GetDlgItem(id))) notBold += std::to_string(id) + " ";
+  out << "captions.notbold " << notBold << "\nlabel.bold " << isBold(net->GetDlgItem(IDC_NET_IP)) << "\n";
 
   // After a few scaled minutes the trend holds one point per sample, and its
   // click opens the performance details with one row per sample.
@@ -429,8 +429,7 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
     EXPECT_EQ(first(r, picture), "picture masked") << picture;
   EXPECT_EQ(first(r, "lines"), "line line ");
   EXPECT_EQ(first(r, "captions.notbold"), "");
-  EXPECT_GT(atoi(first(r, "label.weight").c_str()), 0);
-  EXPECT_LT(atoi(first(r, "label.weight").c_str()), FW_BOLD);
+  EXPECT_EQ(first(r, "label.bold"), "0");
   EXPECT_GE(atol(first(r, "samples").c_str()), 2) << first(r, "status") << " status records";
   EXPECT_EQ(first(r, "trend"), first(r, "samples"));
   EXPECT_EQ(first(r, "clicked"), "1");
