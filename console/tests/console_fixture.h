@@ -119,12 +119,14 @@ D *withView(D *doc) {
   return doc;
 }
 
-// Registers the gauge controls of the top bar in the machine folder.
+// Registers the gauge controls of the bars and the screens in the machine folder.
 inline void registerControls() {
   pid_t pid = fork();
   if (pid == 0) {
     std::string prog = std::string(K_OUT_DIR) + "/regsvr";
-    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", static_cast<char *>(nullptr));
+    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", "DIVA.OCX", "DIZOZEV.OCX", "LOADSTRIP.OCX",
+          "MEMGRID.OCX", "RIDAZUZE.OCX", "TRENDLINE.OCX", "VERIRA.OCX", "XYCHART.OCX", "ZARU.OCX", "ZEZIRAZA.OCX",
+          static_cast<char *>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -35,7 +35,17 @@ class FramePgTest : public FrameTest {
     ASSERT_TRUE(db().present());
     // The SQL area's stored threshold: its first query asks nothing.
     CKWritableKeyRing().WriteExecutions(1);
+    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
   }
+  void TearDown() override {
+    FrameTest::TearDown();
+    // A PC viewer finds no agent at its address; nothing else may fail.
+    for (const std::string &b : boxes) EXPECT_EQ(b.rfind("Failed to refresh HostLens screen.", 0), 0u) << b;
+  }
+  std::vector<std::string> boxes;
   static ScreensDb &db() { return ScreensDb::get("k_console_frame"); }
   // An overview of spelling i of the database's connect string.
   CInstanceOverviewDocument *overview(int i, const char *alias = "") {
@@ -131,24 +141,27 @@ TEST_F(FramePgTest, CommandsGoToTheBarsThenTheExtraFrameThenTheScreen) {
 TEST_F(FramePgTest, TheTickRefreshesOnlyTheActiveScreen) {
   CKMDIMainFrame &f = *frame();
   CInstanceOverviewDocument *a = overview(0), *b = overview(1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
   for (CInstanceOverviewDocument *d : {a, b}) {
-    d->SetRefreshIntervalIndex(1);  // 10 seconds
+    d->SetRefreshIntervalIndex(3);  // 20 seconds
     d->SetAutoRefresh(TRUE);
   }
   ASSERT_TRUE(theApp.ActivateDocument(a, TRUE));
   ASSERT_TRUE(theApp.ActivateDocument(b, TRUE));
   ASSERT_EQ(f.GetActiveConnectionDocument(), b);
-  EXPECT_EQ(f.m_wndDialogBarTop.GetRefreshInterval().GetTotalSeconds(), 10);
+  EXPECT_EQ(f.m_wndDialogBarTop.GetRefreshInterval().GetTotalSeconds(), 20);
   CTime aBefore = a->GetLastRefreshTime(), bBefore = b->GetLastRefreshTime();
   CWnd *clock = f.m_wndDialogBarTop.GetDlgItem(IDC_TOP_CLOCK);
   std::set<std::string> texts;
-  int paints = 0;
-  kuser::pumpMessages(30000, [&] {
+  // Sixty seconds of the (scaled) tick count; the refreshes keep the queue
+  // busy, so the time is checked after every message.
+  const DWORD start = ::GetTickCount();
+  kuser::pumpMessages(60000, [&] {
     texts.insert(LPCSTR(textOf(clock)));
-    return false;
+    return ::GetTickCount() - start >= 60000;
   });
-  (void)paints;
-  EXPECT_GE(texts.size(), 20u);  // thirty scaled seconds
+  EXPECT_GE(texts.size(), 20u);
   EXPECT_EQ(a->GetLastRefreshTime(), aBefore);
   EXPECT_GT(b->GetLastRefreshTime(), bBefore);
 

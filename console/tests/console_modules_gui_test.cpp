@@ -114,9 +114,13 @@ TEST(ConsoleChild, NoSockets) {
   CPcViewerDocument *pc = theApp.GetPCViewerDocument(&node, TRUE);
   ASSERT_NE(pc, nullptr);
   CFrameWnd *frame = pc->GetFrameFromTemplate(FALSE, FALSE);
+  size_t opened = boxes.size();
   frame->SendMessage(WM_COMMAND, ID_LEFTBAR_BROADCAST);
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[2].owner, frame->m_hWnd);
+  std::string texts;
+  for (const Box &b : boxes) texts += b.caption + ": " + b.text + "\n";
+  ASSERT_EQ(boxes.size(), opened + 1) << texts;
+  EXPECT_EQ(boxes.back().caption, "Communications error");
+  EXPECT_EQ(boxes.back().owner, frame->m_hWnd);
   pc->OnCloseDocument();
   theApp.m_pMainWnd = nullptr;
   main->DestroyWindow();

@@ -56,7 +56,12 @@ class CUnreachablePcViewer : public CPcViewerDocument {
 IMPLEMENT_DYNCREATE(CUnreachablePcViewer, CPcViewerDocument)
 
 // An Oracle instance document of no kind of its own (its class is the base's).
-class COracleDoc : public COracleInstanceDocument {};
+class COracleDoc : public COracleInstanceDocument {
+ public:
+  CZdDb *GetZdDb() override { return nullptr; }
+  CKZdContext *GetConnectionContext() override { return nullptr; }
+  void *GetInstancePosition() override { return nullptr; }
+};
 
 namespace {
 
@@ -123,6 +128,7 @@ std::string upper(std::string s) {
 // The console's screens on the program's database; message boxes answered OK and kept.
 class ScreensTest : public ConsoleTest {
  protected:
+  static void SetUpTestSuite() { registerControls(); }
   void SetUp() override {
     if (!zdtest::PgEnv::get().present()) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
     ASSERT_TRUE(db().present());
@@ -142,10 +148,10 @@ class ScreensTest : public ConsoleTest {
   CInstanceOverviewDocument *overview(int i) {
     return app().GetInstanceOverviewDocument(connect(i).c_str(), user().c_str(), password().c_str(), "", TRUE);
   }
-  template <class D>
-  D *offline(int i) {
-    MadeAs as(app().GetDocTemplateIOV(), RUNTIME_CLASS(D));
-    return dynamic_cast<D *>(overview(i));
+  // An overview the test can take off line.
+  COfflineOverview *offline(int i) {
+    MadeAs as(app().GetDocTemplateIOV(), RUNTIME_CLASS(COfflineOverview));
+    return dynamic_cast<COfflineOverview *>(overview(i));
   }
   std::vector<std::string> boxes;
 };
@@ -334,7 +340,7 @@ TEST_F(ScreensTest, HistoryAndMruOverScriptedActivations) {
   docs['A'] = overview(0);
   docs['B'] = overview(1);
   docs['C'] = overview(2);
-  COfflineOverview *d = offline<COfflineOverview>(3);
+  COfflineOverview *d = offline(3);
   ASSERT_NE(d, nullptr);
   d->offline = TRUE;
   docs['D'] = d;
@@ -522,7 +528,7 @@ TEST_F(ScreensTest, ActivatorsReachTheirLookupsWithAutoCreate) {
 // Child frames
 
 TEST_F(ScreensTest, EnableAndCheckMatrix) {
-  COfflineOverview *o = offline<COfflineOverview>(0);
+  COfflineOverview *o = offline(0);
   ASSERT_NE(o, nullptr);
   CSessionDetailDocument *s = app().GetSessionDetailDocument(db().session(0), o, TRUE);
   CSqlAreaDocument *qa = app().GetSqlAreaDocument(o, TRUE);
@@ -610,7 +616,7 @@ TEST_F(ScreensTest, EnableAndCheckMatrix) {
 }
 
 TEST_F(ScreensTest, ScreenCommandsSwitchScreensAndOpenLists) {
-  COfflineOverview *o = offline<COfflineOverview>(0);
+  COfflineOverview *o = offline(0);
   ASSERT_NE(o, nullptr);
   CSqlAreaDocument *qa = app().GetSqlAreaDocument(o, TRUE);
   ASSERT_NE(qa, nullptr);
