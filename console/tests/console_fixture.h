@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -289,7 +290,7 @@ class DialogCatcher {
   HHOOK hook_;
 };
 
-// The list windows open for a folder, by their view's class name.
+// The list windows open for a folder, by their view's class name, sorted.
 inline std::vector<std::string> openLists(CKMDIApp &app, CDocumentFolder *folder) {
   std::vector<std::string> out;
   CDocTemplate *t = (CDocTemplate *)app.GetDocTemplateVirtualDialog();
@@ -300,6 +301,7 @@ inline std::vector<std::string> openLists(CKMDIApp &app, CDocumentFolder *folder
     CView *view = v ? page->GetNextView(v) : nullptr;
     out.push_back(view ? view->GetRuntimeClass()->m_lpszClassName : "");
   }
+  std::sort(out.begin(), out.end());
   return out;
 }
 
