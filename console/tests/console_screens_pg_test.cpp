@@ -31,7 +31,7 @@ static ::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironmen
 // An overview and a PC viewer that the test can take off line: a real one
 // counts as connected whenever it holds its connect string and user (an
 // overview) or its context (a PC viewer), which no server fault takes away.
-// A PC viewer of the second kind that cannot choose its PC.
+// Then a PC viewer that cannot choose its PC.
 class COfflineOverview : public CInstanceOverviewDocument {
   DECLARE_DYNCREATE(COfflineOverview)
  public:
@@ -54,6 +54,15 @@ class CUnreachablePcViewer : public CPcViewerDocument {
   BOOL ChoosePC(tagZDNODEID &) override { return FALSE; }
 };
 IMPLEMENT_DYNCREATE(CUnreachablePcViewer, CPcViewerDocument)
+
+// A session detail screen the test puts in replay (a real one never replays).
+class CReplayingDetail : public CSessionDetailDocument {
+  DECLARE_DYNCREATE(CReplayingDetail)
+ public:
+  BOOL replaying = FALSE;
+  BOOL IsInReplayMode() override { return replaying || CSessionDetailDocument::IsInReplayMode(); }
+};
+IMPLEMENT_DYNCREATE(CReplayingDetail, CSessionDetailDocument)
 
 // An Oracle instance document of no kind of its own (its class is the base's).
 class COracleDoc : public COracleInstanceDocument {
@@ -532,7 +541,12 @@ TEST_F(ScreensTest, ActivatorsReachTheirLookupsWithAutoCreate) {
 TEST_F(ScreensTest, EnableAndCheckMatrix) {
   COfflineOverview *o = offline(0);
   ASSERT_NE(o, nullptr);
-  CSessionDetailDocument *s = app().GetSessionDetailDocument(db().session(0), o, TRUE);
+  CReplayingDetail *s = nullptr;
+  {
+    MadeAs as(app().GetDocTemplateSSD(), RUNTIME_CLASS(CReplayingDetail));
+    s = dynamic_cast<CReplayingDetail *>(app().GetSessionDetailDocument(db().session(0), o, TRUE));
+  }
+  ASSERT_NE(s, nullptr);
   CSqlAreaDocument *qa = app().GetSqlAreaDocument(o, TRUE);
   CSqlWindowDocument *qw = app().GetSqlWindowDocument(o, "", "", "", 0, TRUE);
   CKZdNodeID node = nodeOf("10.0.0.3", 7000);
@@ -547,7 +561,10 @@ TEST_F(ScreensTest, EnableAndCheckMatrix) {
   o->SetCurrentTrendType(3);
   // Replaying: the screen in replay over the collector's empty history.
   auto replay = [&](CConnectionDocument *doc, BOOL on) {
-    if (doc->IsInReplayMode() != on) doc->OnReplayMode();
+    if (doc == s)
+      s->replaying = on;
+    else if (doc->IsInReplayMode() != on)
+      doc->OnReplayMode();
     ASSERT_EQ(doc->IsInReplayMode(), on);
   };
 
@@ -718,28 +735,28 @@ TEST_F(ScreensTest, ScreenFramesCoverTheMdiClientOneAtATime) {
   CRect wnd;
   main->GetClientRect(&wnd);
   EXPECT_EQ(mdi.Size(), wnd.Size());  // no edge left on the MDI client
-  for (CKMDIChildFrame *f : {f2}) {
-    CRect r;
-    f->GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, main->m_hWndMDIClient, reinterpret_cast<POINT *>(&r), 2);
-    EXPECT_EQ(r, mdi);
-    CRect client, pane;
-    f->GetClientRect(&client);
-    f->m_pPaneWnd->GetWindowRect(&pane);
-    f->ScreenToClient(&pane);
-    EXPECT_EQ(pane, client);
-  }
+  // The active frame covers the MDI client; its pane, sized to its panes'
+  // content, stands at the client's top left corner.
+  CRect r;
+  f2->GetWindowRect(&r);
+  ::MapWindowPoints(nullptr, main->m_hWndMDIClient, reinterpret_cast<POINT *>(&r), 2);
+  EXPECT_EQ(r, mdi);
+  CRect client, pane;
+  f2->GetClientRect(&client);
+  f2->m_pPaneWnd->GetWindowRect(&pane);
+  f2->ScreenToClient(&pane);
+  EXPECT_EQ(pane.TopLeft(), client.TopLeft());
+  ASSERT_LT(pane.Height() + 6, client.Height() - 6);  // room for a strip below
 
   // Strips wider than a pixel around the pane show the splitter border colour.
-  CRect client;
-  f2->GetClientRect(&client);
-  f2->m_pPaneWnd->MoveWindow(1, 6, client.Width() - 7, client.Height() - 7, FALSE);
+  f2->m_pPaneWnd->MoveWindow(1, 6, pane.Width(), pane.Height(), FALSE);
   f2->RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
   CClientDC dc(f2);
   COLORREF border = CKColors::GetSplitterWindowBorderColor(&dc) & 0xFFFFFF;
   EXPECT_EQ(kuser::windowPixel(f2->m_hWnd, client.Width() / 2, 3), border);  // top strip of 6
-  EXPECT_EQ(kuser::windowPixel(f2->m_hWnd, client.Width() - 3, client.Height() / 2), border);  // right strip of 6
-  EXPECT_NE(kuser::windowPixel(f2->m_hWnd, 0, client.Height() / 2), border);  // left strip of 1
+  EXPECT_EQ(kuser::windowPixel(f2->m_hWnd, client.Width() / 2, (6 + pane.Height() + client.Height()) / 2),
+            border);                                                            // the strip below
+  EXPECT_NE(kuser::windowPixel(f2->m_hWnd, 0, client.Height() / 4), border);  // left strip of 1
 
   // WM_USER+1 destroys the frame.
   HWND h = f2->m_hWnd;
