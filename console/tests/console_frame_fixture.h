@@ -74,3 +74,12 @@ class FrameTest : public ConsoleTest {
 };
 
 }  // namespace ktest
+
+// The frame test program's clock (twenty times the real one: the splash's
+// five seconds pass in a quarter), machine folder and application.
+namespace {
+const bool clockScaled = (setenv("K_CLOCK_SCALE", "20", 1), setenv("K_NO_MEM_CHECKPOINT", "1", 1), true);
+::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnvironment(new ktest::MachineEnvironment);
+::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironment(new ktest::AppEnvironment);
+ktest::CConsoleTestApp theApp;
+}  // namespace

@@ -19,14 +19,7 @@
 
 using namespace ktest;
 
-// Twenty times the real clock: the splash's five seconds pass in a quarter.
-static const bool clockScaled = (setenv("K_CLOCK_SCALE", "20", 1), setenv("K_NO_MEM_CHECKPOINT", "1", 1), true);
-static ::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);
-static ::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
 namespace {
-
-CConsoleTestApp theApp;
 
 class FramePgTest : public FrameTest {
  protected:

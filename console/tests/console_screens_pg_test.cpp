@@ -32,19 +32,18 @@ static ::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironmen
 // counts as connected whenever it holds its connect string and user (an
 // overview) or its context (a PC viewer), which no server fault takes away.
 // Then a PC viewer that cannot choose its PC.
-class COfflineOverview : public CInstanceOverviewDocument {
-  DECLARE_DYNCREATE(COfflineOverview)
+template <class Base>
+class COffline : public Base {
  public:
   BOOL offline = FALSE;
-  BOOL IsConnected() override { return offline ? FALSE : CInstanceOverviewDocument::IsConnected(); }
+  BOOL IsConnected() override { return offline ? FALSE : Base::IsConnected(); }
+};
+class COfflineOverview : public COffline<CInstanceOverviewDocument> {
+  DECLARE_DYNCREATE(COfflineOverview)
 };
 IMPLEMENT_DYNCREATE(COfflineOverview, CInstanceOverviewDocument)
-
-class COfflinePcViewer : public CPcViewerDocument {
+class COfflinePcViewer : public COffline<CPcViewerDocument> {
   DECLARE_DYNCREATE(COfflinePcViewer)
- public:
-  BOOL offline = FALSE;
-  BOOL IsConnected() override { return offline ? FALSE : CPcViewerDocument::IsConnected(); }
 };
 IMPLEMENT_DYNCREATE(COfflinePcViewer, CPcViewerDocument)
 
