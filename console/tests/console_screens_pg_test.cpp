@@ -473,7 +473,9 @@ TEST_F(ScreensTest, SortLexicalOverTheSevenClasses) {
     };
     int got = app().SortLexical(doc(r.a), doc(r.b));
     EXPECT_EQ((got > 0) - (got < 0), r.sign);
-    if (*r.warning) EXPECT_TRUE(has(logSince(mark), r.warning));
+    if (*r.warning) {
+      EXPECT_TRUE(has(logSince(mark), r.warning));
+    }
   }
   size_t mark = logMark();
   app().SortLexical(*iov, *iov);
