@@ -298,7 +298,6 @@ class HOSTVIEW_API CPCDlgView : public CStandardDialogView {
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <set>
 
 #include "dbwatch.h"
 #include "dlgframe.h"
@@ -218,7 +217,6 @@ CTime CKPCDlgDocument::GetLastRefreshTime() {
 IMPLEMENT_DYNCREATE(CPCDlgView, CStandardDialogView)
 BEGIN_MESSAGE_MAP(CPCDlgView, CStandardDialogView)
   ON_WM_SIZE()
-  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CPCDlgView::CPCDlgView() { m_bToggle = FALSE; }
@@ -229,19 +227,6 @@ void CPCDlgView::RefreshPFrame(int nItem) {
   if (parent && parent->IsKindOf(RUNTIME_CLASS(CKStandardDialogFrame)))
     static_cast<CKStandardDialogFrame *>(parent)->SetSigmaModeOnToolBar(0);
   CStandardDialogView::RefreshPFrame(nItem);
-}
-
-// The rows the list's items carry are the table's (Refill), which frees them:
-// the list, going after this view, must not free them too.
-void CPCDlgView::OnDestroy() {
-  if (m_list.m_hWnd) {
-    std::set<DWORD_PTR> rows;
-    for (INT_PTR j = 0; j < m_table.GetSize(); ++j) rows.insert(DWORD_PTR(static_cast<CObject *>(m_table[j])));
-    CListCtrl &list = m_list;
-    for (int i = 0, n = list.GetItemCount(); i < n; ++i)
-      if (rows.count(list.GetItemData(i))) list.SetItemData(i, 0);
-  }
-  CStandardDialogView::OnDestroy();
 }
 
 void CPCDlgView::OnSize(UINT nType, int cx, int cy) {
