@@ -100,6 +100,20 @@ class UiDriver {
   bool clickAt(uintptr_t hwnd, int x, int y) {
     return ok(request({{"op", "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
   }
+  // A list view item (by index) or a tree item (by the texts of its path):
+  // its client rectangle {left, top, right, bottom}, empty when there is none.
+  json itemRect(uintptr_t hwnd, const json &item) {
+    json in = {{"op", "item_rect"}, {"hwnd", hwnd}};
+    in[item.is_array() ? "path" : "item"] = item;
+    return request(in).value("rect", json::array());
+  }
+  // A real click (or double click) in the middle of such an item.
+  bool clickItem(uintptr_t hwnd, const json &item, bool twice = false) {
+    json rc = itemRect(hwnd, item);
+    if (rc.size() != 4) return false;
+    int x = (rc[0].get<int>() + rc[2].get<int>()) / 2, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
+    return ok(request({{"op", twice ? "dblclick" : "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
+  }
   bool doubleClick(uintptr_t hwnd) { return ok(request({{"op", "dblclick"}, {"hwnd", hwnd}})); }
   bool type(uintptr_t hwnd, const std::string &text) {
     return ok(request({{"op", "type"}, {"hwnd", hwnd}, {"text", text}}));

@@ -254,6 +254,49 @@ json stateJson(HWND h) {
   return s;
 }
 
+// A tree item by the texts of its path from the root level; null when not there.
+HTREEITEM treeItemAt(HWND h, const json &path) {
+  HTREEITEM it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  HTREEITEM found = nullptr;
+  for (size_t level = 0; level < path.size(); ++level) {
+    if (!path[level].is_string()) return nullptr;
+    std::string want = path[level];
+    for (found = nullptr; it && !found; it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(it)))) {
+      char buf[1024] = {0};
+      TVITEMA tv{};
+      tv.mask = TVIF_TEXT | TVIF_HANDLE;
+      tv.hItem = it;
+      tv.pszText = buf;
+      tv.cchTextMax = sizeof buf;
+      SendMessageA(h, TVM_GETITEMA, 0, LPARAM(&tv));
+      if (want == buf) found = it;
+    }
+    if (!found) return nullptr;
+    it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(found)));
+  }
+  return found;
+}
+
+// The client rectangle of a list view item (by index) or a tree item (by
+// path), scrolled into view first; false when there is no such item.
+bool itemRect(HWND h, const json &in, RECT &rc) {
+  std::string cls = className(h);
+  if (is(cls, WC_LISTVIEWA) && in.contains("item") && in["item"].is_number_integer()) {
+    int i = in["item"];
+    SendMessageA(h, LVM_ENSUREVISIBLE, WPARAM(i), FALSE);
+    rc = RECT{LVIR_BOUNDS, 0, 0, 0};
+    return SendMessageA(h, LVM_GETITEMRECT, WPARAM(i), LPARAM(&rc)) != 0;
+  }
+  if (is(cls, WC_TREEVIEWA) && in.contains("path") && in["path"].is_array() && !in["path"].empty()) {
+    HTREEITEM it = treeItemAt(h, in["path"]);
+    if (!it) return false;
+    SendMessageA(h, TVM_ENSUREVISIBLE, 0, LPARAM(it));
+    *reinterpret_cast<HTREEITEM *>(&rc) = it;
+    return SendMessageA(h, TVM_GETITEMRECT, TRUE, LPARAM(&rc)) != 0;
+  }
+  return false;
+}
+
 HWND topLevelOf(HWND h) {
   HWND top = h;
   while (auto w = get(top)) {
@@ -305,7 +348,7 @@ void run(const std::shared_ptr<Request> &self) {
   std::string op = in.value("op", "");
   HWND h = hwndOf(in);
   bool needsWindow = op == "state" || op == "property" || op == "click" || op == "dblclick" || op == "command" ||
-                     op == "close" || op == "grab";
+                     op == "close" || op == "grab" || op == "item_rect";
   if (needsWindow && !IsWindow(h)) return finish(r, {{"error", "no such window"}});
   if (op == "ping") return finish(r, {{"ok", true}});
   if (op == "windows") return finish(r, {{"ok", true}, {"windows", windowsJson()}});
@@ -340,6 +383,11 @@ void run(const std::shared_ptr<Request> &self) {
     if (path.empty()) return finish(r, {{"error", "no path"}});
     bool ok = kuser::grabWindow(h, path);
     return finish(r, ok ? json{{"ok", true}} : json{{"error", "cannot grab"}});
+  }
+  if (op == "item_rect") {
+    RECT rc{};
+    if (!itemRect(h, in, rc)) return finish(r, {{"error", "no such item"}});
+    return finish(r, {{"ok", true}, {"rect", {rc.left, rc.top, rc.right, rc.bottom}}});
   }
   // Input actions answer once the window thread has taken the input they
   // made: what that starts (a modal loop) then runs on and takes the next

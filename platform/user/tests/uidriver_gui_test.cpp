@@ -94,6 +94,15 @@ TEST_F(UiDriverTest, DrivesAProgramThroughItsWindowsBoxesAndDialogs) {
   EXPECT_EQ(ktest::UiDriver::until([&] { return d.text(edit) == "Hi there 42"; }, 10), true);
   ASSERT_TRUE(d.clickAt(d.child(main, 103), 20, 4));
   EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({0}));
+  // Items are found by index or by path and clicked where they are drawn.
+  uintptr_t lvw = d.child(main, 106), treew = d.child(main, 107);
+  EXPECT_EQ(d.itemRect(lvw, 0).size(), 4u);
+  ASSERT_TRUE(d.clickItem(lvw, 0));
+  EXPECT_EQ(d.state(lvw)["selected"], json::array({0}));
+  ASSERT_TRUE(d.clickItem(treew, json::array({"Root"})));
+  EXPECT_TRUE(d.state(treew)["items"][0].value("selected", false));
+  EXPECT_EQ(d.itemRect(treew, json::array({"Root", "Nowhere"})), json::array());
+  EXPECT_EQ(d.itemRect(lvw, 3), json::array());
 
   // A click that shows a box: the box waits, requests go on in its loop.
   ASSERT_TRUE(d.click(d.child(main, 101)));
@@ -147,6 +156,7 @@ TEST_F(UiDriverTest, BadRequestsGetAnErrorAndLoseNothing) {
       {{{"op", "state"}, {"hwnd", 12345}}, "no such window"},
       {{{"op", "click"}}, "no such window"},
       {{{"op", "grab"}, {"hwnd", main}}, "no path"},
+      {{{"op", "item_rect"}, {"hwnd", main}, {"item", 0}}, "no such item"},
       {{{"op", "property"}, {"hwnd", main}, {"dispid", 1}}, "no such property"},
   };
   for (auto &c : cases) {
