@@ -130,6 +130,9 @@ class UiDriver {
   bool answerBox(int answer) { return ok(request({{"op", "answer_box"}, {"answer", answer}})); }
   bool answerFile(const std::string &path) { return ok(request({{"op", "answer_file"}, {"path", path}})); }
   json boxes() { return request({{"op", "boxes"}}).value("boxes", json::array()); }
+  // Every top-level window shown so far, in order (hwnd, class, text,
+  // template: a dialog's template number, owner), gone ones included.
+  json shown() { return request({{"op", "shown"}}).value("shown", json::array()); }
   // Waits until `n` boxes or file dialogs were shown; the last one, or null.
   json waitForBox(size_t n, int seconds = 30) {
     json last;

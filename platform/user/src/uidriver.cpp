@@ -100,6 +100,11 @@ std::string onFileDialog(const kuser::FileDialogRequest &rq) {
                   g_fileAnswers);
 }
 
+// Every top-level window that became visible, in order: it may be gone
+// before a test asks (a splash window on a thread that shows no messages).
+std::mutex g_shownMutex;
+json g_shown = json::array();
+
 // ---- requests ---------------------------------------------------------------
 
 kuser::DriverPropertyReader &propertyReader() {
@@ -138,7 +143,8 @@ json windowsJson() {
                     {"style", uint64_t(w->style)},
                     {"visible", IsWindowVisible(w->h) != FALSE},
                     {"enabled", IsWindowEnabled(w->h) != FALSE},
-                    {"rect", rectJson(r)}});
+                    {"rect", rectJson(r)},
+                    {"template", uint64_t(w->dialogTemplate)}});
   }
   return list;
 }
@@ -360,6 +366,10 @@ void run(const std::shared_ptr<Request> &self) {
       return finish(r, {{"error", "no such property"}});
     return finish(r, {{"ok", true}, {"value", value}});
   }
+  if (op == "shown") {
+    std::lock_guard<std::mutex> lock(g_shownMutex);
+    return finish(r, {{"ok", true}, {"shown", g_shown}});
+  }
   if (op == "boxes") {
     std::lock_guard<std::mutex> lock(g_boxMutex);
     json list = json::array();
@@ -515,6 +525,16 @@ int listenOn(const std::string &path, std::string &why) {
 }  // namespace
 
 UINT driverMessage() { return g_driverMessage.load(); }
+
+void driverNoteShown(const Window &w) {
+  if (!g_driverMessage) return;
+  std::lock_guard<std::mutex> lock(g_shownMutex);
+  g_shown.push_back({{"hwnd", uintptr_t(w.h)},
+                     {"class", w.cls ? w.cls->name : std::string()},
+                     {"text", w.text},
+                     {"template", uint64_t(w.dialogTemplate)},
+                     {"owner", uintptr_t(w.owner)}});
+}
 
 void runDriverRequest(WPARAM wp, LPARAM lp) {
   auto *hold = reinterpret_cast<std::shared_ptr<Request> *>(lp);
