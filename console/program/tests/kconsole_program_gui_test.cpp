@@ -29,6 +29,16 @@ std::string readFile(const std::string &p) {
   return s.str();
 }
 
+// What a sanitizer build reported on standard error ("" when nothing).
+std::string sanitizerReports(const std::string &err) {
+  std::string text = readFile(err), found;
+  std::stringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Sanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos)
+      found += line + "\n";
+  return found;
+}
+
 class KConsoleProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,6 +79,7 @@ TEST_F(KConsoleProgram, StartsToTheConnectDialogAndEndsWithZero) {
   EXPECT_EQ(d.boxes(), json::array());
   d.closeWindow(frame);
   EXPECT_EQ(console->wait(60), 0) << readFile(dir + "/err.txt");
+  EXPECT_EQ(sanitizerReports(dir + "/err.txt"), "");
 }
 
 // The console's module files: a library stands in for each, named by its stem.
@@ -132,6 +143,7 @@ TEST_F(KConsoleProgram, MapsItsModuleFilesAndListsThemInTechDetails) {
   EXPECT_EQ(d.boxes(), json::array());
   d.closeWindow(frame);
   EXPECT_EQ(console->wait(60), 0) << readFile(dir + "/err.txt");
+  EXPECT_EQ(sanitizerReports(dir + "/err.txt"), "");
 }
 
 TEST_F(KConsoleProgram, WithoutAClientDataPathTheStopBoxNamesTheKeyAndTheCodeIsOne) {
@@ -144,6 +156,7 @@ TEST_F(KConsoleProgram, WithoutAClientDataPathTheStopBoxNamesTheKeyAndTheCodeIsO
   EXPECT_EQ(box.value("type", 0u) & MB_ICONMASK, unsigned(MB_ICONSTOP));
   d.answerBox(IDOK);
   EXPECT_EQ(console->wait(60), 1) << readFile(dir + "/err.txt");
+  EXPECT_EQ(sanitizerReports(dir + "/err.txt"), "");
   // No node started: nothing was written into the folders.
   EXPECT_TRUE(fs::is_empty(dir + "/cdp"));
 }

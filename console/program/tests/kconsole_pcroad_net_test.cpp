@@ -1,0 +1,276 @@
+// KCONSOLE driven end to end on the PC road: the program among simulated PCs
+// (agents on PC1 and PC2, PC1's under its own driver, the console on PC3),
+// logged on to the PostgreSQL fixture, then PC1 chosen and viewed: its
+// processes against scans of its /proc, a chat both ways, its registry, the
+// viewer's database sessions beside the overview's, and the history walked.
+// Every action is a real click, key or command through the drivers; the
+// cases run in order on one console, as one person's session.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kconsole_steps.h"
+
+namespace {
+
+using json = nlohmann::json;
+using ktest::KConsoleFixture;
+using ktest::UiDriver;
+
+// Commands, templates and controls of the console and its PC screens.
+const int kCmdPcViewer = 33231, kCmdSessionList = 33220, kCmdBack = 33242, kCmdForward = 33243, kCmdGoTo = 33244;
+const int kPcBar = 110, kPcRegistry = 33247, kPcChat = 33248, kPcProcesses = 33258, kPcSessions = 33261;
+const int kChooseList = 2010;
+const int kChatMessage = 2020, kChatSend = 2022, kChatHistory = 2023;
+const int kAgentChatPanel = 101, kAgentChatReceived = 1001, kAgentChatSendText = 1003;
+const int kRegKeys = 2072, kRegRefresh = 2074;
+const int kGoToTree = 1029;
+
+const int g_inside = (setenv("TZ", "UTC", 1), tzset(), KConsoleFixture::enterHarness(), 0);
+
+// The process ids of a PC: a scan of the /proc its agent sees.
+std::set<unsigned long> procScan(pid_t agent) {
+  std::set<unsigned long> pids;
+  std::error_code ec;
+  for (auto &e : std::filesystem::directory_iterator("/proc/" + std::to_string(agent) + "/root/proc", ec)) {
+    std::string name = e.path().filename().string();
+    if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) pids.insert(std::stoul(name));
+  }
+  return pids;
+}
+
+class PcRoad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!KConsoleFixture::havePg()) return;
+    f = new KConsoleFixture;
+    why = f->start();
+  }
+  static void TearDownTestSuite() {
+    delete child;
+    child = nullptr;
+    delete f;
+    f = nullptr;
+  }
+  void SetUp() override {
+    if (!KConsoleFixture::havePg()) GTEST_SKIP() << "no PostgreSQL fixture";
+    ASSERT_EQ(why, "");
+  }
+  static UiDriver &d() { return f->ui(); }
+  static std::string dump() { return d().windows().dump(1); }
+  // The PC bar's button for a command, clicked.
+  static bool pcButton(int id) {
+    uintptr_t bar = ktest::findUnder(d(), frame, {{"template", kPcBar}});
+    return bar && d().click(d().child(bar, id));
+  }
+  // The list view below a window whose heading row holds `heading`.
+  static uintptr_t listWithColumn(uintptr_t root, const std::string &heading) {
+    for (auto &w : ktest::windowsUnder(root, d().windows())) {
+      if (strcasecmp(w.value("class", "").c_str(), "SysListView32") != 0) continue;
+      uintptr_t h = w.value("hwnd", uintptr_t(0));
+      json cols = d().state(h).value("columns", json::array());
+      if (std::find(cols.begin(), cols.end(), heading) != cols.end()) return h;
+    }
+    return 0;
+  }
+
+  static KConsoleFixture *f;
+  static std::string why;
+  static uintptr_t frame, overview, viewer;
+  static ktest::PsqlChild *child;
+};
+KConsoleFixture *PcRoad::f = nullptr;
+std::string PcRoad::why;
+uintptr_t PcRoad::frame = 0, PcRoad::overview = 0, PcRoad::viewer = 0;
+ktest::PsqlChild *PcRoad::child = nullptr;
+
+// The same log-on as the database road, with a psql session of the test's
+// own open, and the overview's session list holding it.
+TEST_F(PcRoad, LogOnWithASessionOfTheTestsOwn) {
+  child = new ktest::PsqlChild("k_pcroad_child");
+  ASSERT_TRUE(UiDriver::until([] { return child->pid() != 0; }, 30)) << "the psql child did not connect";
+  frame = d().waitFor({{"text", "K Watchdesk"}, {"parent", 0}}, 90);
+  ASSERT_NE(frame, 0u) << f->errors() << d().boxes().dump();
+  uintptr_t connect = d().waitFor({{"text", "Connect to Oracle Instance"}}, 60);
+  ASSERT_NE(connect, 0u) << d().boxes().dump();
+  ASSERT_EQ(ktest::logOn(d(), connect), "");
+  overview = ktest::titled(d(), "Instance Overview: //");
+  ASSERT_NE(overview, 0u);
+  EXPECT_EQ(d().boxes(), json::array());
+}
+
+// "Choose a PC" lists both agents; OK on PC1 opens its viewer with the PC
+// bar, its address and host name, and a process list holding every process
+// of PC1 that was there before and after.
+TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
+  ASSERT_NE(overview, 0u);
+  ASSERT_TRUE(d().command(frame, kCmdPcViewer));
+  uintptr_t choose = d().waitFor({{"text", "Choose a PC"}}, 60);
+  ASSERT_NE(choose, 0u) << d().boxes().dump() << dump();
+  uintptr_t list = d().child(choose, kChooseList);
+  ASSERT_NE(list, 0u);
+  auto hosts = [&] {
+    std::set<std::string> names;
+    for (auto &row : d().state(list).value("items", json::array()))
+      if (!row.empty()) names.insert(row[0].get<std::string>());
+    return names;
+  };
+  EXPECT_TRUE(UiDriver::until([&] { return hosts().count("PC1") && hosts().count("PC2"); }, 90))
+      << d().state(list).dump();
+  EXPECT_EQ(hosts(), (std::set<std::string>{"PC1", "PC2"}));
+  json rows = d().state(list).value("items", json::array());
+  int pc1 = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i][0] == "PC1") pc1 = int(i);
+  ASSERT_GE(pc1, 0);
+
+  std::set<unsigned long> before = procScan(f->agentPid(1));
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(d().clickItem(list, pc1));
+  EXPECT_EQ(d().state(list).value("selected", json::array()), json::array({pc1}));
+  ASSERT_TRUE(d().click(d().child(choose, IDOK)));
+  viewer = ktest::titled(d(), "PC Viewer: ");
+  ASSERT_NE(viewer, 0u) << d().boxes().dump() << dump();
+  EXPECT_EQ(d().find({{"text", "Choose a PC"}}), 0u);
+
+  uintptr_t bar = ktest::findUnder(d(), frame, {{"template", kPcBar}});
+  ASSERT_NE(bar, 0u);
+  json barWindow;
+  for (auto &w : d().windows())
+    if (w.value("hwnd", uintptr_t(0)) == bar) barWindow = w;
+  EXPECT_TRUE(barWindow.value("visible", false));
+  // PC1's address and host name in the viewer's panes.
+  std::string address = "10.77.0.11";
+  bool addressShown = false, hostShown = false;
+  for (auto &w : ktest::windowsUnder(viewer, d().windows())) {
+    uintptr_t h = w.value("hwnd", uintptr_t(0));
+    json s = d().state(h);
+    addressShown = addressShown || s.value("text", "") == address;
+    for (auto &item : s.value("items", json::array()))
+      hostShown = hostShown || (item.is_string() && item == "PC1");
+  }
+  EXPECT_TRUE(addressShown) << dump();
+  EXPECT_TRUE(hostShown) << dump();
+
+  ASSERT_TRUE(pcButton(kPcProcesses));
+  uintptr_t procs = ktest::titled(d(), "Process List");
+  ASSERT_NE(procs, 0u) << d().boxes().dump() << dump();
+  uintptr_t procList = UiDriver::until([&] { return listWithColumn(procs, "PID"); }, 30);
+  ASSERT_NE(procList, 0u) << dump();
+  std::vector<std::string> listed;
+  UiDriver::until([&] { return !(listed = ktest::columnOf(d().state(procList), "PID")).empty(); }, 60);
+  std::set<unsigned long> after = procScan(f->agentPid(1));
+  std::set<unsigned long> shown;
+  for (auto &p : listed) shown.insert(strtoul(p.c_str(), nullptr, 10));
+  size_t both = 0;
+  for (unsigned long pid : before)
+    if (after.count(pid)) {
+      ++both;
+      EXPECT_TRUE(shown.count(pid)) << "pid " << pid;
+    }
+  EXPECT_GE(both, 2u);  // the namespace's first process and the agent at least
+  EXPECT_EQ(d().boxes(), json::array());
+}
+
+// A text sent from the chat window shows on PC1's panel as received; text
+// typed there comes back into the chat window.
+TEST_F(PcRoad, ChatBothWays) {
+  ASSERT_NE(viewer, 0u);
+  ASSERT_TRUE(pcButton(kPcChat));
+  uintptr_t message = UiDriver::until(
+      [&] { return d().find({{"id", kChatMessage}, {"class", "Edit"}}); }, 60);
+  ASSERT_NE(message, 0u) << d().boxes().dump() << dump();
+  json windows = d().windows();
+  uintptr_t chat = 0;
+  for (auto &w : windows)
+    if (w.value("hwnd", uintptr_t(0)) == message) chat = w.value("parent", uintptr_t(0));
+  ASSERT_NE(chat, 0u);
+  ASSERT_TRUE(d().type(message, "hello from the console 1"));
+  ASSERT_TRUE(d().click(d().child(chat, kChatSend)));
+
+  UiDriver &pc = f->agentUi();
+  ASSERT_TRUE(pc.connected()) << "PC1's agent has no driver";
+  uintptr_t panel = pc.waitFor({{"template", kAgentChatPanel}}, 60);
+  ASSERT_NE(panel, 0u) << pc.windows().dump(1);
+  uintptr_t received = pc.child(panel, kAgentChatReceived);
+  EXPECT_TRUE(UiDriver::until(
+      [&] { return pc.text(received).find("RX: hello from the console 1") != std::string::npos; }, 30))
+      << pc.text(received);
+
+  ASSERT_TRUE(pc.type(pc.child(panel, kAgentChatSendText), "hello from PC1 2"));
+  ASSERT_TRUE(pc.click(pc.child(panel, IDOK)));
+  uintptr_t history = d().child(chat, kChatHistory);
+  auto historyHolds = [&](const std::string &text) {
+    for (auto &item : d().state(history).value("items", json::array()))
+      if (item.get<std::string>().find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(UiDriver::until([&] { return historyHolds("hello from PC1 2"); }, 30)) << d().state(history).dump();
+  EXPECT_NE(pc.text(received).find("TX: hello from PC1 2"), std::string::npos) << pc.text(received);
+  EXPECT_EQ(pc.boxes(), json::array());
+  EXPECT_EQ(d().boxes(), json::array());
+}
+
+// PC1's HKEY_LOCAL_MACHINE, fetched with Refresh, lists "Software".
+TEST_F(PcRoad, RegistryOfThePc) {
+  ASSERT_NE(viewer, 0u);
+  ASSERT_TRUE(pcButton(kPcRegistry));
+  uintptr_t reg = d().waitFor({{"text", "Registry for Remote PC"}}, 60);
+  ASSERT_NE(reg, 0u) << d().boxes().dump() << dump();
+  uintptr_t tree = d().child(reg, kRegKeys);
+  json items = d().state(tree).value("items", json::array());
+  ASSERT_EQ(items.size(), 1u) << items.dump();
+  std::string top = items[0].value("text", "");
+  EXPECT_NE(top.find("PC1"), std::string::npos) << top;
+  ASSERT_TRUE(d().clickItem(tree, json::array({top, "HKEY_LOCAL_MACHINE"})));
+  ASSERT_TRUE(d().click(d().child(reg, kRegRefresh)));
+  auto hklmKeys = [&] {
+    std::set<std::string> names;
+    for (auto &root : d().state(tree).value("items", json::array()))
+      for (auto &key : root.value("children", json::array()))
+        if (key.value("text", "") == "HKEY_LOCAL_MACHINE")
+          for (auto &sub : key.value("children", json::array())) names.insert(sub.value("text", ""));
+    return names;
+  };
+  EXPECT_TRUE(UiDriver::until([&] { return hklmKeys().count("Software") != 0; }, 60)) << d().state(tree).dump();
+  EXPECT_EQ(d().boxes(), json::array());
+  ASSERT_TRUE(d().key(reg, VK_ESCAPE));
+  EXPECT_TRUE(UiDriver::until([&] { return d().find({{"text", "Registry for Remote PC"}}) == 0; }, 30));
+}
+
+// The viewer's "Database Sessions" opens while the overview's "Session List
+// Details" still lists the test's own session.
+TEST_F(PcRoad, DatabaseSessionsBesideTheSessionList) {
+  ASSERT_NE(viewer, 0u);
+  ASSERT_TRUE(d().command(frame, kCmdBack));
+  ASSERT_TRUE(d().command(frame, kCmdSessionList));
+  uintptr_t details = ktest::titled(d(), "Session List Details");
+  ASSERT_NE(details, 0u) << d().boxes().dump() << dump();
+  std::string pid = std::to_string(child->pid());
+  auto lists = [&](uintptr_t root) {
+    for (auto &w : ktest::windowsUnder(root, d().windows()))
+      for (auto &row : d().state(w.value("hwnd", uintptr_t(0))).value("items", json::array()))
+        if (row.is_array())
+          for (auto &cell : row)
+            if (cell == pid) return true;
+    return false;
+  };
+  EXPECT_TRUE(UiDriver::until([&] { return lists(details); }, 60)) << "pid " << pid << "\n" << dump();
+
+  ASSERT_TRUE(d().command(frame, kCmdForward));
+  ASSERT_TRUE(pcButton(kPcSessions));
+  uintptr_t sessions = ktest::titled(d(), "Database Sessions");
+  ASSERT_NE(sessions, 0u) << d().boxes().dump() << dump();
+  EXPECT_NE(UiDriver::until([&] { return listWithColumn(sessions, "Session ID"); }, 30), 0u);
+  EXPECT_NE(d().find({{"hwnd", details}}), 0u) << "the session list went";
+  EXPECT_TRUE(lists(details));
+  EXPECT_EQ(d().boxes(), json::array());
+}
+
+}  // namespace
