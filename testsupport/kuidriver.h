@@ -107,6 +107,11 @@ class UiDriver {
     in[item.is_array() ? "path" : "item"] = item;
     return request(in).value("rect", json::array());
   }
+  // The active child of the first MDI client (0 without one).
+  uintptr_t activeChild() {
+    json mdi = request({{"op", "active"}}).value("mdi", json::array());
+    return mdi.empty() ? 0 : mdi[0].value("active", uintptr_t(0));
+  }
   // A real click (or double click) in the middle of such an item.
   bool clickItem(uintptr_t hwnd, const json &item, bool twice = false) {
     json rc = itemRect(hwnd, item);

@@ -52,12 +52,14 @@ class KConsoleProgram : public ::testing::Test {
   int kreg(const std::string &args) {
     return std::system(("K_MACHINE_DIR='" + dir + "/machine' " K_OUT_DIR "/kreg " + args + " >/dev/null").c_str());
   }
-  std::unique_ptr<ktest::DrivenProgram> start() {
-    return std::make_unique<ktest::DrivenProgram>(
-        std::string(K_OUT_DIR) + "/KCONSOLE", std::vector<std::string>{},
-        std::vector<std::string>{"K_UI_DRIVER=" + dir + "/ui.sock", "K_MACHINE_DIR=" + dir + "/machine",
-                                 "HOME=" + dir, "QT_QPA_PLATFORM=offscreen", "K_NO_MEM_CHECKPOINT=1"},
-        dir + "/err.txt");
+  // preload: the frame loads the module files at start-up (the memory
+  // checkpoint's setting K_NO_MEM_CHECKPOINT not set).
+  std::unique_ptr<ktest::DrivenProgram> start(bool preload = false) {
+    std::vector<std::string> env{"K_UI_DRIVER=" + dir + "/ui.sock", "K_MACHINE_DIR=" + dir + "/machine",
+                                 "HOME=" + dir, "QT_QPA_PLATFORM=offscreen"};
+    if (!preload) env.push_back("K_NO_MEM_CHECKPOINT=1");
+    return std::make_unique<ktest::DrivenProgram>(std::string(K_OUT_DIR) + "/KCONSOLE", std::vector<std::string>{},
+                                                  env, dir + "/err.txt");
   }
   std::string dir;
 };
@@ -106,7 +108,7 @@ std::set<std::string> mappedFiles(pid_t pid) {
 
 TEST_F(KConsoleProgram, MapsItsModuleFilesAndListsThemInTechDetails) {
   ASSERT_EQ(kreg("set 'HKLM\\Software\\Orvane' 'Client Data Path' sz '" + dir + "/cdp'"), 0);
-  auto console = start();
+  auto console = start(true);
   ktest::UiDriver d;
   ASSERT_TRUE(d.connect(dir + "/ui.sock", 60)) << readFile(dir + "/err.txt");
   uintptr_t connect = d.waitFor({{"text", "Connect to Oracle Instance"}}, 60);

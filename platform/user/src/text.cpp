@@ -98,8 +98,11 @@ QString dcText(DC *dc, LPCSTR text, int count) {
   return s;
 }
 
+thread_local std::vector<kwin::DrawnText> *g_drawnText = nullptr;
+
 // Draws one run of text with its top-left at logical (x, y).
 void drawRun(DC *dc, QPainter &p, int x, int y, const QString &s, const QRect *clip) {
+  if (g_drawnText) g_drawnText->push_back({x, y, s.toStdString()});
   QFont f = dcFont(dc);
   QFontMetrics fm(f);
   int w = fm.horizontalAdvance(s);
@@ -143,6 +146,8 @@ struct Painter {
 };
 
 }  // namespace
+
+void kwin::setDrawnTextSink(std::vector<DrawnText> *sink) { g_drawnText = sink; }
 
 extern "C" {
 

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -183,6 +184,58 @@ json comboItems(HWND h, json &selected) {
   return items;
 }
 
+// The cells of an owner-drawn row as its owner draws them: the row drawn
+// into a memory device context, each text run put in the column it starts in.
+json drawnRow(HWND h, int i, size_t cols) {
+  json row = json::array();
+  for (size_t c = 0; c < cols; ++c) row.push_back("");
+  RECT rc{LVIR_BOUNDS, 0, 0, 0};
+  if (!SendMessageA(h, LVM_GETITEMRECT, WPARAM(i), LPARAM(&rc))) return row;
+  RECT client{};
+  GetClientRect(h, &client);
+  HDC wnd = GetDC(h);
+  HDC mem = CreateCompatibleDC(wnd);
+  HBITMAP bmp = CreateCompatibleBitmap(wnd, std::max<int>(client.right, rc.right) + 1,
+                                       std::max<int>(client.bottom, rc.bottom) + 1);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  HGDIOBJ oldFont = nullptr;
+  if (HFONT font = HFONT(SendMessageA(h, WM_GETFONT, 0, 0))) oldFont = SelectObject(mem, font);
+  LVITEMA it{};
+  it.mask = LVIF_PARAM | LVIF_STATE;
+  it.iItem = i;
+  it.stateMask = LVIS_SELECTED;
+  SendMessageA(h, LVM_GETITEMA, 0, LPARAM(&it));
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTVIEW;
+  dis.CtlID = UINT(GetDlgCtrlID(h));
+  dis.itemID = UINT(i);
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = (it.state & LVIS_SELECTED) ? ODS_SELECTED : 0;
+  dis.hwndItem = h;
+  dis.hDC = mem;
+  dis.rcItem = rc;
+  dis.itemData = ULONG_PTR(it.lParam);
+  std::vector<DrawnText> drawn;
+  setDrawnTextSink(&drawn);
+  if (HWND parent = GetParent(h)) SendMessageA(parent, WM_DRAWITEM, WPARAM(dis.CtlID), LPARAM(&dis));
+  setDrawnTextSink(nullptr);
+  if (oldFont) SelectObject(mem, oldFont);
+  SelectObject(mem, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(h, wnd);
+  std::vector<int> ends;
+  int x = rc.left;
+  for (size_t c = 0; c < cols; ++c) ends.push_back(x += int(SendMessageA(h, LVM_GETCOLUMNWIDTH, WPARAM(c), 0)));
+  for (auto &t : drawn) {
+    size_t c = 0;
+    while (c + 1 < cols && t.x >= ends[c]) ++c;
+    std::string cell = row[c];
+    row[c] = cell.empty() ? t.text : cell + " " + t.text;
+  }
+  return row;
+}
+
 json listViewItems(HWND h, json &selected, json &columns) {
   columns = json::array();
   for (int c = 0;; ++c) {
@@ -209,6 +262,8 @@ json listViewItems(HWND h, json &selected, json &columns) {
       SendMessageA(h, LVM_GETITEMTEXTA, WPARAM(i), LPARAM(&it));
       row.push_back(std::string(buf));
     }
+    bool blank = std::all_of(row.begin(), row.end(), [](const json &t) { return t == ""; });
+    if (blank && (GetWindowLongA(h, GWL_STYLE) & LVS_OWNERDRAWFIXED)) row = drawnRow(h, i, cols);
     items.push_back(row);
     if (SendMessageA(h, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) selected.push_back(i);
   }
@@ -393,6 +448,15 @@ void run(const std::shared_ptr<Request> &self) {
     if (path.empty()) return finish(r, {{"error", "no path"}});
     bool ok = kuser::grabWindow(h, path);
     return finish(r, ok ? json{{"ok", true}} : json{{"error", "cannot grab"}});
+  }
+  if (op == "active") {
+    // The active child of every MDI client, and the window with the focus.
+    json mdi = json::array();
+    for (auto &w : all())
+      if (!w->destroying && IsWindow(w->h) && is(className(w->h), "MDICLIENT"))
+        mdi.push_back({{"client", uintptr_t(w->h)},
+                       {"active", uintptr_t(SendMessageA(w->h, WM_MDIGETACTIVE, 0, 0))}});
+    return finish(r, {{"ok", true}, {"mdi", mdi}, {"focus", uintptr_t(GetFocus())}});
   }
   if (op == "item_rect") {
     RECT rc{};

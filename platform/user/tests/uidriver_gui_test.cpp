@@ -92,6 +92,10 @@ TEST_F(UiDriverTest, DrivesAProgramThroughItsWindowsBoxesAndDialogs) {
   uintptr_t edit = d.child(main, 102);
   ASSERT_TRUE(d.type(edit, "Hi there 42"));
   EXPECT_EQ(ktest::UiDriver::until([&] { return d.text(edit) == "Hi there 42"; }, 10), true);
+  json active = d.request({{"op", "active"}});
+  EXPECT_EQ(active.value("focus", uintptr_t(0)), edit);
+  EXPECT_EQ(active.value("mdi", json()), json::array());
+  EXPECT_EQ(d.activeChild(), 0u);
   ASSERT_TRUE(d.clickAt(d.child(main, 103), 20, 4));
   EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({0}));
   // Items are found by index or by path and clicked where they are drawn.
