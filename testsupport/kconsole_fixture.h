@@ -91,8 +91,10 @@ class KConsoleFixture {
     }
     namespace fs = std::filesystem;
     std::string top = netns::env("K_NETNS_DIR");
-    // The console's user passes through the harness's folder to its own.
-    chmod(top.c_str(), 0711);
+    // The console's user passes through the harness's folder to its own and
+    // lists it: its paths resolve without case, folder by folder, and the
+    // console's node keeps the Client Data Path in capitals.
+    chmod(top.c_str(), 0755);
     for (const std::string &d : {cdp(), machineDir(), machineDir() + "/home", machineDir() + "/ui",
                                  machineDir() + "/tools", machineDir() + "/log"}) {
       fs::create_directories(d);

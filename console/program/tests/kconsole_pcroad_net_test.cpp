@@ -112,7 +112,7 @@ TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
   ASSERT_NE(overview, 0u);
   ASSERT_TRUE(d().command(frame, kCmdPcViewer));
   uintptr_t choose = d().waitFor({{"text", "Choose a PC"}}, 60);
-  ASSERT_NE(choose, 0u) << d().boxes().dump() << dump();
+  ASSERT_NE(choose, 0u) << d().boxes().dump() << netns::output("ls -lnR " + f->cdp()) << f->log();
   uintptr_t list = d().child(choose, kChooseList);
   ASSERT_NE(list, 0u);
   auto hosts = [&] {
