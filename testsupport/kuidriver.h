@@ -101,6 +101,14 @@ class UiDriver {
     return ok(request({{"op", "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
   }
   bool doubleClick(uintptr_t hwnd) { return ok(request({{"op", "dblclick"}, {"hwnd", hwnd}})); }
+  // A real click (or double click) on row `index` of a list box or list view.
+  bool clickItem(uintptr_t hwnd, int index, bool twice = false) {
+    json r = request({{"op", "item"}, {"hwnd", hwnd}, {"index", index}});
+    if (!ok(r)) return false;
+    auto rc = r["rect"];
+    int x = rc[0].get<int>() + 4, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
+    return ok(request({{"op", twice ? "dblclick" : "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
+  }
   bool type(uintptr_t hwnd, const std::string &text) {
     return ok(request({{"op", "type"}, {"hwnd", hwnd}, {"text", text}}));
   }

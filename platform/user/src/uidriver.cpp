@@ -242,7 +242,7 @@ json stateJson(HWND h) {
   json selected;
   if (is(cls, "Button")) {
     s["check"] = int(SendMessageA(h, BM_GETCHECK, 0, 0));
-  } else if (is(cls, "ListBox")) {
+  } else if (is(cls, "ListBox") || is(cls, "ComboLBox")) {
     s["items"] = listBoxItems(h, selected);
     s["selected"] = selected;
   } else if (is(cls, "ComboBox")) {
@@ -311,7 +311,7 @@ void run(const std::shared_ptr<Request> &self) {
   std::string op = in.value("op", "");
   HWND h = hwndOf(in);
   bool needsWindow = op == "state" || op == "property" || op == "click" || op == "dblclick" || op == "command" ||
-                     op == "close" || op == "grab";
+                     op == "close" || op == "grab" || op == "item";
   if (needsWindow && !IsWindow(h)) return finish(r, {{"error", "no such window"}});
   if (op == "ping") return finish(r, {{"ok", true}});
   if (op == "windows") return finish(r, {{"ok", true}, {"windows", windowsJson()}});
@@ -322,6 +322,20 @@ void run(const std::shared_ptr<Request> &self) {
     if (!reader || !reader(h, long(in.value("dispid", 0L)), value))
       return finish(r, {{"error", "no such property"}});
     return finish(r, {{"ok", true}, {"value", value}});
+  }
+  if (op == "item") {
+    // The client rectangle of a list box or list view row, to click it.
+    std::string cls = className(h);
+    WPARAM index = WPARAM(in.value("index", 0));
+    RECT rc{};
+    bool got = false;
+    if (is(cls, "ListBox") || is(cls, "ComboLBox")) got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
+    else if (is(cls, WC_LISTVIEWA)) {
+      rc.left = LVIR_BOUNDS;
+      got = SendMessageA(h, LVM_GETITEMRECT, index, LPARAM(&rc)) != 0;
+    }
+    if (!got) return finish(r, {{"error", "no such item"}});
+    return finish(r, {{"ok", true}, {"rect", rectJson(rc)}});
   }
   if (op == "shown") {
     std::lock_guard<std::mutex> lock(g_shownMutex);

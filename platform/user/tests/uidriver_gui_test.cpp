@@ -94,6 +94,14 @@ TEST_F(UiDriverTest, DrivesAProgramThroughItsWindowsBoxesAndDialogs) {
   EXPECT_EQ(ktest::UiDriver::until([&] { return d.text(edit) == "Hi there 42"; }, 10), true);
   ASSERT_TRUE(d.clickAt(d.child(main, 103), 20, 4));
   EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({0}));
+  // A row found by its index: the second one.
+  ASSERT_TRUE(d.clickItem(d.child(main, 103), 1));
+  EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({1}));
+  // The top-level windows shown so far: the probe's own.
+  json shown = d.shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].value("hwnd", uintptr_t(0)), main);
+  EXPECT_EQ(shown[0].value("text", ""), "Driver probe");
 
   // A click that shows a box: the box waits, requests go on in its loop.
   ASSERT_TRUE(d.click(d.child(main, 101)));
@@ -148,6 +156,7 @@ TEST_F(UiDriverTest, BadRequestsGetAnErrorAndLoseNothing) {
       {{{"op", "click"}}, "no such window"},
       {{{"op", "grab"}, {"hwnd", main}}, "no path"},
       {{{"op", "property"}, {"hwnd", main}, {"dispid", 1}}, "no such property"},
+      {{{"op", "item"}, {"hwnd", main}, {"index", 0}}, "no such item"},
   };
   for (auto &c : cases) {
     json a = d.request(c.request);
