@@ -37,6 +37,7 @@ const int kTopBar = 105, kLeftBar = 106, kPcBar = 110, kServerBar = 111, kEmptyB
 const int kInstanceStart = 1003, kRefreshInterval = 1004;
 const int kAliasCombo = 1989, kPassword = 1987;
 const int kRampSessions = 1789, kRampValue = 4;
+const int kFiltersButton = 36711;
 
 const int g_inside = (setenv("TZ", "UTC", 1), tzset(), KConsoleFixture::enterHarness(), 0);
 
@@ -179,12 +180,12 @@ class OracleRoad : public ::testing::Test {
 
   static KConsoleFixture *f;
   static std::string why;
-  static uintptr_t frame, overview;
+  static uintptr_t frame, overview, sessionList, detail;
   static PsqlChild *child;
 };
 KConsoleFixture *OracleRoad::f = nullptr;
 std::string OracleRoad::why;
-uintptr_t OracleRoad::frame = 0, OracleRoad::overview = 0;
+uintptr_t OracleRoad::frame = 0, OracleRoad::overview = 0, OracleRoad::sessionList = 0, OracleRoad::detail = 0;
 PsqlChild *OracleRoad::child = nullptr;
 
 // The splash first, then the frame with its five bars, then the Connect
@@ -287,8 +288,52 @@ TEST_F(OracleRoad, SessionsRampListAndDetail) {
   EXPECT_LE(value, backends + 10) << "the server's sessions";
 
   ASSERT_TRUE(d().click(ramp));
-  uintptr_t list = titled("Session List Details");
-  ASSERT_NE(list, 0u) << dump();
+  sessionList = titled("Session List Details");
+  ASSERT_NE(sessionList, 0u) << dump();
+  uintptr_t rows = findUnder(sessionList, {{"class", "SysListView32"}});
+  ASSERT_NE(rows, 0u);
+  int row = -1;
+  UiDriver::until(
+      [&] {
+        json items = d().state(rows).value("items", json::array());
+        for (size_t i = 0; i < items.size(); ++i)
+          if (items[i][0] == std::to_string(pid)) row = int(i);
+        return row >= 0;
+      },
+      30);
+  if (row < 0) d().grab(sessionList, "/tmp/w63-sl.png");
+  if (row < 0 && getenv("K_E2E_PAUSE")) { d().disconnect(); sleep(150); d().connect(f->machineDir() + "/ui/console.sock"); }
+  ASSERT_GE(row, 0) << d().state(rows).dump();
+  json fields = d().state(rows)["items"][row];
+  EXPECT_EQ(fields[1], netns::env("K_PG_ADMIN_USER")) << fields.dump();
+
+  ASSERT_TRUE(d().clickItem(rows, row, true));
+  detail = titled("Session Detail");
+  ASSERT_NE(detail, 0u) << dump();
+  EXPECT_NE(d().text(detail).find("/" + std::to_string(pid)), std::string::npos) << d().text(detail);
+}
+
+// Locks from the session detail open the session library's lock list,
+// without filters; from the overview the instance library's, with them:
+// two classes of one process.
+TEST_F(OracleRoad, LockListsOfBothLibraries) {
+  ASSERT_NE(detail, 0u);
+  auto lockLists = [] {
+    std::vector<json> out;
+    for (auto &w : d().windows())
+      if (w.value("visible", false) && w.value("parent", uintptr_t(1)) == 0 &&
+          w.value("text", "").rfind("Lock List Details", 0) == 0)
+        out.push_back(w);
+    return out;
+  };
+  ASSERT_TRUE(lockLists().empty());
+  ASSERT_TRUE(d().command(frame, ID_SERVER_ACTIVITY_LOCKS));
+  ASSERT_TRUE(UiDriver::until([&] { return lockLists().size() == 1; }, 30)) << dump();
+  json session = lockLists()[0];
+  uintptr_t sessionFilters = findUnder(session.value("hwnd", uintptr_t(0)), {{"id", kFiltersButton}});
+  ASSERT_NE(sessionFilters, 0u);
+  EXPECT_FALSE(d().find({{"hwnd", sessionFilters}}));  // hidden
+
   std::ofstream("/tmp/w63-windows.json") << dump();
 }
 

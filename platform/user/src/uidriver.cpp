@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "commctrl.h"
+#include "gdi.h"
 #include "glue.h"
 #include "kuser.h"
 #include "window.h"
@@ -183,6 +184,51 @@ json comboItems(HWND h, json &selected) {
   return items;
 }
 
+// The texts an owner-drawn list view shows in row `row`, by column: the
+// row drawn by its owner on a memory DC that keeps what is written.
+std::vector<std::string> drawnRow(HWND h, int row, const std::vector<int> &widths) {
+  std::vector<std::string> cells(widths.size());
+  HWND owner = GetParent(h);
+  RECT rc{};
+  rc.left = LVIR_BOUNDS;
+  if (!owner || !SendMessageA(h, LVM_GETITEMRECT, WPARAM(row), LPARAM(&rc))) return cells;
+  HDC screen = GetDC(h);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
+  HGDIOBJ old = SelectObject(mem, bmp);
+  std::vector<std::pair<int, std::string>> drawn;
+  kgdi::recordTexts(mem, &drawn);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTVIEW;
+  dis.CtlID = UINT(GetDlgCtrlID(h));
+  dis.itemID = UINT(row);
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.hwndItem = h;
+  dis.hDC = mem;
+  dis.rcItem = rc;
+  LVITEMA it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = row;
+  if (SendMessageA(h, LVM_GETITEMA, 0, LPARAM(&it))) dis.itemData = ULONG_PTR(it.lParam);
+  SendMessageA(owner, WM_DRAWITEM, WPARAM(dis.CtlID), LPARAM(&dis));
+  kgdi::recordTexts(mem, nullptr);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(h, screen);
+  for (auto &[x, text] : drawn) {
+    int left = rc.left;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      if (x < left + widths[c] || c + 1 == widths.size()) {
+        cells[c] += text;
+        break;
+      }
+      left += widths[c];
+    }
+  }
+  return cells;
+}
+
 json listViewItems(HWND h, json &selected, json &columns) {
   columns = json::array();
   for (int c = 0;; ++c) {
@@ -198,8 +244,19 @@ json listViewItems(HWND h, json &selected, json &columns) {
   json items = json::array();
   selected = json::array();
   int n = int(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0));
+  // An owner-drawn list shows what its owner draws, whatever its items hold.
+  bool drawn = (GetWindowLongA(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) && !columns.empty();
+  std::vector<int> widths;
+  if (drawn)
+    for (size_t c = 0; c < cols; ++c) widths.push_back(int(SendMessageA(h, LVM_GETCOLUMNWIDTH, WPARAM(c), 0)));
   for (int i = 0; i < n; ++i) {
     json row = json::array();
+    if (drawn) {
+      for (auto &cell : drawnRow(h, i, widths)) row.push_back(cell);
+      items.push_back(row);
+      if (SendMessageA(h, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) selected.push_back(i);
+      continue;
+    }
     for (size_t c = 0; c < cols; ++c) {
       char buf[1024] = {0};
       LVITEMA it{};
