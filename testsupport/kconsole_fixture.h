@@ -2,7 +2,8 @@
 //
 // In scripts/netns with three PCs: HOSTWARD agents on PC1 and PC2 (PC1's with
 // its own test driver, agentUi()), and KCONSOLE on PC3, offscreen, with its
-// test driver (ui()), as a user other than root (nobody), on the real clock.
+// test driver (ui()), on a screen of 1600 x 1200, as a user other than root
+// (nobody), on the real clock.
 // The console's machine folder is set as scripts/console sets it: "Client
 // Data Path" (the agents' folder), "ORVANE_HOME" (the output folder),
 // "EXECUTE_SQL" under "Software\Oracle" (here a copy of k_toolrecorder named
@@ -110,6 +111,12 @@ class KConsoleFixture {
         << "\ndbname=kwatch\n";
     }
     chmod(serviceFile().c_str(), 0644);
+    // A person's screen, not the offscreen platform's small default one.
+    {
+      std::ofstream f(machineDir() + "/screen.json");
+      f << R"({"screens": [{"name": "K", "x": 0, "y": 0, "width": 1600, "height": 1200, "logicalDpi": 96,)"
+        << R"( "logicalBaseDpi": 96, "dpr": 1}]})";
+    }
     fs::copy_file(binDir() + "/k_toolrecorder", machineDir() + "/tools/sqlplus", fs::copy_options::overwrite_existing);
 
     if (o.clientDataPath && !kreg("HKLM\\Software\\Orvane", "Client Data Path", "sz", cdp())) return m_why;
@@ -141,7 +148,8 @@ class KConsoleFixture {
     std::vector<std::string> env = {"HOME=" + machineDir() + "/home", "USER=nobody", "LOGNAME=nobody",
                                     "PATH=" + binDir() + ":/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8",
                                     "K_MACHINE_DIR=" + machineDir(), "PGSERVICEFILE=" + serviceFile(),
-                                    "QT_QPA_PLATFORM=offscreen", "K_UI_DRIVER=" + uiSocket(), "TZ=UTC",
+                                    "QT_QPA_PLATFORM=offscreen:configfile=" + machineDir() + "/screen.json",
+                                    "K_UI_DRIVER=" + uiSocket(), "TZ=UTC",
                                     "LC_ALL=C.UTF-8", "K_TOOL_RECORD=" + recordFile()};
     for (const char *pass : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
       if (const char *v = getenv(pass)) env.push_back(std::string(pass) + "=" + v);

@@ -100,26 +100,28 @@ class UiDriver {
   bool clickAt(uintptr_t hwnd, int x, int y) {
     return ok(request({{"op", "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
   }
-  // A list view item (by index) or a tree item (by the texts of its path):
-  // its client rectangle {left, top, right, bottom}, empty when there is none.
-  json itemRect(uintptr_t hwnd, const json &item) {
-    json in = {{"op", "item_rect"}, {"hwnd", hwnd}};
-    in[item.is_array() ? "path" : "item"] = item;
-    return request(in).value("rect", json::array());
-  }
   // The active child of the first MDI client (0 without one).
   uintptr_t activeChild() {
     json mdi = request({{"op", "active"}}).value("mdi", json::array());
     return mdi.empty() ? 0 : mdi[0].value("active", uintptr_t(0));
   }
-  // A real click (or double click) in the middle of such an item.
-  bool clickItem(uintptr_t hwnd, const json &item, bool twice = false) {
-    json rc = itemRect(hwnd, item);
-    if (rc.size() != 4) return false;
-    int x = (rc[0].get<int>() + rc[2].get<int>()) / 2, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
+  bool doubleClick(uintptr_t hwnd) { return ok(request({{"op", "dblclick"}, {"hwnd", hwnd}})); }
+  // A real click (or double click) on row `index` of a list box or list view.
+  bool clickItem(uintptr_t hwnd, int index, bool twice = false) {
+    json r = request({{"op", "item"}, {"hwnd", hwnd}, {"index", index}});
+    if (!ok(r)) return false;
+    auto rc = r["rect"];
+    int x = rc[0].get<int>() + 4, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
     return ok(request({{"op", twice ? "dblclick" : "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
   }
-  bool doubleClick(uintptr_t hwnd) { return ok(request({{"op", "dblclick"}, {"hwnd", hwnd}})); }
+  // A real click on a tree item found by the texts of its path.
+  bool clickTreeItem(uintptr_t hwnd, const json &path) {
+    json r = request({{"op", "item"}, {"hwnd", hwnd}, {"path", path}});
+    if (!ok(r)) return false;
+    auto rc = r["rect"];
+    int x = (rc[0].get<int>() + rc[2].get<int>()) / 2, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
+    return ok(request({{"op", "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
+  }
   bool type(uintptr_t hwnd, const std::string &text) {
     return ok(request({{"op", "type"}, {"hwnd", hwnd}, {"text", text}}));
   }

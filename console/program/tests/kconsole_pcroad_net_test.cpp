@@ -140,7 +140,13 @@ TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
   EXPECT_EQ(d().find({{"text", "Choose a PC"}}), 0u);
 
   uintptr_t bar = ktest::findUnder(d(), frame, {{"template", kPcBar}});
-  ASSERT_NE(bar, 0u);
+  ASSERT_NE(bar, 0u) << [&] {
+    std::string t;
+    for (auto &w : d().windows())
+      if (w.value("template", 0) || w.value("text", "").rfind("PC Viewer", 0) == 0)
+        t += w.dump() + "\n";
+    return t;
+  }() << frame << " viewer " << viewer;
   json barWindow;
   for (auto &w : d().windows())
     if (w.value("hwnd", uintptr_t(0)) == bar) barWindow = w;
@@ -228,7 +234,7 @@ TEST_F(PcRoad, RegistryOfThePc) {
   ASSERT_EQ(items.size(), 1u) << items.dump();
   std::string top = items[0].value("text", "");
   EXPECT_NE(top.find("PC1"), std::string::npos) << top;
-  ASSERT_TRUE(d().clickItem(tree, json::array({top, "HKEY_LOCAL_MACHINE"})));
+  ASSERT_TRUE(d().clickTreeItem(tree, json::array({top, "HKEY_LOCAL_MACHINE"})));
   ASSERT_TRUE(d().click(d().child(reg, kRegRefresh)));
   auto hklmKeys = [&] {
     std::set<std::string> names;

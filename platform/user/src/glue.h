@@ -2,8 +2,6 @@
 #pragma once
 #include <QImage>
 #include <QWidget>
-#include <string>
-#include <vector>
 #include "window.h"
 
 namespace kwin {
@@ -73,13 +71,5 @@ void postKey(HWND target, QKeyEvent *e, bool down);
 void forwardKey(QWidget *control, UINT msg, WPARAM wp, LPARAM lp);
 extern thread_local bool forwardingKey;
 std::string takeKeyText(LPARAM lp);
-
-// Text runs drawn on this thread while a sink is set, at their logical
-// top-left (the test driver reads owner-drawn rows with it).
-struct DrawnText {
-  int x, y;
-  std::string text;
-};
-void setDrawnTextSink(std::vector<DrawnText> *sink);
 
 }  // namespace kwin

@@ -98,11 +98,9 @@ QString dcText(DC *dc, LPCSTR text, int count) {
   return s;
 }
 
-thread_local std::vector<kwin::DrawnText> *g_drawnText = nullptr;
-
 // Draws one run of text with its top-left at logical (x, y).
 void drawRun(DC *dc, QPainter &p, int x, int y, const QString &s, const QRect *clip) {
-  if (g_drawnText) g_drawnText->push_back({x, y, s.toStdString()});
+  if (dc->drawnTexts) dc->drawnTexts->push_back({x, s.toStdString()});
   QFont f = dcFont(dc);
   QFontMetrics fm(f);
   int w = fm.horizontalAdvance(s);
@@ -146,8 +144,6 @@ struct Painter {
 };
 
 }  // namespace
-
-void kwin::setDrawnTextSink(std::vector<DrawnText> *sink) { g_drawnText = sink; }
 
 extern "C" {
 

@@ -8,7 +8,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include <thread>
 
 #include "commctrl.h"
+#include "gdi.h"
 #include "glue.h"
 #include "kuser.h"
 #include "window.h"
@@ -184,56 +184,49 @@ json comboItems(HWND h, json &selected) {
   return items;
 }
 
-// The cells of an owner-drawn row as its owner draws them: the row drawn
-// into a memory device context, each text run put in the column it starts in.
-json drawnRow(HWND h, int i, size_t cols) {
-  json row = json::array();
-  for (size_t c = 0; c < cols; ++c) row.push_back("");
-  RECT rc{LVIR_BOUNDS, 0, 0, 0};
-  if (!SendMessageA(h, LVM_GETITEMRECT, WPARAM(i), LPARAM(&rc))) return row;
-  RECT client{};
-  GetClientRect(h, &client);
-  HDC wnd = GetDC(h);
-  HDC mem = CreateCompatibleDC(wnd);
-  HBITMAP bmp = CreateCompatibleBitmap(wnd, std::max<int>(client.right, rc.right) + 1,
-                                       std::max<int>(client.bottom, rc.bottom) + 1);
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  HGDIOBJ oldFont = nullptr;
-  if (HFONT font = HFONT(SendMessageA(h, WM_GETFONT, 0, 0))) oldFont = SelectObject(mem, font);
-  LVITEMA it{};
-  it.mask = LVIF_PARAM | LVIF_STATE;
-  it.iItem = i;
-  it.stateMask = LVIS_SELECTED;
-  SendMessageA(h, LVM_GETITEMA, 0, LPARAM(&it));
+// The texts an owner-drawn list view shows in row `row`, by column: the
+// row drawn by its owner on a memory DC that keeps what is written.
+std::vector<std::string> drawnRow(HWND h, int row, const std::vector<int> &widths) {
+  std::vector<std::string> cells(widths.size());
+  HWND owner = GetParent(h);
+  RECT rc{};
+  rc.left = LVIR_BOUNDS;
+  if (!owner || !SendMessageA(h, LVM_GETITEMRECT, WPARAM(row), LPARAM(&rc))) return cells;
+  HDC screen = GetDC(h);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
+  HGDIOBJ old = SelectObject(mem, bmp);
+  std::vector<std::pair<int, std::string>> drawn;
+  kgdi::recordTexts(mem, &drawn);
   DRAWITEMSTRUCT dis{};
   dis.CtlType = ODT_LISTVIEW;
   dis.CtlID = UINT(GetDlgCtrlID(h));
-  dis.itemID = UINT(i);
+  dis.itemID = UINT(row);
   dis.itemAction = ODA_DRAWENTIRE;
-  dis.itemState = (it.state & LVIS_SELECTED) ? ODS_SELECTED : 0;
   dis.hwndItem = h;
   dis.hDC = mem;
   dis.rcItem = rc;
-  dis.itemData = ULONG_PTR(it.lParam);
-  std::vector<DrawnText> drawn;
-  setDrawnTextSink(&drawn);
-  if (HWND parent = GetParent(h)) SendMessageA(parent, WM_DRAWITEM, WPARAM(dis.CtlID), LPARAM(&dis));
-  setDrawnTextSink(nullptr);
-  if (oldFont) SelectObject(mem, oldFont);
-  SelectObject(mem, oldBmp);
+  LVITEMA it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = row;
+  if (SendMessageA(h, LVM_GETITEMA, 0, LPARAM(&it))) dis.itemData = ULONG_PTR(it.lParam);
+  SendMessageA(owner, WM_DRAWITEM, WPARAM(dis.CtlID), LPARAM(&dis));
+  kgdi::recordTexts(mem, nullptr);
+  SelectObject(mem, old);
   DeleteObject(bmp);
   DeleteDC(mem);
-  ReleaseDC(h, wnd);
-  std::vector<int> ends;
-  int x = rc.left;
-  for (size_t c = 0; c < cols; ++c) ends.push_back(x += int(SendMessageA(h, LVM_GETCOLUMNWIDTH, WPARAM(c), 0)));
-  for (auto &t : drawn) {
-    size_t c = 0;
-    while (c + 1 < cols && t.x >= ends[c]) ++c;
-    std::string cell = row[c];
-    row[c] = cell.empty() ? t.text : cell + " " + t.text;
+  ReleaseDC(h, screen);
+  for (auto &[x, text] : drawn) {
+    int left = rc.left;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      if (x < left + widths[c] || c + 1 == widths.size()) {
+        cells[c] += text;
+        break;
+      }
+      left += widths[c];
+    }
   }
-  return row;
+  return cells;
 }
 
 json listViewItems(HWND h, json &selected, json &columns) {
@@ -251,8 +244,19 @@ json listViewItems(HWND h, json &selected, json &columns) {
   json items = json::array();
   selected = json::array();
   int n = int(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0));
+  // An owner-drawn list shows what its owner draws, whatever its items hold.
+  bool drawn = (GetWindowLongA(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) && !columns.empty();
+  std::vector<int> widths;
+  if (drawn)
+    for (size_t c = 0; c < cols; ++c) widths.push_back(int(SendMessageA(h, LVM_GETCOLUMNWIDTH, WPARAM(c), 0)));
   for (int i = 0; i < n; ++i) {
     json row = json::array();
+    if (drawn) {
+      for (auto &cell : drawnRow(h, i, widths)) row.push_back(cell);
+      items.push_back(row);
+      if (SendMessageA(h, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) selected.push_back(i);
+      continue;
+    }
     for (size_t c = 0; c < cols; ++c) {
       char buf[1024] = {0};
       LVITEMA it{};
@@ -262,8 +266,6 @@ json listViewItems(HWND h, json &selected, json &columns) {
       SendMessageA(h, LVM_GETITEMTEXTA, WPARAM(i), LPARAM(&it));
       row.push_back(std::string(buf));
     }
-    bool blank = std::all_of(row.begin(), row.end(), [](const json &t) { return t == ""; });
-    if (blank && (GetWindowLongA(h, GWL_STYLE) & LVS_OWNERDRAWFIXED)) row = drawnRow(h, i, cols);
     items.push_back(row);
     if (SendMessageA(h, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) selected.push_back(i);
   }
@@ -297,7 +299,7 @@ json stateJson(HWND h) {
   json selected;
   if (is(cls, "Button")) {
     s["check"] = int(SendMessageA(h, BM_GETCHECK, 0, 0));
-  } else if (is(cls, "ListBox")) {
+  } else if (is(cls, "ListBox") || is(cls, "ComboLBox")) {
     s["items"] = listBoxItems(h, selected);
     s["selected"] = selected;
   } else if (is(cls, "ComboBox")) {
@@ -336,26 +338,6 @@ HTREEITEM treeItemAt(HWND h, const json &path) {
     it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(found)));
   }
   return found;
-}
-
-// The client rectangle of a list view item (by index) or a tree item (by
-// path), scrolled into view first; false when there is no such item.
-bool itemRect(HWND h, const json &in, RECT &rc) {
-  std::string cls = className(h);
-  if (is(cls, WC_LISTVIEWA) && in.contains("item") && in["item"].is_number_integer()) {
-    int i = in["item"];
-    SendMessageA(h, LVM_ENSUREVISIBLE, WPARAM(i), FALSE);
-    rc = RECT{LVIR_BOUNDS, 0, 0, 0};
-    return SendMessageA(h, LVM_GETITEMRECT, WPARAM(i), LPARAM(&rc)) != 0;
-  }
-  if (is(cls, WC_TREEVIEWA) && in.contains("path") && in["path"].is_array() && !in["path"].empty()) {
-    HTREEITEM it = treeItemAt(h, in["path"]);
-    if (!it) return false;
-    SendMessageA(h, TVM_ENSUREVISIBLE, 0, LPARAM(it));
-    *reinterpret_cast<HTREEITEM *>(&rc) = it;
-    return SendMessageA(h, TVM_GETITEMRECT, TRUE, LPARAM(&rc)) != 0;
-  }
-  return false;
 }
 
 HWND topLevelOf(HWND h) {
@@ -409,7 +391,7 @@ void run(const std::shared_ptr<Request> &self) {
   std::string op = in.value("op", "");
   HWND h = hwndOf(in);
   bool needsWindow = op == "state" || op == "property" || op == "click" || op == "dblclick" || op == "command" ||
-                     op == "close" || op == "grab" || op == "item_rect";
+                     op == "close" || op == "grab" || op == "item";
   if (needsWindow && !IsWindow(h)) return finish(r, {{"error", "no such window"}});
   if (op == "ping") return finish(r, {{"ok", true}});
   if (op == "windows") return finish(r, {{"ok", true}, {"windows", windowsJson()}});
@@ -420,6 +402,37 @@ void run(const std::shared_ptr<Request> &self) {
     if (!reader || !reader(h, long(in.value("dispid", 0L)), value))
       return finish(r, {{"error", "no such property"}});
     return finish(r, {{"ok", true}, {"value", value}});
+  }
+  if (op == "active") {
+    // The active child of every MDI client, and the window with the focus.
+    json mdi = json::array();
+    for (auto &w : all())
+      if (!w->destroying && IsWindow(w->h) && is(className(w->h), "MDICLIENT"))
+        mdi.push_back({{"client", uintptr_t(w->h)},
+                       {"active", uintptr_t(SendMessageA(w->h, WM_MDIGETACTIVE, 0, 0))}});
+    return finish(r, {{"ok", true}, {"mdi", mdi}, {"focus", uintptr_t(GetFocus())}});
+  }
+  if (op == "item") {
+    // The client rectangle of a list box or list view row (by index) or of a
+    // tree item (by path), to click it.
+    std::string cls = className(h);
+    WPARAM index = WPARAM(in.value("index", 0));
+    RECT rc{};
+    bool got = false;
+    if (is(cls, "ListBox") || is(cls, "ComboLBox")) got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
+    else if (is(cls, WC_TREEVIEWA) && in.contains("path") && in["path"].is_array() && !in["path"].empty()) {
+      // A tree item by its path, scrolled into view: its label.
+      if (HTREEITEM item = treeItemAt(h, in["path"])) {
+        SendMessageA(h, TVM_ENSUREVISIBLE, 0, LPARAM(item));
+        *reinterpret_cast<HTREEITEM *>(&rc) = item;
+        got = SendMessageA(h, TVM_GETITEMRECT, TRUE, LPARAM(&rc)) != 0;
+      }
+    } else if (is(cls, WC_LISTVIEWA)) {
+      rc.left = LVIR_BOUNDS;
+      got = SendMessageA(h, LVM_GETITEMRECT, index, LPARAM(&rc)) != 0;
+    }
+    if (!got) return finish(r, {{"error", "no such item"}});
+    return finish(r, {{"ok", true}, {"rect", rectJson(rc)}});
   }
   if (op == "shown") {
     std::lock_guard<std::mutex> lock(g_shownMutex);
@@ -448,20 +461,6 @@ void run(const std::shared_ptr<Request> &self) {
     if (path.empty()) return finish(r, {{"error", "no path"}});
     bool ok = kuser::grabWindow(h, path);
     return finish(r, ok ? json{{"ok", true}} : json{{"error", "cannot grab"}});
-  }
-  if (op == "active") {
-    // The active child of every MDI client, and the window with the focus.
-    json mdi = json::array();
-    for (auto &w : all())
-      if (!w->destroying && IsWindow(w->h) && is(className(w->h), "MDICLIENT"))
-        mdi.push_back({{"client", uintptr_t(w->h)},
-                       {"active", uintptr_t(SendMessageA(w->h, WM_MDIGETACTIVE, 0, 0))}});
-    return finish(r, {{"ok", true}, {"mdi", mdi}, {"focus", uintptr_t(GetFocus())}});
-  }
-  if (op == "item_rect") {
-    RECT rc{};
-    if (!itemRect(h, in, rc)) return finish(r, {{"error", "no such item"}});
-    return finish(r, {{"ok", true}, {"rect", {rc.left, rc.top, rc.right, rc.bottom}}});
   }
   // Input actions answer once the window thread has taken the input they
   // made: what that starts (a modal loop) then runs on and takes the next

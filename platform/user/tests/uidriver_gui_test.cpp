@@ -98,15 +98,19 @@ TEST_F(UiDriverTest, DrivesAProgramThroughItsWindowsBoxesAndDialogs) {
   EXPECT_EQ(d.activeChild(), 0u);
   ASSERT_TRUE(d.clickAt(d.child(main, 103), 20, 4));
   EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({0}));
-  // Items are found by index or by path and clicked where they are drawn.
-  uintptr_t lvw = d.child(main, 106), treew = d.child(main, 107);
-  EXPECT_EQ(d.itemRect(lvw, 0).size(), 4u);
-  ASSERT_TRUE(d.clickItem(lvw, 0));
-  EXPECT_EQ(d.state(lvw)["selected"], json::array({0}));
-  ASSERT_TRUE(d.clickItem(treew, json::array({"Root"})));
+  // A row found by its index: the second one.
+  ASSERT_TRUE(d.clickItem(d.child(main, 103), 1));
+  EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({1}));
+  // The top-level windows shown so far: the probe's own.
+  json shown = d.shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].value("hwnd", uintptr_t(0)), main);
+  EXPECT_EQ(shown[0].value("text", ""), "Driver probe");
+  // A tree item found by its path; a path that is not there.
+  uintptr_t treew = d.child(main, 107);
+  ASSERT_TRUE(d.clickTreeItem(treew, json::array({"Root"})));
   EXPECT_TRUE(d.state(treew)["items"][0].value("selected", false));
-  EXPECT_EQ(d.itemRect(treew, json::array({"Root", "Nowhere"})), json::array());
-  EXPECT_EQ(d.itemRect(lvw, 3), json::array());
+  EXPECT_FALSE(d.clickTreeItem(treew, json::array({"Root", "Nowhere"})));
 
   // A click that shows a box: the box waits, requests go on in its loop.
   ASSERT_TRUE(d.click(d.child(main, 101)));
@@ -160,8 +164,8 @@ TEST_F(UiDriverTest, BadRequestsGetAnErrorAndLoseNothing) {
       {{{"op", "state"}, {"hwnd", 12345}}, "no such window"},
       {{{"op", "click"}}, "no such window"},
       {{{"op", "grab"}, {"hwnd", main}}, "no path"},
-      {{{"op", "item_rect"}, {"hwnd", main}, {"item", 0}}, "no such item"},
       {{{"op", "property"}, {"hwnd", main}, {"dispid", 1}}, "no such property"},
+      {{{"op", "item"}, {"hwnd", main}, {"index", 0}}, "no such item"},
   };
   for (auto &c : cases) {
     json a = d.request(c.request);

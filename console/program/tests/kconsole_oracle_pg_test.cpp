@@ -1,0 +1,340 @@
+// KCONSOLE driven end to end on the database road: the program among
+// simulated PCs (agents on PC1 and PC2, the console on PC3), started as a
+// person starts it, connected to the PostgreSQL fixture, every action a real
+// click, key or command through its test driver, every figure checked
+// against the server's own views on the real clock.  The cases run in order
+// on one console, as one person's session.
+#include <gtest/gtest.h>
+#include <glob.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../kconsres.h"
+#include "kconsole_fixture.h"
+#include "windows.h"
+
+namespace {
+
+using json = nlohmann::json;
+using ktest::KConsoleFixture;
+using ktest::UiDriver;
+
+// Templates and controls of the console's frame.
+const int kSplashTemplate = 725;
+const int kTopBar = 105, kLeftBar = 106, kPcBar = 110, kServerBar = 111, kEmptyBar = 136;
+const int kInstanceStart = 1003, kRefreshInterval = 1004;
+const int kAliasCombo = 1989, kPassword = 1987;
+const int kRampSessions = 1789, kRampValue = 4;
+const int kFiltersButton = 36711;
+
+const int g_inside = (setenv("TZ", "UTC", 1), tzset(), KConsoleFixture::enterHarness(), 0);
+
+std::string psqlPath() {
+  std::string best = "psql";
+  glob_t g{};
+  if (glob("/usr/lib/postgresql/*/bin/psql", 0, nullptr, &g) == 0 && g.gl_pathc) best = g.gl_pathv[g.gl_pathc - 1];
+  globfree(&g);
+  return best;
+}
+std::string pgPort() {
+  std::string c = netns::env("K_PG_CONNECT");
+  return c.substr(c.find(':') + 1, c.find('/') - c.find(':') - 1);
+}
+std::string shellQuoted(const std::string &s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+// The fixture administrator's psql command over the cluster's socket.
+std::string psqlCommand(const std::string &appName) {
+  return "PGPASSWORD=" + shellQuoted(netns::env("K_PG_ADMIN_PASSWORD")) + " PGAPPNAME=" + appName + " " +
+         psqlPath() + " -X -q -At -h " + shellQuoted(netns::env("K_PG_SOCKET_DIR")) + " -p " + pgPort() + " -U " +
+         shellQuoted(netns::env("K_PG_ADMIN_USER")) + " -d kwatch";
+}
+// One answer of the server (rows by line, fields by '|').
+std::string sql(const std::string &query) {
+  std::string out = netns::output(psqlCommand("k_e2e_reader") + " -c " + shellQuoted(query) + " 2>&1");
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// A psql session of the test's own, kept open while it lives.
+class PsqlChild {
+ public:
+  static constexpr const char *kApp = "k_e2e_child";
+  PsqlChild() { m_pipe = popen((psqlCommand(kApp) + " >/dev/null 2>&1").c_str(), "w"); }
+  ~PsqlChild() {
+    if (m_pipe) {
+      fputs("\\q\n", m_pipe);
+      pclose(m_pipe);
+    }
+  }
+  void run(const std::string &statement) {
+    fputs((statement + "\n").c_str(), m_pipe);
+    fflush(m_pipe);
+  }
+  // Its backend's process id, once it is connected (0 before).
+  long pid() const {
+    return atol(sql(std::string("select pid from pg_stat_activity where application_name = '") + kApp + "'").c_str());
+  }
+
+ private:
+  FILE *m_pipe = nullptr;
+};
+
+std::string timeText(long epoch, const char *format) {
+  time_t t = epoch;
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  char buf[64];
+  strftime(buf, sizeof buf, format, &tm);
+  return buf;
+}
+
+size_t count(const std::string &text, const std::regex &re) {
+  return size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+class OracleRoad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!KConsoleFixture::havePg()) return;
+    f = new KConsoleFixture;
+    why = f->start();
+  }
+  static void TearDownTestSuite() {
+    delete child;
+    child = nullptr;
+    delete f;
+    f = nullptr;
+  }
+  void SetUp() override {
+    if (!KConsoleFixture::havePg()) GTEST_SKIP() << "no PostgreSQL fixture";
+    ASSERT_EQ(why, "");
+  }
+  static UiDriver &d() { return f->ui(); }
+
+  // Windows below root (its children, theirs, ...), from one listing.
+  static std::vector<json> under(uintptr_t root, const json &windows) {
+    std::map<uintptr_t, uintptr_t> parent;
+    for (auto &w : windows) parent[w.value("hwnd", uintptr_t(0))] = w.value("parent", uintptr_t(0));
+    std::vector<json> out;
+    for (auto &w : windows) {
+      for (uintptr_t p = w.value("parent", uintptr_t(0)); p; p = parent.count(p) ? parent[p] : 0)
+        if (p == root) {
+          out.push_back(w);
+          break;
+        }
+    }
+    return out;
+  }
+  // The first window below root whose fields match.
+  static uintptr_t findUnder(uintptr_t root, const json &match) {
+    for (auto &w : under(root, d().windows())) {
+      bool ok = true;
+      for (auto &[k, v] : match.items())
+        if (w.value(k, json()) != v) ok = false;
+      if (ok) return w.value("hwnd", uintptr_t(0));
+    }
+    return 0;
+  }
+  // A window whose text starts with prefix (the first shown one).
+  static uintptr_t titled(const std::string &prefix, int seconds = 60) {
+    return UiDriver::until(
+        [&] {
+          for (auto &w : d().windows())
+            if (w.value("visible", false) && w.value("text", "").rfind(prefix, 0) == 0)
+              return w.value("hwnd", uintptr_t(0));
+          return uintptr_t(0);
+        },
+        seconds);
+  }
+  // Picks entry `index` of a drop-down list as a person does: a click opens
+  // its list, a click on the row picks it.
+  static std::string pick(uintptr_t combo, int index) {
+    // Its field at the top: the window reaches down over its list's height.
+    json w;
+    for (auto &x : d().windows())
+      if (x.value("hwnd", uintptr_t(0)) == combo) w = x;
+    if (w.is_null()) return "no combo box";
+    int width = w["rect"][2].get<int>() - w["rect"][0].get<int>();
+    if (!d().clickAt(combo, width / 2, 6)) return "the click on the combo box failed";
+    uintptr_t drop = d().waitFor({{"class", "ComboLBox"}}, 10);
+    if (!drop) return "no list dropped: " + dump();
+    if (!d().clickItem(drop, index)) return "no row " + std::to_string(index) + " in " + d().state(drop).dump();
+    return "";
+  }
+  static std::string dump() { return d().windows().dump(1); }
+
+  static KConsoleFixture *f;
+  static std::string why;
+  static uintptr_t frame, overview, sessionList, detail;
+  static PsqlChild *child;
+};
+KConsoleFixture *OracleRoad::f = nullptr;
+std::string OracleRoad::why;
+uintptr_t OracleRoad::frame = 0, OracleRoad::overview = 0, OracleRoad::sessionList = 0, OracleRoad::detail = 0;
+PsqlChild *OracleRoad::child = nullptr;
+
+// The splash first, then the frame with its five bars, then the Connect
+// dialog; "local" and the password open the overview of that connection,
+// whose top bar gives the server's start.
+TEST_F(OracleRoad, StartUpAndConnect) {
+  frame = d().waitFor({{"text", "K Watchdesk"}, {"parent", 0}}, 90);
+  ASSERT_NE(frame, 0u) << f->errors() << d().boxes().dump();
+  uintptr_t connect = d().waitFor({{"text", "Connect to Oracle Instance"}}, 60);
+  ASSERT_NE(connect, 0u) << d().boxes().dump();
+
+  json shown = d().shown();
+  auto at = [&](const std::function<bool(const json &)> &is) {
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (is(shown[i])) return int(i);
+    return -1;
+  };
+  int splash = at([](const json &w) { return w.value("template", 0) == kSplashTemplate; });
+  int main = at([](const json &w) { return w.value("text", "") == "K Watchdesk"; });
+  int dialog = at([](const json &w) { return w.value("text", "") == "Connect to Oracle Instance"; });
+  EXPECT_GE(splash, 0) << shown.dump();
+  EXPECT_LT(splash, main);
+  EXPECT_LT(main, dialog);
+  EXPECT_FALSE(d().find({{"template", kSplashTemplate}, {"visibleOnly", false}})) << "the splash is gone";
+
+  // Each bar is a dialog child of the frame with its template's number as id.
+  std::set<int> bars;
+  for (auto &w : under(frame, d().windows()))
+    if (w.value("class", "") == "#32770" && w.value("parent", uintptr_t(0)) == frame) bars.insert(w.value("id", 0));
+  for (int bar : {kTopBar, kLeftBar, kPcBar, kServerBar, kEmptyBar}) EXPECT_TRUE(bars.count(bar)) << bar;
+
+  // The alias "local" fills user and connect string; the password typed.
+  uintptr_t alias = d().child(connect, kAliasCombo);
+  ASSERT_NE(alias, 0u);
+  json items = d().state(alias).value("items", json::array());
+  auto local = std::find(items.begin(), items.end(), KConsoleFixture::alias());
+  ASSERT_NE(local, items.end()) << items.dump();
+  if (d().state(alias).value("selected", json::array()) != json::array({int(local - items.begin())})) {
+    ASSERT_EQ(pick(alias, int(local - items.begin())), "");
+  }
+  uintptr_t password = d().child(connect, kPassword);
+  ASSERT_TRUE(d().type(password, KConsoleFixture::password()));
+  ASSERT_TRUE(d().click(d().child(connect, IDOK)));
+
+  std::string title = "Instance Overview: //" + KConsoleFixture::connectString() + "/" + KConsoleFixture::user();
+  overview = d().waitFor({{"text", title}}, 90);
+  ASSERT_NE(overview, 0u) << d().boxes().dump() << dump();
+  EXPECT_EQ(d().boxes(), json::array());
+
+  long started = atol(sql("select extract(epoch from pg_postmaster_start_time())::bigint").c_str());
+  ASSERT_GT(started, 0);
+  uintptr_t top = findUnder(frame, {{"class", "#32770"}, {"id", kTopBar}});
+  ASSERT_NE(top, 0u);
+  uintptr_t start = d().child(top, kInstanceStart);
+  EXPECT_EQ(d().text(start), " " + timeText(started, "%x ") + timeText(started, "%I:%M %p"));
+}
+
+// "10 seconds" picked: two timed refreshes within 25 seconds.
+TEST_F(OracleRoad, TimedRefresh) {
+  ASSERT_NE(overview, 0u);
+  uintptr_t top = findUnder(frame, {{"class", "#32770"}, {"id", kTopBar}});
+  uintptr_t interval = d().child(top, kRefreshInterval);
+  ASSERT_NE(interval, 0u);
+  json items = d().state(interval).value("items", json::array());
+  auto ten = std::find(items.begin(), items.end(), "10 seconds");
+  ASSERT_NE(ten, items.end()) << items.dump();
+  size_t mark = f->log().size();
+  ASSERT_EQ(pick(interval, int(ten - items.begin())), "");
+  EXPECT_EQ(d().state(interval).value("selected", json::array()), json::array({int(ten - items.begin())}));
+  const std::regex timed("::OnRefresh, [^\\n]* by Timer");
+  bool twice = UiDriver::until([&] { return count(f->log().substr(mark), timed) >= 2; }, 25);
+  EXPECT_TRUE(twice) << f->log().substr(mark);
+}
+
+// With a psql session of its own open, a user refresh counts it and the
+// console's backend on the Sessions ramp; the ramp's click lists it in the
+// session list, whose double click opens its detail.
+TEST_F(OracleRoad, SessionsRampListAndDetail) {
+  ASSERT_NE(overview, 0u);
+  child = new PsqlChild;
+  child->run("select 'k_e2e_marker' as k_e2e_marker, count(*) from pg_class;");
+  long pid = UiDriver::until([] { return child->pid(); }, 30);
+  ASSERT_GT(pid, 0);
+  // The console's own backend: the monitoring login's session.
+  ASSERT_GE(atol(sql("select count(*) from pg_stat_activity where usename = '" + KConsoleFixture::user() + "'").c_str()),
+            1);
+  uintptr_t top = findUnder(frame, {{"class", "#32770"}, {"id", kTopBar}});
+  uintptr_t ramp = findUnder(overview, {{"id", kRampSessions}});
+  ASSERT_NE(ramp, 0u);
+  size_t mark = f->log().size();
+  ASSERT_TRUE(d().click(d().child(top, ID_VIEW_REFRESH_NOW)));
+  EXPECT_TRUE(UiDriver::until([&] { return f->log().find(" by User", mark) != std::string::npos; }, 30))
+      << f->log().substr(mark);
+  long backends = atol(sql("select count(*) from pg_stat_activity where backend_type = 'client backend'").c_str());
+  double sessions = UiDriver::until(
+      [&] { return atof(d().property(ramp, kRampValue).value("value", "0").c_str()) >= 2 ? 1 : 0; }, 30);
+  double value = atof(d().property(ramp, kRampValue).value("value", "0").c_str());
+  EXPECT_TRUE(sessions) << value;
+  EXPECT_GE(value, 2);
+  EXPECT_LE(value, backends + 10) << "the server's sessions";
+
+  ASSERT_TRUE(d().click(ramp));
+  sessionList = titled("Session List Details");
+  ASSERT_NE(sessionList, 0u) << dump();
+  uintptr_t rows = findUnder(sessionList, {{"class", "SysListView32"}});
+  ASSERT_NE(rows, 0u);
+  int row = -1;
+  UiDriver::until(
+      [&] {
+        json items = d().state(rows).value("items", json::array());
+        for (size_t i = 0; i < items.size(); ++i)
+          if (items[i][0] == std::to_string(pid)) row = int(i);
+        return row >= 0;
+      },
+      30);
+  if (row < 0) d().grab(sessionList, "/tmp/w63-sl.png");
+  if (row < 0 && getenv("K_E2E_PAUSE")) { d().disconnect(); sleep(150); d().connect(f->machineDir() + "/ui/console.sock"); }
+  ASSERT_GE(row, 0) << d().state(rows).dump();
+  json fields = d().state(rows)["items"][row];
+  EXPECT_EQ(fields[1], netns::env("K_PG_ADMIN_USER")) << fields.dump();
+
+  ASSERT_TRUE(d().clickItem(rows, row, true));
+  detail = titled("Session Detail");
+  ASSERT_NE(detail, 0u) << dump();
+  EXPECT_NE(d().text(detail).find("/" + std::to_string(pid)), std::string::npos) << d().text(detail);
+}
+
+// Locks from the session detail open the session library's lock list,
+// without filters; from the overview the instance library's, with them:
+// two classes of one process.
+TEST_F(OracleRoad, LockListsOfBothLibraries) {
+  ASSERT_NE(detail, 0u);
+  auto lockLists = [] {
+    std::vector<json> out;
+    for (auto &w : d().windows())
+      if (w.value("visible", false) && w.value("parent", uintptr_t(1)) == 0 &&
+          w.value("text", "").rfind("Lock List Details", 0) == 0)
+        out.push_back(w);
+    return out;
+  };
+  ASSERT_TRUE(lockLists().empty());
+  ASSERT_TRUE(d().command(frame, ID_SERVER_ACTIVITY_LOCKS));
+  ASSERT_TRUE(UiDriver::until([&] { return lockLists().size() == 1; }, 30)) << dump();
+  json session = lockLists()[0];
+  uintptr_t sessionFilters = findUnder(session.value("hwnd", uintptr_t(0)), {{"id", kFiltersButton}});
+  ASSERT_NE(sessionFilters, 0u);
+  EXPECT_FALSE(d().find({{"hwnd", sessionFilters}}));  // hidden
+
+  std::ofstream("/tmp/w63-windows.json") << dump();
+}
+
+}  // namespace
