@@ -131,8 +131,11 @@ TEST_F(KConsoleProgram, MapsItsModuleFilesAndListsThemInTechDetails) {
   json rows = list.value("items", json::array());
   ASSERT_EQ(rows.size(), std::size(kModules)) << list.dump();
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::string name = rows[i][0];
-    EXPECT_EQ(name, kModules[i]);
+    // The name as drawn: whole, or its start with "..." where the column is too narrow.
+    std::string name = rows[i][0], full = kModules[i];
+    bool cut = name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0 &&
+               full.rfind(name.substr(0, name.size() - 3), 0) == 0;
+    EXPECT_TRUE(name == full || cut) << name << " for " << full;
     EXPECT_NE(rows[i][1], "<unknown>") << name;
     struct stat st {};
     ASSERT_EQ(stat(libraryOf(kModules[i]).c_str(), &st), 0) << name;

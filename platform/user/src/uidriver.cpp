@@ -196,6 +196,9 @@ std::vector<std::string> drawnRow(HWND h, int row, const std::vector<int> &width
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
   HGDIOBJ old = SelectObject(mem, bmp);
+  // The control's font, as on the DC it paints on.
+  HGDIOBJ oldFont = nullptr;
+  if (HFONT font = HFONT(SendMessageA(h, WM_GETFONT, 0, 0))) oldFont = SelectObject(mem, font);
   std::vector<std::pair<int, std::string>> drawn;
   kgdi::recordTexts(mem, &drawn);
   DRAWITEMSTRUCT dis{};
@@ -212,6 +215,7 @@ std::vector<std::string> drawnRow(HWND h, int row, const std::vector<int> &width
   if (SendMessageA(h, LVM_GETITEMA, 0, LPARAM(&it))) dis.itemData = ULONG_PTR(it.lParam);
   SendMessageA(owner, WM_DRAWITEM, WPARAM(dis.CtlID), LPARAM(&dis));
   kgdi::recordTexts(mem, nullptr);
+  if (oldFont) SelectObject(mem, oldFont);
   SelectObject(mem, old);
   DeleteObject(bmp);
   DeleteDC(mem);
