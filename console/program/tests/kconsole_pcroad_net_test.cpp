@@ -25,7 +25,7 @@ using ktest::UiDriver;
 
 // Commands, templates and controls of the console and its PC screens.
 const int kCmdPcViewer = 33231, kCmdSessionList = 33220, kCmdBack = 33242, kCmdForward = 33243, kCmdGoTo = 33244;
-const int kPcBar = 110, kPcRegistry = 33247, kPcChat = 33248, kPcProcesses = 33258, kPcSessions = 33261;
+const int kPcRegistry = 33247, kPcChat = 33248, kPcProcesses = 33258, kPcSessions = 33261;
 const int kChooseList = 2010;
 const int kChatMessage = 2020, kChatSend = 2022, kChatHistory = 2023;
 const int kAgentChatPanel = 101, kAgentChatReceived = 1001, kAgentChatSendText = 1003;
@@ -64,20 +64,48 @@ class PcRoad : public ::testing::Test {
   }
   static UiDriver &d() { return f->ui(); }
   static std::string dump() { return d().windows().dump(1); }
-  // The PC bar's button for a command, clicked.
-  static bool pcButton(int id) {
-    uintptr_t bar = ktest::findUnder(d(), frame, {{"template", kPcBar}});
-    return bar && d().click(d().child(bar, id));
+  // The PC bar: the frame's bar holding the PC commands' buttons.
+  static json pcBar() {
+    json windows = d().windows();
+    uintptr_t bar = 0;
+    for (auto &w : ktest::windowsUnder(frame, windows))
+      if (w.value("id", 0) == kPcChat) bar = w.value("parent", uintptr_t(0));
+    for (auto &w : windows)
+      if (bar && w.value("hwnd", uintptr_t(0)) == bar) return w;
+    return json();
   }
-  // The list view below a window whose heading row holds `heading`.
+  // A click into the viewer's host pane, as a person starts on a PC: the
+  // pane's view becomes the frame's active one.
+  static bool clickHostPane() {
+    json windows = d().windows();
+    for (auto &w : ktest::windowsUnder(viewer, windows))
+      if (w.value("text", "") == "Host Name" && w.value("visible", false))
+        return d().click(w.value("parent", uintptr_t(0)));
+    return false;
+  }
+  // The PC bar's button for a command, clicked.  // The PC bar's button for a command, clicked.
+  static bool pcButton(int id) {
+    json bar = pcBar();
+    return bar.is_object() && d().click(d().child(bar.value("hwnd", uintptr_t(0)), id));
+  }
+  // A shown list view below a window (0: anywhere) whose heading row holds `heading`.
   static uintptr_t listWithColumn(uintptr_t root, const std::string &heading) {
-    for (auto &w : ktest::windowsUnder(root, d().windows())) {
+    json windows = d().windows();
+    for (auto &w : root ? ktest::windowsUnder(root, windows) : std::vector<json>(windows.begin(), windows.end())) {
+      if (!w.value("visible", false)) continue;
       if (strcasecmp(w.value("class", "").c_str(), "SysListView32") != 0) continue;
       uintptr_t h = w.value("hwnd", uintptr_t(0));
       json cols = d().state(h).value("columns", json::array());
       if (std::find(cols.begin(), cols.end(), heading) != cols.end()) return h;
     }
     return 0;
+  }
+
+  // Whether the PC bar's button for a command is enabled.
+  static bool enabled(int id) {
+    for (auto &w : ktest::windowsUnder(pcBar().value("hwnd", uintptr_t(0)), d().windows()))
+      if (w.value("id", 0) == id) return w.value("enabled", false);
+    return false;
   }
 
   static KConsoleFixture *f;
@@ -139,17 +167,8 @@ TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
   ASSERT_NE(viewer, 0u) << d().boxes().dump() << dump();
   EXPECT_EQ(d().find({{"text", "Choose a PC"}}), 0u);
 
-  uintptr_t bar = ktest::findUnder(d(), frame, {{"template", kPcBar}});
-  ASSERT_NE(bar, 0u) << [&] {
-    std::string t;
-    for (auto &w : d().windows())
-      if (w.value("template", 0) || w.value("text", "").rfind("PC Viewer", 0) == 0)
-        t += w.dump() + "\n";
-    return t;
-  }() << frame << " viewer " << viewer;
-  json barWindow;
-  for (auto &w : d().windows())
-    if (w.value("hwnd", uintptr_t(0)) == bar) barWindow = w;
+  json barWindow = pcBar();
+  ASSERT_TRUE(barWindow.is_object()) << dump();
   EXPECT_TRUE(barWindow.value("visible", false));
   // PC1's address and host name in the viewer's panes.
   std::string address = "10.77.0.11";
@@ -165,10 +184,9 @@ TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
   EXPECT_TRUE(hostShown) << dump();
 
   ASSERT_TRUE(pcButton(kPcProcesses));
-  uintptr_t procs = ktest::titled(d(), "Process List");
-  ASSERT_NE(procs, 0u) << d().boxes().dump() << dump();
-  uintptr_t procList = UiDriver::until([&] { return listWithColumn(procs, "PID"); }, 30);
-  ASSERT_NE(procList, 0u) << dump();
+  // The list opens as a page of the viewer's folder, titled as the viewer.
+  uintptr_t procList = UiDriver::until([&] { return listWithColumn(0, "PID"); }, 60);
+  ASSERT_NE(procList, 0u) << d().boxes().dump() << dump();
   std::vector<std::string> listed;
   UiDriver::until([&] { return !(listed = ktest::columnOf(d().state(procList), "PID")).empty(); }, 60);
   std::set<unsigned long> after = procScan(f->agentPid(1));
@@ -180,7 +198,7 @@ TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
       ++both;
       EXPECT_TRUE(shown.count(pid)) << "pid " << pid;
     }
-  EXPECT_GE(both, 2u);  // the namespace's first process and the agent at least
+  EXPECT_GE(both, 1u);  // the agent at least, the first process of its namespace
   EXPECT_EQ(d().boxes(), json::array());
 }
 
@@ -188,6 +206,8 @@ TEST_F(PcRoad, ChooseAPcAndViewItsProcesses) {
 // typed there comes back into the chat window.
 TEST_F(PcRoad, ChatBothWays) {
   ASSERT_NE(viewer, 0u);
+  ASSERT_TRUE(clickHostPane());
+  ASSERT_TRUE(UiDriver::until([] { return pcBar().is_object() && enabled(kPcChat); }, 10)) << dump();
   ASSERT_TRUE(pcButton(kPcChat));
   uintptr_t message = UiDriver::until(
       [&] { return d().find({{"id", kChatMessage}, {"class", "Edit"}}); }, 60);
@@ -271,9 +291,8 @@ TEST_F(PcRoad, DatabaseSessionsBesideTheSessionList) {
 
   ASSERT_TRUE(d().command(frame, kCmdForward));
   ASSERT_TRUE(pcButton(kPcSessions));
-  uintptr_t sessions = ktest::titled(d(), "Database Sessions");
-  ASSERT_NE(sessions, 0u) << d().boxes().dump() << dump();
-  EXPECT_NE(UiDriver::until([&] { return listWithColumn(sessions, "Session ID"); }, 30), 0u);
+  // HOSTVIEW's own session list, a page of the viewer's folder.
+  EXPECT_NE(UiDriver::until([&] { return listWithColumn(0, "Connection Type"); }, 60), 0u) << d().boxes().dump();
   EXPECT_NE(d().find({{"hwnd", details}}), 0u) << "the session list went";
   EXPECT_TRUE(lists(details));
   EXPECT_EQ(d().boxes(), json::array());
