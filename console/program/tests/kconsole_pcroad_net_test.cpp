@@ -264,7 +264,13 @@ TEST_F(PcRoad, RegistryOfThePc) {
           for (auto &sub : key.value("children", json::array())) names.insert(sub.value("text", ""));
     return names;
   };
-  EXPECT_TRUE(UiDriver::until([&] { return hklmKeys().count("Software") != 0; }, 60)) << d().state(tree).dump();
+  // Keys compare without case, as the registry's names do.
+  auto hasSoftware = [&] {
+    for (auto &name : hklmKeys())
+      if (strcasecmp(name.c_str(), "Software") == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(UiDriver::until(hasSoftware, 60)) << d().state(tree).dump();
   EXPECT_EQ(d().boxes(), json::array());
   ASSERT_TRUE(d().key(reg, VK_ESCAPE));
   EXPECT_TRUE(UiDriver::until([&] { return d().find({{"text", "Registry for Remote PC"}}) == 0; }, 30));
@@ -295,6 +301,42 @@ TEST_F(PcRoad, DatabaseSessionsBesideTheSessionList) {
   EXPECT_NE(UiDriver::until([&] { return listWithColumn(0, "Connection Type"); }, 60), 0u) << d().boxes().dump();
   EXPECT_NE(d().find({{"hwnd", details}}), 0u) << "the session list went";
   EXPECT_TRUE(lists(details));
+  EXPECT_EQ(d().boxes(), json::array());
+}
+
+
+// Back brings the overview forward, Forward the viewer again; Go To lists both.
+TEST_F(PcRoad, BackForwardAndGoTo) {
+  ASSERT_NE(viewer, 0u);
+  auto activeTitle = [] {
+    uintptr_t active = d().activeChild();
+    for (auto &w : d().windows())
+      if (active && w.value("hwnd", uintptr_t(0)) == active) return w.value("text", "");
+    return std::string();
+  };
+  const std::string overviewTitle = "Instance Overview: //", viewerTitle = "PC Viewer: //PC1/";
+  EXPECT_EQ(activeTitle().rfind(viewerTitle, 0), 0u) << activeTitle();
+  ASSERT_TRUE(d().command(frame, kCmdBack));
+  EXPECT_TRUE(UiDriver::until([&] { return activeTitle().rfind(overviewTitle, 0) == 0; }, 30)) << activeTitle();
+  ASSERT_TRUE(d().command(frame, kCmdForward));
+  EXPECT_TRUE(UiDriver::until([&] { return activeTitle().rfind(viewerTitle, 0) == 0; }, 30)) << activeTitle();
+
+  ASSERT_TRUE(d().command(frame, kCmdGoTo));
+  uintptr_t go = d().waitFor({{"text", "Go To ..."}}, 30);
+  ASSERT_NE(go, 0u) << d().boxes().dump();
+  // Its tree: each screen under the group of its kind.
+  json groups = d().state(d().child(go, kGoToTree)).value("items", json::array());
+  auto listed = [&](const std::string &group, const std::string &title) {
+    for (auto &g : groups)
+      if (g.value("text", "") == group)
+        for (auto &screen : g.value("children", json::array()))
+          if (screen.value("text", "").rfind(title, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed("Instance Overview", "//" + KConsoleFixture::connectString() + "/")) << groups.dump();
+  EXPECT_TRUE(listed("PC Viewer", "//PC1/")) << groups.dump();
+  ASSERT_TRUE(d().key(go, VK_ESCAPE));
+  EXPECT_TRUE(UiDriver::until([&] { return d().find({{"text", "Go To ..."}}) == 0; }, 30));
   EXPECT_EQ(d().boxes(), json::array());
 }
 
