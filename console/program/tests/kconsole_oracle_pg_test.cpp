@@ -38,6 +38,8 @@ const int kInstanceStart = 1003, kRefreshInterval = 1004;
 const int kAliasCombo = 1989, kPassword = 1987;
 const int kRampSessions = 1789, kRampValue = 4;
 const int kFiltersButton = 36711;
+const int kSqlAreaList = 3308, kSqlAreaWindowButton = 3313, kSqlStatement = 3302, kSqlExecute = 3304,
+          kSqlResult = 3301;
 
 const int g_inside = (setenv("TZ", "UTC", 1), tzset(), KConsoleFixture::enterHarness(), 0);
 
@@ -258,6 +260,8 @@ TEST_F(OracleRoad, TimedRefresh) {
   const std::regex timed("::OnRefresh, [^\\n]* by Timer");
   bool twice = UiDriver::until([&] { return count(f->log().substr(mark), timed) >= 2; }, 25);
   EXPECT_TRUE(twice) << f->log().substr(mark);
+  // Back to manual refreshes for the rest.
+  ASSERT_EQ(pick(interval, 0), "");
 }
 
 // With a psql session of its own open, a user refresh counts it and the
@@ -333,8 +337,81 @@ TEST_F(OracleRoad, LockListsOfBothLibraries) {
   uintptr_t sessionFilters = findUnder(session.value("hwnd", uintptr_t(0)), {{"id", kFiltersButton}});
   ASSERT_NE(sessionFilters, 0u);
   EXPECT_FALSE(d().find({{"hwnd", sessionFilters}}));  // hidden
+  EXPECT_EQ(session.value("text", ""), d().text(detail).substr(d().text(detail).find("//")).insert(0, "Lock List Details: ") + "/");
 
-  std::ofstream("/tmp/w63-windows.json") << dump();
+  // Back to the overview (the left bar's button), Locks again.
+  uintptr_t left = findUnder(frame, {{"class", "#32770"}, {"id", kLeftBar}});
+  ASSERT_TRUE(d().click(d().child(left, ID_ACTION_BACK)));
+  ASSERT_TRUE(UiDriver::until([&] { return d().find({{"hwnd", overview}}) != 0; }, 30)) << dump();
+  ASSERT_TRUE(d().command(frame, ID_SERVER_ACTIVITY_LOCKS));
+  ASSERT_TRUE(UiDriver::until([&] { return lockLists().size() == 2; }, 30)) << dump();
+  json instance;
+  for (auto &w : lockLists())
+    if (w.value("hwnd", uintptr_t(0)) != session.value("hwnd", uintptr_t(0))) instance = w;
+  EXPECT_EQ(instance.value("text", ""),
+            "Lock List Details: //" + KConsoleFixture::connectString() + "/" + KConsoleFixture::user() + "/");
+  uintptr_t instanceFilters = findUnder(instance.value("hwnd", uintptr_t(0)), {{"id", kFiltersButton}});
+  ASSERT_NE(instanceFilters, 0u);
+  EXPECT_TRUE(d().find({{"hwnd", instanceFilters}}));  // shown
+}
+
+// The SQL area with zero thresholds lists what the child ran; the SQL
+// Window loads it, and a statement executed there shows its rows.
+TEST_F(OracleRoad, SqlAreaAndSqlWindow) {
+  ASSERT_NE(overview, 0u);
+  ASSERT_TRUE(d().find({{"hwnd", overview}}));
+  uintptr_t server = findUnder(frame, {{"class", "#32770"}, {"id", kServerBar}});
+  ASSERT_NE(server, 0u);
+  ASSERT_TRUE(d().click(d().child(server, ID_ACTION_SERVER_SQL_AREA)));
+  uintptr_t filter = titled("Query Filtering", 30);
+  ASSERT_NE(filter, 0u) << dump();
+  for (int edit : {3317, 3318, 3319, 3320, 3321, 3322, 3323, 3324, 3325, 3326})
+    EXPECT_EQ(atoi(d().text(d().child(filter, edit)).c_str()), 0) << edit;
+  ASSERT_TRUE(d().click(d().child(filter, IDOK)));
+
+  uintptr_t area = titled("SQL Area", 60);
+  ASSERT_NE(area, 0u) << dump() << d().boxes().dump();
+  uintptr_t list = findUnder(area, {{"id", kSqlAreaList}});
+  ASSERT_NE(list, 0u) << dump();
+  int row = -1;
+  UiDriver::until(
+      [&] {
+        json items = d().state(list).value("items", json::array());
+        for (size_t i = 0; i < items.size(); ++i)
+          for (auto &cell : items[i])
+            if (cell.get<std::string>().find("k_e2e_marker") != std::string::npos) row = int(i);
+        return row >= 0;
+      },
+      30);
+  ASSERT_GE(row, 0) << d().state(list).dump();
+  ASSERT_TRUE(d().clickItem(list, row));
+  // Its SQL Window pane takes the statement.
+  ASSERT_TRUE(d().click(findUnder(area, {{"id", kSqlAreaWindowButton}})));
+  uintptr_t statement = findUnder(area, {{"id", kSqlStatement}});
+  ASSERT_NE(statement, 0u) << dump();
+  EXPECT_TRUE(UiDriver::until([&] { return d().text(statement).find("k_e2e_marker") != std::string::npos; }, 30))
+      << d().state(list).value("selected", json()).dump() << d().state(list)["items"][row].dump()
+      << d().boxes().dump();
+  uintptr_t window = area;
+
+  // A statement of its own typed over it and executed.
+  ASSERT_TRUE(d().key(statement, VK_HOME, false, true));
+  ASSERT_TRUE(d().key(statement, VK_END, true, true));
+  ASSERT_TRUE(d().key(statement, VK_DELETE));
+  EXPECT_EQ(d().text(statement), "");
+  ASSERT_TRUE(d().type(statement, "select generate_series(1, 5) as n"));
+  EXPECT_EQ(d().text(statement), "select generate_series(1, 5) as n");
+  ASSERT_TRUE(d().click(findUnder(window, {{"id", kSqlExecute}})));
+  uintptr_t result = findUnder(window, {{"id", kSqlResult}, {"visible", true}});
+  ASSERT_NE(result, 0u) << dump();
+  json rows;
+  UiDriver::until(
+      [&] {
+        rows = d().state(result).value("items", json::array());
+        return rows.size() >= 5;
+      },
+      30);
+  EXPECT_EQ(rows, json::parse(R"([["1","1"],["2","2"],["3","3"],["4","4"],["5","5"]])")) << d().state(result).dump() << d().boxes().dump();
 }
 
 }  // namespace

@@ -381,13 +381,21 @@ void run(const std::shared_ptr<Request> &self) {
     return finish(r, {{"ok", true}, {"value", value}});
   }
   if (op == "item") {
-    // The client rectangle of a list box or list view row, to click it.
+    // The client rectangle of a list box or list view row, to click it,
+    // scrolled into view first as a person would.
     std::string cls = className(h);
     WPARAM index = WPARAM(in.value("index", 0));
-    RECT rc{};
+    RECT rc{}, client{};
+    GetClientRect(h, &client);
     bool got = false;
-    if (is(cls, "ListBox") || is(cls, "ComboLBox")) got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
-    else if (is(cls, WC_LISTVIEWA)) {
+    if (is(cls, "ListBox") || is(cls, "ComboLBox")) {
+      got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
+      if (got && (rc.top < client.top || rc.bottom > client.bottom)) {
+        SendMessageA(h, LB_SETTOPINDEX, index, 0);
+        SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc));
+      }
+    } else if (is(cls, WC_LISTVIEWA)) {
+      SendMessageA(h, LVM_ENSUREVISIBLE, index, FALSE);
       rc.left = LVIR_BOUNDS;
       got = SendMessageA(h, LVM_GETITEMRECT, index, LPARAM(&rc)) != 0;
     }
