@@ -9,11 +9,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -40,6 +42,7 @@ const int kRampSessions = 1789, kRampValue = 4;
 const int kFiltersButton = 36711;
 const int kSqlAreaList = 3308, kSqlAreaWindowButton = 3313, kSqlStatement = 3302, kSqlExecute = 3304,
           kSqlResult = 3301;
+const int kGotoTree = 1029;
 
 const int g_inside = (setenv("TZ", "UTC", 1), tzset(), KConsoleFixture::enterHarness(), 0);
 
@@ -283,13 +286,15 @@ TEST_F(OracleRoad, SessionsRampListAndDetail) {
   ASSERT_TRUE(d().click(d().child(top, ID_VIEW_REFRESH_NOW)));
   EXPECT_TRUE(UiDriver::until([&] { return f->log().find(" by User", mark) != std::string::npos; }, 30))
       << f->log().substr(mark);
-  long backends = atol(sql("select count(*) from pg_stat_activity where backend_type = 'client backend'").c_str());
-  double sessions = UiDriver::until(
-      [&] { return atof(d().property(ramp, kRampValue).value("value", "0").c_str()) >= 2 ? 1 : 0; }, 30);
-  double value = atof(d().property(ramp, kRampValue).value("value", "0").c_str());
-  EXPECT_TRUE(sessions) << value;
-  EXPECT_GE(value, 2);
-  EXPECT_LE(value, backends + 10) << "the server's sessions";
+  // The ramp counts the server's sessions (background ones too): at least
+  // the child and the console, at most what the server has now (this
+  // reading's own session among them).
+  auto value = [&] { return atof(d().property(ramp, kRampValue).value("value", "0").c_str()); };
+  UiDriver::until([&] { return value() >= 2; }, 30);
+  double counted = value();
+  long all = atol(sql("select count(*) from pg_stat_activity where backend_start is not null").c_str());
+  EXPECT_GE(counted, 2);
+  EXPECT_LE(counted, all) << "the server's sessions";
 
   ASSERT_TRUE(d().click(ramp));
   sessionList = titled("Session List Details");
@@ -305,8 +310,6 @@ TEST_F(OracleRoad, SessionsRampListAndDetail) {
         return row >= 0;
       },
       30);
-  if (row < 0) d().grab(sessionList, "/tmp/w63-sl.png");
-  if (row < 0 && getenv("K_E2E_PAUSE")) { d().disconnect(); sleep(150); d().connect(f->machineDir() + "/ui/console.sock"); }
   ASSERT_GE(row, 0) << d().state(rows).dump();
   json fields = d().state(rows)["items"][row];
   EXPECT_EQ(fields[1], netns::env("K_PG_ADMIN_USER")) << fields.dump();
@@ -412,6 +415,100 @@ TEST_F(OracleRoad, SqlAreaAndSqlWindow) {
       },
       30);
   EXPECT_EQ(rows, json::parse(R"([["1","1"],["2","2"],["3","3"],["4","4"],["5","5"]])")) << d().state(result).dump() << d().boxes().dump();
+}
+
+// The screen the frame shows: its caption's part in parentheses.
+std::string activeScreen(UiDriver &d, uintptr_t frame) {
+  std::string t = d.text(frame);
+  size_t open = t.find(" ("), close = t.rfind(')');
+  return open == std::string::npos || close == std::string::npos ? "" : t.substr(open + 2, close - open - 2);
+}
+
+// SQL Plus from the overview starts the tool "EXECUTE_SQL" names with
+// user@connect string; the password is in none of its arguments, its
+// environment, its standard input or the event log.
+TEST_F(OracleRoad, SqlPlusGetsNoPassword) {
+  ASSERT_NE(overview, 0u);
+  uintptr_t left = findUnder(frame, {{"class", "#32770"}, {"id", kLeftBar}});
+  ASSERT_NE(left, 0u);
+  std::string title = d().text(overview);
+  for (int i = 0; i < 5 && activeScreen(d(), frame) != title; ++i) {
+    d().click(d().child(left, ID_ACTION_BACK));
+    UiDriver::until([&] { return activeScreen(d(), frame) == title; }, 5);
+  }
+  ASSERT_EQ(activeScreen(d(), frame), title);
+  unlink(f->recordFile().c_str());
+  ASSERT_TRUE(d().click(d().child(left, ID_OPTIONS_SQLPLUS)));
+  std::string record;
+  ASSERT_TRUE(UiDriver::until([&] { return (record = netns::fileText(f->recordFile())).find("\nend\n") != std::string::npos; },
+                              30))
+      << d().boxes().dump();
+  std::vector<std::string> args;
+  std::string input;
+  std::stringstream lines(record);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("arg ", 0) == 0) args.push_back(line.substr(4));
+    if (line.rfind("stdin ", 0) == 0) input = line.substr(6);
+  }
+  ASSERT_EQ(args.size(), 2u) << record;
+  EXPECT_EQ(args[0], KConsoleFixture::platformPath(f->machineDir() + "/tools/sqlplus"));
+  EXPECT_EQ(args[1], KConsoleFixture::user() + "@" + KConsoleFixture::connectString());
+  EXPECT_EQ(input, "");
+  EXPECT_EQ(record.find(KConsoleFixture::password()), std::string::npos) << "arguments, environment or input";
+  EXPECT_EQ(f->log().find(KConsoleFixture::password()), std::string::npos) << "event log";
+  EXPECT_EQ(f->errors().find(KConsoleFixture::password()), std::string::npos);
+}
+
+// Go To lists every screen; Back walks them one way, Forward the other.
+TEST_F(OracleRoad, BackForwardAndGoTo) {
+  ASSERT_NE(overview, 0u);
+  uintptr_t left = findUnder(frame, {{"class", "#32770"}, {"id", kLeftBar}});
+  uintptr_t back = d().child(left, ID_ACTION_BACK), forward = d().child(left, ID_ACTION_FORWARD);
+  auto enabled = [&](uintptr_t h) {
+    for (auto &w : d().windows())
+      if (w.value("hwnd", uintptr_t(0)) == h) return w.value("enabled", false);
+    return false;
+  };
+  // To the first screen, then forward to the last, then back again.
+  for (int i = 0; i < 10 && UiDriver::until([&] { return enabled(back); }, 2); ++i) {
+    std::string before = activeScreen(d(), frame);
+    ASSERT_TRUE(d().click(back));
+    UiDriver::until([&] { return activeScreen(d(), frame) != before; }, 10);
+  }
+  std::vector<std::string> forwards = {activeScreen(d(), frame)};
+  for (int i = 0; i < 10 && UiDriver::until([&] { return enabled(forward); }, 2); ++i) {
+    ASSERT_TRUE(d().click(forward));
+    UiDriver::until([&] { return activeScreen(d(), frame) != forwards.back(); }, 10);
+    forwards.push_back(activeScreen(d(), frame));
+  }
+  std::vector<std::string> backs = {activeScreen(d(), frame)};
+  for (int i = 0; i < 10 && UiDriver::until([&] { return enabled(back); }, 2); ++i) {
+    ASSERT_TRUE(d().click(back));
+    UiDriver::until([&] { return activeScreen(d(), frame) != backs.back(); }, 10);
+    backs.push_back(activeScreen(d(), frame));
+  }
+  std::reverse(backs.begin(), backs.end());
+  EXPECT_EQ(forwards, backs);
+  std::set<std::string> screens(forwards.begin(), forwards.end());
+  EXPECT_EQ(screens.size(), forwards.size()) << "each screen once";
+  std::string user = "//" + KConsoleFixture::connectString() + "/" + KConsoleFixture::user();
+  for (const std::string &kind : {"Instance Overview: ", "Session Detail: ", "SQL Area: "})
+    EXPECT_TRUE(std::any_of(forwards.begin(), forwards.end(),
+                            [&](const std::string &s) { return s.rfind(kind + user, 0) == 0; }))
+        << kind;
+
+  ASSERT_TRUE(d().click(d().child(left, ID_ACTION_GOTO)));
+  uintptr_t go = titled("Go To", 30);
+  ASSERT_NE(go, 0u) << dump();
+  // Grouped by kind: "Kind" over each screen's title.
+  std::vector<std::string> listed;
+  for (auto &group : d().state(d().child(go, kGotoTree)).value("items", json::array()))
+    for (auto &it : group.value("children", json::array()))
+      listed.push_back(group.value("text", "") + ": " + it.value("text", ""));
+  for (const std::string &s : forwards)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), s), listed.end()) << s << " in " << json(listed).dump();
+  ASSERT_TRUE(d().click(d().child(go, IDCANCEL)));
+  EXPECT_TRUE(UiDriver::until([&] { return d().find({{"hwnd", go}}) == 0; }, 30));
 }
 
 }  // namespace
