@@ -4,6 +4,7 @@
 // below another, picking a drop-down entry, logging on with "local").
 #pragma once
 #include <glob.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,20 +111,20 @@ inline uintptr_t titled(UiDriver &d, const std::string &prefix, int seconds = 60
       },
       seconds);
 }
-// Picks entry `index` of a drop-down list as a person does: a click opens
-// its list, a click on the row picks it.
-inline bool pick(UiDriver &d, uintptr_t combo, int index) {
-  if (!d.click(combo)) return false;
-  uintptr_t drop = d.waitFor({{"class", "ComboLBox"}}, 10);
-  if (!drop) return false;
+// Picks entry `index` of a drop-down list as a person does: a click on its
+// field opens its list, a click on the row picks it; "" or why not.
+inline std::string pick(UiDriver &d, uintptr_t combo, int index) {
+  // Its field at the top: the window reaches down over its list's height.
   nlohmann::json w;
   for (auto &x : d.windows())
-    if (x.value("hwnd", uintptr_t(0)) == drop) w = x;
-  int rows = std::min<int>(8, int(d.state(combo).value("items", nlohmann::json::array()).size()));
-  int height = w["rect"][3].get<int>() - w["rect"][1].get<int>() - 2;
-  if (rows <= 0) return false;
-  int row = height / rows;
-  return d.clickAt(drop, 4, row * index + row / 2);
+    if (x.value("hwnd", uintptr_t(0)) == combo) w = x;
+  if (w.is_null()) return "no combo box";
+  int width = w["rect"][2].get<int>() - w["rect"][0].get<int>();
+  if (!d.clickAt(combo, width / 2, 6)) return "the click on the combo box failed";
+  uintptr_t drop = d.waitFor({{"class", "ComboLBox"}}, 10);
+  if (!drop) return "no list dropped";
+  if (!d.clickItem(drop, index)) return "no row " + std::to_string(index) + " in " + d.state(drop).dump();
+  return "";
 }
 // The cells of a list view's column, by its heading.
 inline std::vector<std::string> columnOf(const nlohmann::json &listState, const std::string &heading) {
@@ -136,6 +137,33 @@ inline std::vector<std::string> columnOf(const nlohmann::json &listState, const 
     if (c < row.size()) cells.push_back(row[c]);
   return cells;
 }
+
+// A suite of cases run in order on one console: the fixture starts once for
+// SUITE, whose static endSuite() lets go of what its cases kept.
+template <class SUITE>
+class ConsoleRoad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!KConsoleFixture::havePg()) return;
+    f = new KConsoleFixture;
+    why = f->start();
+  }
+  static void TearDownTestSuite() {
+    SUITE::endSuite();
+    delete f;
+    f = nullptr;
+  }
+  void SetUp() override {
+    if (!KConsoleFixture::havePg()) GTEST_SKIP() << "no PostgreSQL fixture";
+    ASSERT_EQ(why, "");
+  }
+  static void endSuite() {}
+  static UiDriver &d() { return f->ui(); }
+  static std::string dump() { return d().windows().dump(1); }
+
+  static inline KConsoleFixture *f = nullptr;
+  static inline std::string why;
+};
 
 // Controls of the Connect dialog.
 constexpr int kConnectAlias = 1989, kConnectPassword = 1987;
@@ -150,9 +178,10 @@ inline std::string logOn(UiDriver &d, uintptr_t connect) {
   auto local = std::find(items.begin(), items.end(), KConsoleFixture::alias());
   if (local == items.end()) return "no alias \"" + KConsoleFixture::alias() + "\" in " + items.dump();
   int index = int(local - items.begin());
-  if (d.state(alias).value("selected", nlohmann::json::array()) != nlohmann::json::array({index}) &&
-      !pick(d, alias, index))
-    return "the alias could not be picked";
+  if (d.state(alias).value("selected", nlohmann::json::array()) != nlohmann::json::array({index})) {
+    std::string why = pick(d, alias, index);
+    if (!why.empty()) return "the alias could not be picked: " + why;
+  }
   if (!d.type(d.child(connect, kConnectPassword), KConsoleFixture::password())) return "the password was not typed";
   if (!d.click(d.child(connect, IDOK))) return "OK was not clicked";
   std::string title = "Instance Overview: //" + KConsoleFixture::connectString() + "/" + KConsoleFixture::user();

@@ -9,11 +9,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -22,7 +24,7 @@
 #include <vector>
 
 #include "../../kconsres.h"
-#include "kconsole_fixture.h"
+#include "kconsole_steps.h"
 #include "windows.h"
 
 namespace {
@@ -38,61 +40,14 @@ const int kInstanceStart = 1003, kRefreshInterval = 1004;
 const int kAliasCombo = 1989, kPassword = 1987;
 const int kRampSessions = 1789, kRampValue = 4;
 const int kFiltersButton = 36711;
+const int kSqlAreaList = 3308, kSqlAreaWindowButton = 3313, kSqlStatement = 3302, kSqlExecute = 3304,
+          kSqlResult = 3301;
+const int kGotoTree = 1029;
 
 const int g_inside = (setenv("TZ", "UTC", 1), tzset(), KConsoleFixture::enterHarness(), 0);
 
-std::string psqlPath() {
-  std::string best = "psql";
-  glob_t g{};
-  if (glob("/usr/lib/postgresql/*/bin/psql", 0, nullptr, &g) == 0 && g.gl_pathc) best = g.gl_pathv[g.gl_pathc - 1];
-  globfree(&g);
-  return best;
-}
-std::string pgPort() {
-  std::string c = netns::env("K_PG_CONNECT");
-  return c.substr(c.find(':') + 1, c.find('/') - c.find(':') - 1);
-}
-std::string shellQuoted(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-// The fixture administrator's psql command over the cluster's socket.
-std::string psqlCommand(const std::string &appName) {
-  return "PGPASSWORD=" + shellQuoted(netns::env("K_PG_ADMIN_PASSWORD")) + " PGAPPNAME=" + appName + " " +
-         psqlPath() + " -X -q -At -h " + shellQuoted(netns::env("K_PG_SOCKET_DIR")) + " -p " + pgPort() + " -U " +
-         shellQuoted(netns::env("K_PG_ADMIN_USER")) + " -d kwatch";
-}
-// One answer of the server (rows by line, fields by '|').
-std::string sql(const std::string &query) {
-  std::string out = netns::output(psqlCommand("k_e2e_reader") + " -c " + shellQuoted(query) + " 2>&1");
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-// A psql session of the test's own, kept open while it lives.
-class PsqlChild {
- public:
-  static constexpr const char *kApp = "k_e2e_child";
-  PsqlChild() { m_pipe = popen((psqlCommand(kApp) + " >/dev/null 2>&1").c_str(), "w"); }
-  ~PsqlChild() {
-    if (m_pipe) {
-      fputs("\\q\n", m_pipe);
-      pclose(m_pipe);
-    }
-  }
-  void run(const std::string &statement) {
-    fputs((statement + "\n").c_str(), m_pipe);
-    fflush(m_pipe);
-  }
-  // Its backend's process id, once it is connected (0 before).
-  long pid() const {
-    return atol(sql(std::string("select pid from pg_stat_activity where application_name = '") + kApp + "'").c_str());
-  }
-
- private:
-  FILE *m_pipe = nullptr;
-};
+using ktest::PsqlChild;
+using ktest::sql;
 
 std::string timeText(long epoch, const char *format) {
   time_t t = epoch;
@@ -107,86 +62,21 @@ size_t count(const std::string &text, const std::regex &re) {
   return size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
-class OracleRoad : public ::testing::Test {
+class OracleRoad : public ktest::ConsoleRoad<OracleRoad> {
  protected:
-  static void SetUpTestSuite() {
-    if (!KConsoleFixture::havePg()) return;
-    f = new KConsoleFixture;
-    why = f->start();
-  }
-  static void TearDownTestSuite() {
+  static void endSuite() {
     delete child;
     child = nullptr;
-    delete f;
-    f = nullptr;
   }
-  void SetUp() override {
-    if (!KConsoleFixture::havePg()) GTEST_SKIP() << "no PostgreSQL fixture";
-    ASSERT_EQ(why, "");
-  }
-  static UiDriver &d() { return f->ui(); }
+  static std::vector<json> under(uintptr_t root, const json &windows) { return ktest::windowsUnder(root, windows); }
+  static uintptr_t findUnder(uintptr_t root, const json &match) { return ktest::findUnder(d(), root, match); }
+  static uintptr_t titled(const std::string &prefix, int seconds = 60) { return ktest::titled(d(), prefix, seconds); }
+  static std::string pick(uintptr_t combo, int index) { return ktest::pick(d(), combo, index); }
 
-  // Windows below root (its children, theirs, ...), from one listing.
-  static std::vector<json> under(uintptr_t root, const json &windows) {
-    std::map<uintptr_t, uintptr_t> parent;
-    for (auto &w : windows) parent[w.value("hwnd", uintptr_t(0))] = w.value("parent", uintptr_t(0));
-    std::vector<json> out;
-    for (auto &w : windows) {
-      for (uintptr_t p = w.value("parent", uintptr_t(0)); p; p = parent.count(p) ? parent[p] : 0)
-        if (p == root) {
-          out.push_back(w);
-          break;
-        }
-    }
-    return out;
-  }
-  // The first window below root whose fields match.
-  static uintptr_t findUnder(uintptr_t root, const json &match) {
-    for (auto &w : under(root, d().windows())) {
-      bool ok = true;
-      for (auto &[k, v] : match.items())
-        if (w.value(k, json()) != v) ok = false;
-      if (ok) return w.value("hwnd", uintptr_t(0));
-    }
-    return 0;
-  }
-  // A window whose text starts with prefix (the first shown one).
-  static uintptr_t titled(const std::string &prefix, int seconds = 60) {
-    return UiDriver::until(
-        [&] {
-          for (auto &w : d().windows())
-            if (w.value("visible", false) && w.value("text", "").rfind(prefix, 0) == 0)
-              return w.value("hwnd", uintptr_t(0));
-          return uintptr_t(0);
-        },
-        seconds);
-  }
-  // Picks entry `index` of a drop-down list as a person does: a click opens
-  // its list, a click on the row picks it.
-  static std::string pick(uintptr_t combo, int index) {
-    // Its field at the top: the window reaches down over its list's height.
-    json w;
-    for (auto &x : d().windows())
-      if (x.value("hwnd", uintptr_t(0)) == combo) w = x;
-    if (w.is_null()) return "no combo box";
-    int width = w["rect"][2].get<int>() - w["rect"][0].get<int>();
-    if (!d().clickAt(combo, width / 2, 6)) return "the click on the combo box failed";
-    uintptr_t drop = d().waitFor({{"class", "ComboLBox"}}, 10);
-    if (!drop) return "no list dropped: " + dump();
-    if (!d().clickItem(drop, index)) return "no row " + std::to_string(index) + " in " + d().state(drop).dump();
-    return "";
-  }
-  static std::string dump() { return d().windows().dump(1); }
-
-  static KConsoleFixture *f;
-  static std::string why;
-  static uintptr_t frame, overview, sessionList, detail;
-  static PsqlChild *child;
+  static inline uintptr_t frame = 0, overview = 0, sessionList = 0, detail = 0;
+  static inline PsqlChild *child = nullptr;
+  friend class ktest::ConsoleRoad<OracleRoad>;
 };
-KConsoleFixture *OracleRoad::f = nullptr;
-std::string OracleRoad::why;
-uintptr_t OracleRoad::frame = 0, OracleRoad::overview = 0, OracleRoad::sessionList = 0, OracleRoad::detail = 0;
-PsqlChild *OracleRoad::child = nullptr;
 
 // The splash first, then the frame with its five bars, then the Connect
 // dialog; "local" and the password open the overview of that connection,
@@ -258,6 +148,8 @@ TEST_F(OracleRoad, TimedRefresh) {
   const std::regex timed("::OnRefresh, [^\\n]* by Timer");
   bool twice = UiDriver::until([&] { return count(f->log().substr(mark), timed) >= 2; }, 25);
   EXPECT_TRUE(twice) << f->log().substr(mark);
+  // Back to manual refreshes for the rest.
+  ASSERT_EQ(pick(interval, 0), "");
 }
 
 // With a psql session of its own open, a user refresh counts it and the
@@ -279,13 +171,15 @@ TEST_F(OracleRoad, SessionsRampListAndDetail) {
   ASSERT_TRUE(d().click(d().child(top, ID_VIEW_REFRESH_NOW)));
   EXPECT_TRUE(UiDriver::until([&] { return f->log().find(" by User", mark) != std::string::npos; }, 30))
       << f->log().substr(mark);
-  long backends = atol(sql("select count(*) from pg_stat_activity where backend_type = 'client backend'").c_str());
-  double sessions = UiDriver::until(
-      [&] { return atof(d().property(ramp, kRampValue).value("value", "0").c_str()) >= 2 ? 1 : 0; }, 30);
-  double value = atof(d().property(ramp, kRampValue).value("value", "0").c_str());
-  EXPECT_TRUE(sessions) << value;
-  EXPECT_GE(value, 2);
-  EXPECT_LE(value, backends + 10) << "the server's sessions";
+  // The ramp counts the server's sessions (background ones too): at least
+  // the child and the console, at most what the server has now (this
+  // reading's own session among them).
+  auto value = [&] { return atof(d().property(ramp, kRampValue).value("value", "0").c_str()); };
+  UiDriver::until([&] { return value() >= 2; }, 30);
+  double counted = value();
+  long all = atol(sql("select count(*) from pg_stat_activity where backend_start is not null").c_str());
+  EXPECT_GE(counted, 2);
+  EXPECT_LE(counted, all) << "the server's sessions";
 
   ASSERT_TRUE(d().click(ramp));
   sessionList = titled("Session List Details");
@@ -301,8 +195,6 @@ TEST_F(OracleRoad, SessionsRampListAndDetail) {
         return row >= 0;
       },
       30);
-  if (row < 0) d().grab(sessionList, "/tmp/w63-sl.png");
-  if (row < 0 && getenv("K_E2E_PAUSE")) { d().disconnect(); sleep(150); d().connect(f->machineDir() + "/ui/console.sock"); }
   ASSERT_GE(row, 0) << d().state(rows).dump();
   json fields = d().state(rows)["items"][row];
   EXPECT_EQ(fields[1], netns::env("K_PG_ADMIN_USER")) << fields.dump();
@@ -333,8 +225,175 @@ TEST_F(OracleRoad, LockListsOfBothLibraries) {
   uintptr_t sessionFilters = findUnder(session.value("hwnd", uintptr_t(0)), {{"id", kFiltersButton}});
   ASSERT_NE(sessionFilters, 0u);
   EXPECT_FALSE(d().find({{"hwnd", sessionFilters}}));  // hidden
+  EXPECT_EQ(session.value("text", ""), d().text(detail).substr(d().text(detail).find("//")).insert(0, "Lock List Details: ") + "/");
 
-  std::ofstream("/tmp/w63-windows.json") << dump();
+  // Back to the overview (the left bar's button), Locks again.
+  uintptr_t left = findUnder(frame, {{"class", "#32770"}, {"id", kLeftBar}});
+  ASSERT_TRUE(d().click(d().child(left, ID_ACTION_BACK)));
+  ASSERT_TRUE(UiDriver::until([&] { return d().find({{"hwnd", overview}}) != 0; }, 30)) << dump();
+  ASSERT_TRUE(d().command(frame, ID_SERVER_ACTIVITY_LOCKS));
+  ASSERT_TRUE(UiDriver::until([&] { return lockLists().size() == 2; }, 30)) << dump();
+  json instance;
+  for (auto &w : lockLists())
+    if (w.value("hwnd", uintptr_t(0)) != session.value("hwnd", uintptr_t(0))) instance = w;
+  EXPECT_EQ(instance.value("text", ""),
+            "Lock List Details: //" + KConsoleFixture::connectString() + "/" + KConsoleFixture::user() + "/");
+  uintptr_t instanceFilters = findUnder(instance.value("hwnd", uintptr_t(0)), {{"id", kFiltersButton}});
+  ASSERT_NE(instanceFilters, 0u);
+  EXPECT_TRUE(d().find({{"hwnd", instanceFilters}}));  // shown
+}
+
+// The SQL area with zero thresholds lists what the child ran; the SQL
+// Window loads it, and a statement executed there shows its rows.
+TEST_F(OracleRoad, SqlAreaAndSqlWindow) {
+  ASSERT_NE(overview, 0u);
+  ASSERT_TRUE(d().find({{"hwnd", overview}}));
+  uintptr_t server = findUnder(frame, {{"class", "#32770"}, {"id", kServerBar}});
+  ASSERT_NE(server, 0u);
+  ASSERT_TRUE(d().click(d().child(server, ID_ACTION_SERVER_SQL_AREA)));
+  uintptr_t filter = titled("Query Filtering", 30);
+  ASSERT_NE(filter, 0u) << dump();
+  for (int edit : {3317, 3318, 3319, 3320, 3321, 3322, 3323, 3324, 3325, 3326})
+    EXPECT_EQ(atoi(d().text(d().child(filter, edit)).c_str()), 0) << edit;
+  ASSERT_TRUE(d().click(d().child(filter, IDOK)));
+
+  uintptr_t area = titled("SQL Area", 60);
+  ASSERT_NE(area, 0u) << dump() << d().boxes().dump();
+  uintptr_t list = findUnder(area, {{"id", kSqlAreaList}});
+  ASSERT_NE(list, 0u) << dump();
+  int row = -1;
+  UiDriver::until(
+      [&] {
+        json items = d().state(list).value("items", json::array());
+        for (size_t i = 0; i < items.size(); ++i)
+          for (auto &cell : items[i])
+            if (cell.get<std::string>().find("k_e2e_marker") != std::string::npos) row = int(i);
+        return row >= 0;
+      },
+      30);
+  ASSERT_GE(row, 0) << d().state(list).dump();
+  ASSERT_TRUE(d().clickItem(list, row));
+  // Its SQL Window pane takes the statement.
+  ASSERT_TRUE(d().click(findUnder(area, {{"id", kSqlAreaWindowButton}})));
+  uintptr_t statement = findUnder(area, {{"id", kSqlStatement}});
+  ASSERT_NE(statement, 0u) << dump();
+  EXPECT_TRUE(UiDriver::until([&] { return d().text(statement).find("k_e2e_marker") != std::string::npos; }, 30))
+      << d().state(list).value("selected", json()).dump() << d().state(list)["items"][row].dump()
+      << d().boxes().dump();
+  uintptr_t window = area;
+
+  // A statement of its own typed over it and executed.
+  ASSERT_TRUE(d().key(statement, VK_HOME, false, true));
+  ASSERT_TRUE(d().key(statement, VK_END, true, true));
+  ASSERT_TRUE(d().key(statement, VK_DELETE));
+  EXPECT_EQ(d().text(statement), "");
+  ASSERT_TRUE(d().type(statement, "select generate_series(1, 5) as n"));
+  EXPECT_EQ(d().text(statement), "select generate_series(1, 5) as n");
+  ASSERT_TRUE(d().click(findUnder(window, {{"id", kSqlExecute}})));
+  uintptr_t result = findUnder(window, {{"id", kSqlResult}, {"visible", true}});
+  ASSERT_NE(result, 0u) << dump();
+  json rows;
+  UiDriver::until(
+      [&] {
+        rows = d().state(result).value("items", json::array());
+        return rows.size() >= 5;
+      },
+      30);
+  EXPECT_EQ(rows, json::parse(R"([["1","1"],["2","2"],["3","3"],["4","4"],["5","5"]])")) << d().state(result).dump() << d().boxes().dump();
+}
+
+// The screen the frame shows: its caption's part in parentheses.
+std::string activeScreen(UiDriver &d, uintptr_t frame) {
+  std::string t = d.text(frame);
+  size_t open = t.find(" ("), close = t.rfind(')');
+  return open == std::string::npos || close == std::string::npos ? "" : t.substr(open + 2, close - open - 2);
+}
+
+// SQL Plus from the overview starts the tool "EXECUTE_SQL" names with
+// user@connect string; the password is in none of its arguments, its
+// environment, its standard input or the event log.
+TEST_F(OracleRoad, SqlPlusGetsNoPassword) {
+  ASSERT_NE(overview, 0u);
+  uintptr_t left = findUnder(frame, {{"class", "#32770"}, {"id", kLeftBar}});
+  ASSERT_NE(left, 0u);
+  std::string title = d().text(overview);
+  for (int i = 0; i < 5 && activeScreen(d(), frame) != title; ++i) {
+    d().click(d().child(left, ID_ACTION_BACK));
+    UiDriver::until([&] { return activeScreen(d(), frame) == title; }, 5);
+  }
+  ASSERT_EQ(activeScreen(d(), frame), title);
+  unlink(f->recordFile().c_str());
+  ASSERT_TRUE(d().click(d().child(left, ID_OPTIONS_SQLPLUS)));
+  std::string record;
+  ASSERT_TRUE(UiDriver::until([&] { return (record = netns::fileText(f->recordFile())).find("\nend\n") != std::string::npos; },
+                              30))
+      << d().boxes().dump();
+  std::vector<std::string> args;
+  std::string input;
+  std::stringstream lines(record);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("arg ", 0) == 0) args.push_back(line.substr(4));
+    if (line.rfind("stdin ", 0) == 0) input = line.substr(6);
+  }
+  ASSERT_EQ(args.size(), 2u) << record;
+  EXPECT_EQ(args[0], KConsoleFixture::platformPath(f->machineDir() + "/tools/sqlplus"));
+  EXPECT_EQ(args[1], KConsoleFixture::user() + "@" + KConsoleFixture::connectString());
+  EXPECT_EQ(input, "");
+  EXPECT_EQ(record.find(KConsoleFixture::password()), std::string::npos) << "arguments, environment or input";
+  EXPECT_EQ(f->log().find(KConsoleFixture::password()), std::string::npos) << "event log";
+  EXPECT_EQ(f->errors().find(KConsoleFixture::password()), std::string::npos);
+}
+
+// Go To lists every screen; Back walks them one way, Forward the other.
+TEST_F(OracleRoad, BackForwardAndGoTo) {
+  ASSERT_NE(overview, 0u);
+  uintptr_t left = findUnder(frame, {{"class", "#32770"}, {"id", kLeftBar}});
+  uintptr_t back = d().child(left, ID_ACTION_BACK), forward = d().child(left, ID_ACTION_FORWARD);
+  auto enabled = [&](uintptr_t h) {
+    for (auto &w : d().windows())
+      if (w.value("hwnd", uintptr_t(0)) == h) return w.value("enabled", false);
+    return false;
+  };
+  // To the first screen, then forward to the last, then back again.
+  for (int i = 0; i < 10 && UiDriver::until([&] { return enabled(back); }, 2); ++i) {
+    std::string before = activeScreen(d(), frame);
+    ASSERT_TRUE(d().click(back));
+    UiDriver::until([&] { return activeScreen(d(), frame) != before; }, 10);
+  }
+  std::vector<std::string> forwards = {activeScreen(d(), frame)};
+  for (int i = 0; i < 10 && UiDriver::until([&] { return enabled(forward); }, 2); ++i) {
+    ASSERT_TRUE(d().click(forward));
+    UiDriver::until([&] { return activeScreen(d(), frame) != forwards.back(); }, 10);
+    forwards.push_back(activeScreen(d(), frame));
+  }
+  std::vector<std::string> backs = {activeScreen(d(), frame)};
+  for (int i = 0; i < 10 && UiDriver::until([&] { return enabled(back); }, 2); ++i) {
+    ASSERT_TRUE(d().click(back));
+    UiDriver::until([&] { return activeScreen(d(), frame) != backs.back(); }, 10);
+    backs.push_back(activeScreen(d(), frame));
+  }
+  std::reverse(backs.begin(), backs.end());
+  EXPECT_EQ(forwards, backs);
+  std::set<std::string> screens(forwards.begin(), forwards.end());
+  EXPECT_EQ(screens.size(), forwards.size()) << "each screen once";
+  std::string user = "//" + KConsoleFixture::connectString() + "/" + KConsoleFixture::user();
+  for (const std::string &kind : {"Instance Overview: ", "Session Detail: ", "SQL Area: "})
+    EXPECT_TRUE(std::any_of(forwards.begin(), forwards.end(),
+                            [&](const std::string &s) { return s.rfind(kind + user, 0) == 0; }))
+        << kind;
+
+  ASSERT_TRUE(d().click(d().child(left, ID_ACTION_GOTO)));
+  uintptr_t go = titled("Go To", 30);
+  ASSERT_NE(go, 0u) << dump();
+  // Grouped by kind: "Kind" over each screen's title.
+  std::vector<std::string> listed;
+  for (auto &group : d().state(d().child(go, kGotoTree)).value("items", json::array()))
+    for (auto &it : group.value("children", json::array()))
+      listed.push_back(group.value("text", "") + ": " + it.value("text", ""));
+  for (const std::string &s : forwards)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), s), listed.end()) << s << " in " << json(listed).dump();
+  ASSERT_TRUE(d().click(d().child(go, IDCANCEL)));
+  EXPECT_TRUE(UiDriver::until([&] { return d().find({{"hwnd", go}}) == 0; }, 30));
 }
 
 }  // namespace

@@ -45,25 +45,12 @@ std::set<unsigned long> procScan(pid_t agent) {
   return pids;
 }
 
-class PcRoad : public ::testing::Test {
+class PcRoad : public ktest::ConsoleRoad<PcRoad> {
  protected:
-  static void SetUpTestSuite() {
-    if (!KConsoleFixture::havePg()) return;
-    f = new KConsoleFixture;
-    why = f->start();
-  }
-  static void TearDownTestSuite() {
+  static void endSuite() {
     delete child;
     child = nullptr;
-    delete f;
-    f = nullptr;
   }
-  void SetUp() override {
-    if (!KConsoleFixture::havePg()) GTEST_SKIP() << "no PostgreSQL fixture";
-    ASSERT_EQ(why, "");
-  }
-  static UiDriver &d() { return f->ui(); }
-  static std::string dump() { return d().windows().dump(1); }
   // The PC bar: the frame's bar holding the PC commands' buttons.
   static json pcBar() {
     json windows = d().windows();
@@ -108,15 +95,10 @@ class PcRoad : public ::testing::Test {
     return false;
   }
 
-  static KConsoleFixture *f;
-  static std::string why;
-  static uintptr_t frame, overview, viewer;
-  static ktest::PsqlChild *child;
+  static inline uintptr_t frame = 0, overview = 0, viewer = 0;
+  static inline ktest::PsqlChild *child = nullptr;
+  friend class ktest::ConsoleRoad<PcRoad>;
 };
-KConsoleFixture *PcRoad::f = nullptr;
-std::string PcRoad::why;
-uintptr_t PcRoad::frame = 0, PcRoad::overview = 0, PcRoad::viewer = 0;
-ktest::PsqlChild *PcRoad::child = nullptr;
 
 // The same log-on as the database road, with a psql session of the test's
 // own open, and the overview's session list holding it.

@@ -418,20 +418,27 @@ void run(const std::shared_ptr<Request> &self) {
   }
   if (op == "item") {
     // The client rectangle of a list box or list view row (by index) or of a
-    // tree item (by path), to click it.
+    // tree item (by path), to click it, scrolled into view first as a person would.
     std::string cls = className(h);
     WPARAM index = WPARAM(in.value("index", 0));
-    RECT rc{};
+    RECT rc{}, client{};
+    GetClientRect(h, &client);
     bool got = false;
-    if (is(cls, "ListBox") || is(cls, "ComboLBox")) got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
-    else if (is(cls, WC_TREEVIEWA) && in.contains("path") && in["path"].is_array() && !in["path"].empty()) {
-      // A tree item by its path, scrolled into view: its label.
+    if (is(cls, "ListBox") || is(cls, "ComboLBox")) {
+      got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
+      if (got && (rc.top < client.top || rc.bottom > client.bottom)) {
+        SendMessageA(h, LB_SETTOPINDEX, index, 0);
+        SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc));
+      }
+    } else if (is(cls, WC_TREEVIEWA) && in.contains("path") && in["path"].is_array() && !in["path"].empty()) {
+      // A tree item by its path: its label.
       if (HTREEITEM item = treeItemAt(h, in["path"])) {
         SendMessageA(h, TVM_ENSUREVISIBLE, 0, LPARAM(item));
         *reinterpret_cast<HTREEITEM *>(&rc) = item;
         got = SendMessageA(h, TVM_GETITEMRECT, TRUE, LPARAM(&rc)) != 0;
       }
     } else if (is(cls, WC_LISTVIEWA)) {
+      SendMessageA(h, LVM_ENSUREVISIBLE, index, FALSE);
       rc.left = LVIR_BOUNDS;
       got = SendMessageA(h, LVM_GETITEMRECT, index, LPARAM(&rc)) != 0;
     }
