@@ -63,6 +63,11 @@ BOOL CKPaletteListCtrl::PreCreateWindow(CREATESTRUCT &cs) {
   return CListCtrl::PreCreateWindow(cs);
 }
 
+void CKPaletteListCtrl::PreSubclassWindow() {
+  ModifyStyle(0, LVS_OWNERDRAWFIXED);
+  CListCtrl::PreSubclassWindow();
+}
+
 ////////////////////////////////////////////////////////////////////////////
 // Columns
 

@@ -60,6 +60,8 @@ class CKPaletteListCtrl : public CListCtrl, public CKPaletteAwareness {
   virtual void handleItemDelete(int nItem, int nRequested);
 
   BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+  // A control of a dialog template is owner-drawn too: its rows' texts live here.
+  void PreSubclassWindow() override;
   afx_msg BOOL OnEraseBkgnd(CDC *pDC);
   afx_msg void OnSetFocus(CWnd *pOldWnd);
   afx_msg void OnKillFocus(CWnd *pNewWnd);

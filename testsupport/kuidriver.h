@@ -100,7 +100,28 @@ class UiDriver {
   bool clickAt(uintptr_t hwnd, int x, int y) {
     return ok(request({{"op", "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
   }
+  // The active child of the first MDI client (0 without one).
+  uintptr_t activeChild() {
+    json mdi = request({{"op", "active"}}).value("mdi", json::array());
+    return mdi.empty() ? 0 : mdi[0].value("active", uintptr_t(0));
+  }
   bool doubleClick(uintptr_t hwnd) { return ok(request({{"op", "dblclick"}, {"hwnd", hwnd}})); }
+  // A real click (or double click) on row `index` of a list box or list view.
+  bool clickItem(uintptr_t hwnd, int index, bool twice = false) {
+    json r = request({{"op", "item"}, {"hwnd", hwnd}, {"index", index}});
+    if (!ok(r)) return false;
+    auto rc = r["rect"];
+    int x = rc[0].get<int>() + 4, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
+    return ok(request({{"op", twice ? "dblclick" : "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
+  }
+  // A real click on a tree item found by the texts of its path.
+  bool clickTreeItem(uintptr_t hwnd, const json &path) {
+    json r = request({{"op", "item"}, {"hwnd", hwnd}, {"path", path}});
+    if (!ok(r)) return false;
+    auto rc = r["rect"];
+    int x = (rc[0].get<int>() + rc[2].get<int>()) / 2, y = (rc[1].get<int>() + rc[3].get<int>()) / 2;
+    return ok(request({{"op", "click"}, {"hwnd", hwnd}, {"x", x}, {"y", y}}));
+  }
   bool type(uintptr_t hwnd, const std::string &text) {
     return ok(request({{"op", "type"}, {"hwnd", hwnd}, {"text", text}}));
   }
@@ -116,6 +137,9 @@ class UiDriver {
   bool answerBox(int answer) { return ok(request({{"op", "answer_box"}, {"answer", answer}})); }
   bool answerFile(const std::string &path) { return ok(request({{"op", "answer_file"}, {"path", path}})); }
   json boxes() { return request({{"op", "boxes"}}).value("boxes", json::array()); }
+  // Every top-level window shown so far, in order (hwnd, class, text,
+  // template: a dialog's template number, owner), gone ones included.
+  json shown() { return request({{"op", "shown"}}).value("shown", json::array()); }
   // Waits until `n` boxes or file dialogs were shown; the last one, or null.
   json waitForBox(size_t n, int seconds = 30) {
     json last;

@@ -112,6 +112,22 @@ TEST_F(ListTest, StyleColumnsAndTextsLiveInTheControl) {
   EXPECT_EQ(std::string(list.GetItemText(raw, 0)), "");
 }
 
+// A list view of a dialog template taken over by the control is owner-drawn,
+// so the rows' texts it keeps are what it shows.
+TEST_F(ListTest, ATemplatesListTakenOverIsOwnerDrawn) {
+  HWND plain = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 200, 100,
+                                 parent.m_hWnd, HMENU(INT_PTR(ID_LIST + 1)), nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  CKPaletteListCtrl taken;
+  ASSERT_TRUE(taken.SubclassWindow(plain));
+  EXPECT_TRUE(taken.GetStyle() & LVS_OWNERDRAWFIXED);
+  EXPECT_EQ(taken.GetStyle() & LVS_TYPEMASK, DWORD(LVS_REPORT));
+  taken.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+  ASSERT_EQ(taken.InsertItem(0, "alpha"), 0);
+  EXPECT_EQ(std::string(taken.GetItemText(0, 0)), "alpha");
+  taken.DestroyWindow();
+}
+
 TEST_F(ListTest, ColumnClicksSortAscendingThenDescending) {
   fill({{"b", "10%", "2"}, {"a", "9.5%", "3"}, {"c", "100%", "1"}});
   EXPECT_EQ(list.GetColumSortIndex(), -1);

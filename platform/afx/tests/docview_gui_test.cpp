@@ -18,6 +18,7 @@ namespace {
 enum {
   IDR_DOC = 8200, IDD_FORMVIEW = 8201, IDD_BAR = 8202, IDR_TEXTDOC = 8203,
   IDC_FIELD = 1100, IDC_BARBUTTON = 1101, IDC_BARDEAD = 1102, IDC_LIST = 1103, IDC_TREE = 1104,
+  IDC_BARCOMBO = 1105, IDC_BARCHECK = 1106,
 };
 
 kuser::Resources g_res(kuser::thisModule(), [] {
@@ -26,7 +27,9 @@ kuser::Resources g_res(kuser::thisModule(), [] {
                        {{IDC_FIELD, "EDIT", "", WS_BORDER | WS_TABSTOP, 10, 10, 80, 12}}});
   t.dialogs.push_back({IDD_BAR, "", "MS Sans Serif", 8, WS_CHILD, 0, 0, 200, 20,
                        {{IDC_BARBUTTON, "BUTTON", "Go", BS_PUSHBUTTON, 4, 4, 40, 12},
-                        {IDC_BARDEAD, "BUTTON", "Dead", BS_PUSHBUTTON, 50, 4, 40, 12}}});
+                        {IDC_BARDEAD, "BUTTON", "Dead", BS_PUSHBUTTON, 50, 4, 40, 12},
+                        {IDC_BARCOMBO, "COMBOBOX", "", CBS_DROPDOWNLIST, 96, 4, 50, 60},
+                        {IDC_BARCHECK, "BUTTON", "Auto", BS_AUTOCHECKBOX, 150, 4, 40, 12}}});
   t.strings.push_back({IDR_DOC, "Child\nSheet\nSheet"});
   t.strings.push_back({IDR_TEXTDOC, "Text\nNotes\nNotes\nText Files (*.txt)\n.txt"});
   return t;
@@ -257,6 +260,9 @@ TEST_F(MdiTest, FormViewFromTemplateAndDialogBar) {
   bar.OnUpdateCmdUI(frame, TRUE);
   EXPECT_TRUE(bar.GetDlgItem(IDC_BARBUTTON)->IsWindowEnabled());
   EXPECT_FALSE(bar.GetDlgItem(IDC_BARDEAD)->IsWindowEnabled());
+  // Without a handler only command buttons go grey.
+  EXPECT_TRUE(bar.GetDlgItem(IDC_BARCOMBO)->IsWindowEnabled());
+  EXPECT_TRUE(bar.GetDlgItem(IDC_BARCHECK)->IsWindowEnabled());
   forms.CloseAllDocuments(FALSE);
   bar.DestroyWindow();
 }

@@ -126,6 +126,7 @@ HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, 
     return nullptr;
   }
   auto w = get(h);
+  if (IS_INTRESOURCE(name)) w->dialogTemplate = UINT_PTR(name);
   DialogState *ds = dialogState(*w);
   ds->font = font;
   ds->ownsFont = owns;

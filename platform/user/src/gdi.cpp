@@ -279,6 +279,10 @@ DC *dcOf(HDC h) {
   return it == dcs().end() ? nullptr : it->second.get();
 }
 
+void recordTexts(HDC h, std::vector<std::pair<int, std::string>> *sink) {
+  if (DC *dc = dcOf(h)) dc->drawnTexts = sink;
+}
+
 HDC addDC(std::unique_ptr<DC> dc) {
   uintptr_t id = g_next.fetch_add(4);
   std::lock_guard<std::mutex> lock(g_dcMutex);

@@ -126,6 +126,9 @@ struct DC {
   HGDIOBJ hBitmap = nullptr;
   DCState s;
   std::vector<DCState> saved;
+  // Texts drawn on it (x where each run starts, the run), when set: how the
+  // test driver reads what an owner-drawn control shows.
+  std::vector<std::pair<int, std::string>> *drawnTexts = nullptr;
 
   QImage *image();          // drawing surface, or null
   bool monoTarget() { return memory && bitmap && bitmap->mono(); }
@@ -136,6 +139,8 @@ struct DC {
 };
 
 DC *dcOf(HDC h);
+// Collects the texts drawn on a DC into `sink` (null: stops).
+void recordTexts(HDC h, std::vector<std::pair<int, std::string>> *sink);
 HDC addDC(std::unique_ptr<DC> dc);
 void removeDC(HDC h);
 HDC windowDC(HWND wnd, const QRegion *paint);

@@ -100,6 +100,7 @@ QString dcText(DC *dc, LPCSTR text, int count) {
 
 // Draws one run of text with its top-left at logical (x, y).
 void drawRun(DC *dc, QPainter &p, int x, int y, const QString &s, const QRect *clip) {
+  if (dc->drawnTexts) dc->drawnTexts->push_back({x, s.toStdString()});
   QFont f = dcFont(dc);
   QFontMetrics fm(f);
   int w = fm.horizontalAdvance(s);

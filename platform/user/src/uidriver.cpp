@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "commctrl.h"
+#include "gdi.h"
 #include "glue.h"
 #include "kuser.h"
 #include "window.h"
@@ -100,6 +101,11 @@ std::string onFileDialog(const kuser::FileDialogRequest &rq) {
                   g_fileAnswers);
 }
 
+// Every top-level window that became visible, in order: it may be gone
+// before a test asks (a splash window on a thread that shows no messages).
+std::mutex g_shownMutex;
+json g_shown = json::array();
+
 // ---- requests ---------------------------------------------------------------
 
 kuser::DriverPropertyReader &propertyReader() {
@@ -138,7 +144,8 @@ json windowsJson() {
                     {"style", uint64_t(w->style)},
                     {"visible", IsWindowVisible(w->h) != FALSE},
                     {"enabled", IsWindowEnabled(w->h) != FALSE},
-                    {"rect", rectJson(r)}});
+                    {"rect", rectJson(r)},
+                    {"template", uint64_t(w->dialogTemplate)}});
   }
   return list;
 }
@@ -177,6 +184,55 @@ json comboItems(HWND h, json &selected) {
   return items;
 }
 
+// The texts an owner-drawn list view shows in row `row`, by column: the
+// row drawn by its owner on a memory DC that keeps what is written.
+std::vector<std::string> drawnRow(HWND h, int row, const std::vector<int> &widths) {
+  std::vector<std::string> cells(widths.size());
+  HWND owner = GetParent(h);
+  RECT rc{};
+  rc.left = LVIR_BOUNDS;
+  if (!owner || !SendMessageA(h, LVM_GETITEMRECT, WPARAM(row), LPARAM(&rc))) return cells;
+  HDC screen = GetDC(h);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
+  HGDIOBJ old = SelectObject(mem, bmp);
+  // The control's font, as on the DC it paints on.
+  HGDIOBJ oldFont = nullptr;
+  if (HFONT font = HFONT(SendMessageA(h, WM_GETFONT, 0, 0))) oldFont = SelectObject(mem, font);
+  std::vector<std::pair<int, std::string>> drawn;
+  kgdi::recordTexts(mem, &drawn);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTVIEW;
+  dis.CtlID = UINT(GetDlgCtrlID(h));
+  dis.itemID = UINT(row);
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.hwndItem = h;
+  dis.hDC = mem;
+  dis.rcItem = rc;
+  LVITEMA it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = row;
+  if (SendMessageA(h, LVM_GETITEMA, 0, LPARAM(&it))) dis.itemData = ULONG_PTR(it.lParam);
+  SendMessageA(owner, WM_DRAWITEM, WPARAM(dis.CtlID), LPARAM(&dis));
+  kgdi::recordTexts(mem, nullptr);
+  if (oldFont) SelectObject(mem, oldFont);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(h, screen);
+  for (auto &[x, text] : drawn) {
+    int left = rc.left;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      if (x < left + widths[c] || c + 1 == widths.size()) {
+        cells[c] += text;
+        break;
+      }
+      left += widths[c];
+    }
+  }
+  return cells;
+}
+
 json listViewItems(HWND h, json &selected, json &columns) {
   columns = json::array();
   for (int c = 0;; ++c) {
@@ -192,8 +248,19 @@ json listViewItems(HWND h, json &selected, json &columns) {
   json items = json::array();
   selected = json::array();
   int n = int(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0));
+  // An owner-drawn list shows what its owner draws, whatever its items hold.
+  bool drawn = (GetWindowLongA(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) && !columns.empty();
+  std::vector<int> widths;
+  if (drawn)
+    for (size_t c = 0; c < cols; ++c) widths.push_back(int(SendMessageA(h, LVM_GETCOLUMNWIDTH, WPARAM(c), 0)));
   for (int i = 0; i < n; ++i) {
     json row = json::array();
+    if (drawn) {
+      for (auto &cell : drawnRow(h, i, widths)) row.push_back(cell);
+      items.push_back(row);
+      if (SendMessageA(h, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) selected.push_back(i);
+      continue;
+    }
     for (size_t c = 0; c < cols; ++c) {
       char buf[1024] = {0};
       LVITEMA it{};
@@ -236,7 +303,7 @@ json stateJson(HWND h) {
   json selected;
   if (is(cls, "Button")) {
     s["check"] = int(SendMessageA(h, BM_GETCHECK, 0, 0));
-  } else if (is(cls, "ListBox")) {
+  } else if (is(cls, "ListBox") || is(cls, "ComboLBox")) {
     s["items"] = listBoxItems(h, selected);
     s["selected"] = selected;
   } else if (is(cls, "ComboBox")) {
@@ -252,6 +319,29 @@ json stateJson(HWND h) {
     s["items"] = treeItems(h, root, 0);
   }
   return s;
+}
+
+// A tree item by the texts of its path from the root level; null when not there.
+HTREEITEM treeItemAt(HWND h, const json &path) {
+  HTREEITEM it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  HTREEITEM found = nullptr;
+  for (size_t level = 0; level < path.size(); ++level) {
+    if (!path[level].is_string()) return nullptr;
+    std::string want = path[level];
+    for (found = nullptr; it && !found; it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(it)))) {
+      char buf[1024] = {0};
+      TVITEMA tv{};
+      tv.mask = TVIF_TEXT | TVIF_HANDLE;
+      tv.hItem = it;
+      tv.pszText = buf;
+      tv.cchTextMax = sizeof buf;
+      SendMessageA(h, TVM_GETITEMA, 0, LPARAM(&tv));
+      if (want == buf) found = it;
+    }
+    if (!found) return nullptr;
+    it = HTREEITEM(SendMessageA(h, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(found)));
+  }
+  return found;
 }
 
 HWND topLevelOf(HWND h) {
@@ -305,7 +395,7 @@ void run(const std::shared_ptr<Request> &self) {
   std::string op = in.value("op", "");
   HWND h = hwndOf(in);
   bool needsWindow = op == "state" || op == "property" || op == "click" || op == "dblclick" || op == "command" ||
-                     op == "close" || op == "grab";
+                     op == "close" || op == "grab" || op == "item";
   if (needsWindow && !IsWindow(h)) return finish(r, {{"error", "no such window"}});
   if (op == "ping") return finish(r, {{"ok", true}});
   if (op == "windows") return finish(r, {{"ok", true}, {"windows", windowsJson()}});
@@ -316,6 +406,48 @@ void run(const std::shared_ptr<Request> &self) {
     if (!reader || !reader(h, long(in.value("dispid", 0L)), value))
       return finish(r, {{"error", "no such property"}});
     return finish(r, {{"ok", true}, {"value", value}});
+  }
+  if (op == "active") {
+    // The active child of every MDI client, and the window with the focus.
+    json mdi = json::array();
+    for (auto &w : all())
+      if (!w->destroying && IsWindow(w->h) && is(className(w->h), "MDICLIENT"))
+        mdi.push_back({{"client", uintptr_t(w->h)},
+                       {"active", uintptr_t(SendMessageA(w->h, WM_MDIGETACTIVE, 0, 0))}});
+    return finish(r, {{"ok", true}, {"mdi", mdi}, {"focus", uintptr_t(GetFocus())}});
+  }
+  if (op == "item") {
+    // The client rectangle of a list box or list view row (by index) or of a
+    // tree item (by path), to click it, scrolled into view first as a person would.
+    std::string cls = className(h);
+    WPARAM index = WPARAM(in.value("index", 0));
+    RECT rc{}, client{};
+    GetClientRect(h, &client);
+    bool got = false;
+    if (is(cls, "ListBox") || is(cls, "ComboLBox")) {
+      got = SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc)) != LB_ERR;
+      if (got && (rc.top < client.top || rc.bottom > client.bottom)) {
+        SendMessageA(h, LB_SETTOPINDEX, index, 0);
+        SendMessageA(h, LB_GETITEMRECT, index, LPARAM(&rc));
+      }
+    } else if (is(cls, WC_TREEVIEWA) && in.contains("path") && in["path"].is_array() && !in["path"].empty()) {
+      // A tree item by its path: its label.
+      if (HTREEITEM item = treeItemAt(h, in["path"])) {
+        SendMessageA(h, TVM_ENSUREVISIBLE, 0, LPARAM(item));
+        *reinterpret_cast<HTREEITEM *>(&rc) = item;
+        got = SendMessageA(h, TVM_GETITEMRECT, TRUE, LPARAM(&rc)) != 0;
+      }
+    } else if (is(cls, WC_LISTVIEWA)) {
+      SendMessageA(h, LVM_ENSUREVISIBLE, index, FALSE);
+      rc.left = LVIR_BOUNDS;
+      got = SendMessageA(h, LVM_GETITEMRECT, index, LPARAM(&rc)) != 0;
+    }
+    if (!got) return finish(r, {{"error", "no such item"}});
+    return finish(r, {{"ok", true}, {"rect", rectJson(rc)}});
+  }
+  if (op == "shown") {
+    std::lock_guard<std::mutex> lock(g_shownMutex);
+    return finish(r, {{"ok", true}, {"shown", g_shown}});
   }
   if (op == "boxes") {
     std::lock_guard<std::mutex> lock(g_boxMutex);
@@ -467,6 +599,16 @@ int listenOn(const std::string &path, std::string &why) {
 }  // namespace
 
 UINT driverMessage() { return g_driverMessage.load(); }
+
+void driverNoteShown(const Window &w) {
+  if (!g_driverMessage) return;
+  std::lock_guard<std::mutex> lock(g_shownMutex);
+  g_shown.push_back({{"hwnd", uintptr_t(w.h)},
+                     {"class", w.cls ? w.cls->name : std::string()},
+                     {"text", w.text},
+                     {"template", uint64_t(w.dialogTemplate)},
+                     {"owner", uintptr_t(w.owner)}});
+}
 
 void runDriverRequest(WPARAM wp, LPARAM lp) {
   auto *hold = reinterpret_cast<std::shared_ptr<Request> *>(lp);

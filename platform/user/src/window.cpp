@@ -751,6 +751,7 @@ BOOL ShowWindow(HWND h, int cmd) {
   if (!IsWindow(h)) return was;
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
+  if (show && !w->parent) driverNoteShown(*w);
   bool activate = show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE;
   showWidget(*w, show, activate);
   if (show) invalidate(*w, QRegion(0, 0, w->width(), w->height()), true);

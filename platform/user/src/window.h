@@ -103,6 +103,7 @@ struct Window {
   DWORD style = 0, exStyle = 0;
   HWND parent = nullptr, owner = nullptr;
   UINT_PTR id = 0;
+  UINT_PTR dialogTemplate = 0;  // a dialog's template, when named by number
   HINSTANCE inst = nullptr;
   LONG_PTR user = 0;
   std::vector<char> extra;
@@ -142,6 +143,8 @@ struct Window {
 // every message loop as it takes them.
 UINT driverMessage();
 void runDriverRequest(WPARAM wp, LPARAM lp);
+// A top-level window became visible (kept for the driver's "shown" list).
+void driverNoteShown(const Window &w);
 
 std::shared_ptr<Window> get(HWND h);
 std::vector<std::shared_ptr<Window>> all();

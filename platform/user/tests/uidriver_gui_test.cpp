@@ -92,8 +92,25 @@ TEST_F(UiDriverTest, DrivesAProgramThroughItsWindowsBoxesAndDialogs) {
   uintptr_t edit = d.child(main, 102);
   ASSERT_TRUE(d.type(edit, "Hi there 42"));
   EXPECT_EQ(ktest::UiDriver::until([&] { return d.text(edit) == "Hi there 42"; }, 10), true);
+  json active = d.request({{"op", "active"}});
+  EXPECT_EQ(active.value("focus", uintptr_t(0)), edit);
+  EXPECT_EQ(active.value("mdi", json()), json::array());
+  EXPECT_EQ(d.activeChild(), 0u);
   ASSERT_TRUE(d.clickAt(d.child(main, 103), 20, 4));
   EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({0}));
+  // A row found by its index: the second one.
+  ASSERT_TRUE(d.clickItem(d.child(main, 103), 1));
+  EXPECT_EQ(d.state(d.child(main, 103))["selected"], json::array({1}));
+  // The top-level windows shown so far: the probe's own.
+  json shown = d.shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].value("hwnd", uintptr_t(0)), main);
+  EXPECT_EQ(shown[0].value("text", ""), "Driver probe");
+  // A tree item found by its path; a path that is not there.
+  uintptr_t treew = d.child(main, 107);
+  ASSERT_TRUE(d.clickTreeItem(treew, json::array({"Root"})));
+  EXPECT_TRUE(d.state(treew)["items"][0].value("selected", false));
+  EXPECT_FALSE(d.clickTreeItem(treew, json::array({"Root", "Nowhere"})));
 
   // A click that shows a box: the box waits, requests go on in its loop.
   ASSERT_TRUE(d.click(d.child(main, 101)));
@@ -148,6 +165,7 @@ TEST_F(UiDriverTest, BadRequestsGetAnErrorAndLoseNothing) {
       {{{"op", "click"}}, "no such window"},
       {{{"op", "grab"}, {"hwnd", main}}, "no path"},
       {{{"op", "property"}, {"hwnd", main}, {"dispid", 1}}, "no such property"},
+      {{{"op", "item"}, {"hwnd", main}, {"index", 0}}, "no such item"},
   };
   for (auto &c : cases) {
     json a = d.request(c.request);

@@ -196,7 +196,17 @@ void AFXAPI AfxUpdateDialogControls(CWnd *parent, CCmdTarget *target, BOOL disab
       own = &temp;
     }
     state.m_pOther = own;
-    state.DoUpdate(target, disableIfNoHandler);
+    // Only command buttons go grey for want of a handler: lists, combo
+    // boxes, edits, check boxes and group boxes stay as they are.
+    BOOL disable = disableIfNoHandler;
+    if (disable) {
+      UINT kind = UINT(::GetWindowLongA(c, GWL_STYLE)) & 0x0F;
+      bool button = (::SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) != 0;
+      if (!button || kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE || kind == BS_AUTORADIOBUTTON ||
+          kind == BS_GROUPBOX)
+        disable = FALSE;
+    }
+    state.DoUpdate(target, disable);
   }
   temp.m_hWnd = nullptr;
 }
