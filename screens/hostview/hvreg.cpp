@@ -410,6 +410,7 @@ BOOL CPcRegistryDialog::OnInitDialog() {
   m_frameSplitter.GetWindowRect(&frame);
   ScreenToClient(&frame);
   m_splitter.Create(nullptr, "SPLITTER", WS_CHILD | WS_VISIBLE | WS_TABSTOP, frame, this, IDC_REG_SPLITTER);
+  m_splitter.setIndent(m_nSplitterIndent);
 
   const int ids[5] = {2080, 2076, 2077, 2078, 2079};
   for (int i = 0; i < 5; ++i) {

@@ -153,7 +153,7 @@ class HOSTVIEW_API CPcRegistryDialog : public CKPaletteDialog {
   HTREEITEM m_hPendingParent[6], m_hPendingItem[6];
   CRegFindCriteria m_find;
   int m_nSplitterIndent;
-  CWnd m_splitter;
+  CBrixSplitter m_splitter;
 
   CTreeCtrl m_treeKeys;
   CKListCtrlEx m_listValues;
