@@ -109,7 +109,7 @@ inline std::string viewerFolder(const std::string &dir, const std::string &exe) 
     std::ofstream v(dir + "/bin/notepad");
     v << "#!/bin/sh\n"
          "p=$(printf '%s' \"$1\" | sed -e 's/^[A-Za-z]://' -e 's#\\\\#/#g')\n"
-         "{ echo \"$#\"; echo \"$1\"; stat -c %a \"$p\"; cat \"$p\"; } > \"" +
+         "{ echo \"$#\"; printf '%s\\n' \"$1\"; stat -c %a \"$p\"; cat \"$p\"; } > \"" +
              dir + "/viewer.tmp\"\n"
                    "mv \"" +
              dir + "/viewer.tmp\" \"" + dir + "/viewer.record\"\n";

@@ -309,8 +309,10 @@ TEST(FileFindNet, SearchesViewsAndStopsIgnoringAStranger) {
       },
       binDir(), cdp(), launchers, agents, ports);
   ASSERT_NE(ports[1], 0);
-  pid_t run = netns::startOnPc(3, console, [&] {
-    setenv("K_FIND_ROLE", "console", 1);
+  // The console's run ends as a program does, so the viewer's copies go.
+  pid_t run = netns::startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), "3", "--", console,
+                                   "--gtest_also_run_disabled_tests", "--gtest_filter=FileFindNet.DISABLED_Console"},
+                                  [&] {
     setenv("K_PORT1", std::to_string(ports[1]).c_str(), 1);
     setenv("K_FAKE_PORT", netns::fileText(shared("fake.port")).c_str(), 1);
     setenv("K_FIND_FOLDER", folder.c_str(), 1);
@@ -325,18 +327,25 @@ TEST(FileFindNet, SearchesViewsAndStopsIgnoringAStranger) {
   // The viewer got one argument: a copy of PC1's a.txt, mode 0600, gone
   // once the console's program ended.
   std::vector<std::string> got = hostviewtest::fileLines(view + "/viewer.record");
-  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got.size(), 4u) << netns::fileText(view + "/viewer.record");
   EXPECT_EQ(got[0], "1");
+  std::string tmpName = "C:" + tmp;  // as the platform names it
+  for (char &c : tmpName)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(got[1].rfind(tmpName + "\\NET", 0), 0u) << got[1];
   EXPECT_EQ(got[2], "600");
   EXPECT_EQ(got[3], "fixture");
   EXPECT_EQ(hostviewtest::copiesLeft(tmp), 0);
 }
 
+// The console's part, run only by the test above (its own program copy).
+TEST(FileFindNet, DISABLED_Console) { EXPECT_EQ(runConsole(), 0); }
+
 const int g_mode = [] {
   g_exe = netns::selfExe();
   std::string role = env("K_FIND_ROLE");
-  if (role == "console" || role == "fake" || role == "stranger") {
-    int rc = role == "console" ? runConsole() : role == "fake" ? runFakePc() : runStranger();
+  if (role == "fake" || role == "stranger") {
+    int rc = role == "fake" ? runFakePc() : runStranger();
     fflush(stdout);
     _exit(rc);
   }
