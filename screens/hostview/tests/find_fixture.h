@@ -2,6 +2,7 @@
 // searches it acknowledges, the records it sends, and a folder of its own
 // for a run of a test program with a recording viewer.
 #pragma once
+#include <afxwin.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -86,6 +87,17 @@ inline void sendResults(CZdComms *from, const tagZDNODEID &to, USHORT msgId, con
                testRecordBytes(records.data(), records.size()));
   r.setMsgID(msgId);
   r.run();
+}
+
+// The entries of a list box.
+inline std::vector<std::string> listEntries(CListBox &list) {
+  std::vector<std::string> v;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    CString s;
+    list.GetText(i, s);
+    v.push_back(LPCSTR(s));
+  }
+  return v;
 }
 
 // A folder dir/bin holding a copy of the test program exe (and links to the

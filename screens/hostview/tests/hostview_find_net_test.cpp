@@ -30,6 +30,7 @@
 
 #include "driven_dialog.h"
 #include "find_fixture.h"
+#include "net_dialog_fixture.h"
 #include "netns_agents.h"
 
 namespace {
@@ -39,14 +40,6 @@ using netns::env;
 CWinApp theApp("KFINDNET");
 std::string g_exe;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
-std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
-ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
-
-class Sink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
-};
 
 using Finder = hostviewtest::Driven<CFileFindDialog>;
 
@@ -63,15 +56,7 @@ bool awaitFile(const char *name, bool pump = false) {
   return netns::exists(shared(name));
 }
 
-std::vector<std::string> entries(CListBox &list) {
-  std::vector<std::string> v;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CString s;
-    list.GetText(i, s);
-    v.push_back(LPCSTR(s));
-  }
-  return v;
-}
+using hostviewtest::listEntries;
 using V = std::vector<std::string>;
 
 // A search the peer in PC1's place acknowledged: who asked, and its id.
@@ -83,13 +68,12 @@ struct Search {
 // The peer in PC1's place: drives C and network F; it acknowledges the
 // search, tells the stranger, and once told to sends one record and the end.
 int runFakePc() {
-  Sink sink;
+  hostviewtest::NetSink sink;
   CZdComms ep(&sink);
   if (ep.init(ZD_ROLE_CONSOLE) != 0) return 21;
   hostviewtest::FakePc pc;
   pc.disks = {hostviewtest::disk('C', true), hostviewtest::disk('F', false)};
   ep.add(&pc);
-  int rc = 22;
   {
     hostviewtest::Poller poller(ep);
     putFile("fake.port", std::to_string(ep.nodeInfo().port()));
@@ -107,14 +91,16 @@ int runFakePc() {
       if (awaitFile("go")) {
         hostviewtest::sendResults(&ep, s.asker, s.msgId, {hostviewtest::found("C:\\", "PC1.TXT")});
         hostviewtest::sendResults(&ep, s.asker, s.msgId, {});
-        Sleep(500);
-        rc = 0;
+        // Done: now and then a connection that sends nothing holds the
+        // poller in its 30-second read, so the peer ends without waiting.
+        fflush(stdout);
+        _exit(0);
       }
     }
   }
   ep.remove(&pc);
   ep.shutdown();
-  return rc;
+  return 22;
 }
 
 // The stranger on PC2: results with the search's id, to the console.
@@ -124,7 +110,7 @@ int runStranger() {
   Search s{};
   if (bytes.size() != sizeof s) return 32;
   memcpy(&s, bytes.data(), sizeof s);
-  Sink sink;
+  hostviewtest::NetSink sink;
   CZdComms ep(&sink);
   if (ep.init(ZD_ROLE_CONSOLE) != 0) return 33;
   hostviewtest::sendResults(&ep, s.asker, s.msgId, {hostviewtest::found("C:\\", "STRANGER.TXT")});
@@ -140,30 +126,21 @@ std::vector<std::string> names(CFileFindDialog &d, int column) {
 }
 
 int runConsole() {
-  static CKColors colors;
-  {
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-  }
-  Sink sink;
-  CZdNodeConsole node(cdp().c_str());
-  if (node.init(&sink, "") != 0 || node.initComms() != 0) return 11;
+  hostviewtest::NetConsole console;
+  if (!console.start()) return 11;
+  CZdNodeConsole &node = console.node;
   kuser::setMessageBoxHook([](HWND, const std::string &text, const std::string &, UINT) {
     printf("box: %s\n", text.c_str());
     ++netns::fails;
     return IDOK;
   });
-  tagZDNODEID id{};
-  id.ipAddress = pcAddress(1);
-  id.port = USHORT(atoi(env("K_PORT1").c_str()));
-  strcpy(id.hostName, "PC1");
-  strcpy(id.userName, "root");
+  tagZDNODEID id = hostviewtest::pcOneId();
   const int base = node.comms()->msgHandlers().GetCount();
   std::string folder = env("K_FIND_FOLDER");
   {
     Finder dlg(
         [&](Finder &d) {
-          std::vector<std::string> drives = entries(d.m_listUnsel);
+          std::vector<std::string> drives = listEntries(d.m_listUnsel);
           NETNS_CHECK(!drives.empty() && drives[0] == "C:", "drives %zu %s", drives.size(),
                       drives.empty() ? "" : drives[0].c_str());
           d.click(IDC_FILEFIND_SELECT);
@@ -244,17 +221,17 @@ int runConsole() {
   {
     Finder dlg(
         [&](Finder &d) {
-          NETNS_CHECK(entries(d.m_listUnsel) == V{"C:"}, "drives %zu", entries(d.m_listUnsel).size());
+          NETNS_CHECK(listEntries(d.m_listUnsel) == V{"C:"}, "drives %zu", listEntries(d.m_listUnsel).size());
           d.click(IDC_FILEFIND_SELECT);
           d.m_checkAllowNet.SetCheck(1);
           d.click(IDC_FILEFIND_ALLOW_NET);
-          NETNS_CHECK(entries(d.m_listUnsel) == (V{"C:", "F: [net]"}) && entries(d.m_listSel).empty(),
-                      "with net drives %zu and %zu", entries(d.m_listUnsel).size(), entries(d.m_listSel).size());
+          NETNS_CHECK(listEntries(d.m_listUnsel) == (V{"C:", "F: [net]"}) && listEntries(d.m_listSel).empty(),
+                      "with net drives %zu and %zu", listEntries(d.m_listUnsel).size(), listEntries(d.m_listSel).size());
           d.click(IDC_FILEFIND_SELECT_ALL);
           d.m_checkAllowNet.SetCheck(0);
           d.click(IDC_FILEFIND_ALLOW_NET);
-          NETNS_CHECK(entries(d.m_listUnsel) == V{"C:"} && entries(d.m_listSel).empty(),
-                      "without net drives %zu and %zu", entries(d.m_listUnsel).size(), entries(d.m_listSel).size());
+          NETNS_CHECK(listEntries(d.m_listUnsel) == V{"C:"} && listEntries(d.m_listSel).empty(),
+                      "without net drives %zu and %zu", listEntries(d.m_listUnsel).size(), listEntries(d.m_listSel).size());
           d.click(IDC_FILEFIND_SELECT);
           d.m_editSpecs.SetWindowText("*.txt");
           d.updateControls();
@@ -283,7 +260,7 @@ int runConsole() {
 // ------------------------------------------------------- orchestrating side
 
 TEST(FileFindNet, SearchesViewsAndStopsIgnoringAStranger) {
-  mkdir(cdp().c_str(), 0777);
+  mkdir(hostviewtest::netCdp().c_str(), 0777);
   std::string tree = netns::pcDir(1) + "/fixture";
   std::filesystem::create_directories(tree + "/sub/deeper");
   for (const char *f : {"/a.txt", "/b.txt", "/README", "/KERNEL32.DLL", "/CONFIG.SYS", "/other.bin", "/sub/deeper/deep.txt"})
@@ -299,21 +276,14 @@ TEST(FileFindNet, SearchesViewsAndStopsIgnoringAStranger) {
   pid_t fake = netns::startOnPc(1, g_exe, [] { setenv("K_FIND_ROLE", "fake", 1); });
   pid_t stranger = netns::startOnPc(2, g_exe, [] { setenv("K_FIND_ROLE", "stranger", 1); });
   ASSERT_TRUE(awaitFile("fake.port"));
-  pid_t launchers[2] = {}, agents[2] = {};
-  unsigned short ports[2] = {};
-  netns::startAgents(
-      1,
-      [](int pc) {
-        return std::vector<std::pair<std::string, std::string>>{{"K_MACHINE_DIR", netns::pcDir(pc)},
-                                                               {"K_CLOCK_SCALE", "10"}};
-      },
-      binDir(), cdp(), launchers, agents, ports);
-  ASSERT_NE(ports[1], 0);
+  pid_t launchers[2] = {};
+  unsigned short port = hostviewtest::startPcOneAgent(binDir(), launchers);
+  ASSERT_NE(port, 0);
   // The console's run ends as a program does, so the viewer's copies go.
   pid_t run = netns::startProgram({"/bin/bash", env("K_NETNS"), "exec", env("K_NETNS_ID"), "3", "--", console,
                                    "--gtest_also_run_disabled_tests", "--gtest_filter=FileFindNet.DISABLED_Console"},
                                   [&] {
-    setenv("K_PORT1", std::to_string(ports[1]).c_str(), 1);
+    setenv("K_PORT1", std::to_string(port).c_str(), 1);
     setenv("K_FAKE_PORT", netns::fileText(shared("fake.port")).c_str(), 1);
     setenv("K_FIND_FOLDER", folder.c_str(), 1);
     setenv("K_FIND_DIR", view.c_str(), 1);

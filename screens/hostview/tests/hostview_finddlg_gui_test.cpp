@@ -47,15 +47,7 @@ using hostviewtest::sendResults;
 class FindDialogBase : public CFileFindDialog {
  public:
   FindDialogBase(CZdNodeConsole *node, const tagZDNODEID &pc) : CFileFindDialog(node, &pc, nullptr, nullptr) {}
-  static std::vector<std::string> entries(CListBox &list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      CString s;
-      list.GetText(i, s);
-      v.push_back(LPCSTR(s));
-    }
-    return v;
-  }
+  static std::vector<std::string> entries(CListBox &list) { return hostviewtest::listEntries(list); }
   std::vector<std::string> rows() {
     std::vector<std::string> v;
     for (int i = 0; i < m_listResults.GetItemCount(); ++i) {

@@ -20,6 +20,7 @@
 #include "zdnode.h"
 
 #include "driven_dialog.h"
+#include "net_dialog_fixture.h"
 #include "netns_agents.h"
 #include "registry_fixture.h"
 
@@ -31,14 +32,6 @@ using V = std::vector<std::string>;
 CWinApp theApp("KREGNET");
 std::string g_exe;
 std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
-std::string cdp() { return env("K_NETNS_DIR") + "/cdp"; }
-ULONG pcAddress(int pc) { return (10UL << 24) | (77UL << 16) | ULONG(10 + pc); }
-
-class Sink : public CZdIO {
- public:
-  short notify(CZdComms *, void *&, CZdCommsMsgs *) override { return 0; }
-  int debug(CZdBase *, int, const char *, int, const char *) override { return 0; }
-};
 
 using Browser = hostviewtest::Driven<hostviewtest::RegistryBase>;
 
@@ -49,24 +42,15 @@ std::string joined(const V &v) {
 }
 
 int runConsole() {
-  static CKColors colors;
-  {
-    CClientDC dc(nullptr);
-    colors.InitPalette("", &dc);
-  }
-  Sink sink;
-  CZdNodeConsole node(cdp().c_str());
-  if (node.init(&sink, "") != 0 || node.initComms() != 0) return 11;
+  hostviewtest::NetConsole console;
+  if (!console.start()) return 11;
+  CZdNodeConsole &node = console.node;
   V boxes;
   kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &, UINT) {
     boxes.push_back(text);
     return IDOK;
   });
-  tagZDNODEID id{};
-  id.ipAddress = pcAddress(1);
-  id.port = USHORT(atoi(env("K_PORT1").c_str()));
-  strcpy(id.hostName, "PC1");
-  strcpy(id.userName, "root");
+  tagZDNODEID id = hostviewtest::pcOneId();
   auto handlers = [&] { return node.comms()->msgHandlers().GetCount(); };
   const int base = handlers();
   const char *placeholder = "Use <Refresh> to retrieve";
@@ -101,21 +85,18 @@ int runConsole() {
           if (!software || !environment) return;
 
           // Down to Software\Orvane\Aliases: a placeholder fetches its parent.
-          d.select(d.child(software, placeholder));
-          d.click(IDC_REG_REFRESH);
-          d.waitFor([&] { return d.child(software, "Orvane") != nullptr; });
-          HTREEITEM orvane = d.child(software, "Orvane");
-          NETNS_CHECK(orvane != nullptr, "Software: %s", joined(d.children(software)).c_str());
-          if (!orvane) return;
-          d.select(orvane);
-          d.click(IDC_REG_REFRESH);
-          d.waitFor([&] { return d.child(orvane, "Aliases") != nullptr; });
-          HTREEITEM aliases = d.child(orvane, "Aliases");
-          NETNS_CHECK(aliases != nullptr, "Orvane: %s", joined(d.children(orvane)).c_str());
-          if (!aliases) return;
-          d.select(aliases);
-          d.click(IDC_REG_REFRESH);
-          d.waitFor([&] { return d.child(aliases, "Prod") != nullptr; });
+          // Refresh on item; the key named below parent once it came.
+          auto fetch = [&](HTREEITEM item, HTREEITEM parent, const char *name) {
+            d.select(item);
+            d.click(IDC_REG_REFRESH);
+            d.waitFor([&] { return d.child(parent, name) != nullptr; });
+            HTREEITEM got = d.child(parent, name);
+            NETNS_CHECK(got != nullptr, "no %s: %s", name, joined(d.children(parent)).c_str());
+            return got;
+          };
+          HTREEITEM orvane = fetch(d.child(software, placeholder), software, "Orvane");
+          HTREEITEM aliases = orvane ? fetch(orvane, orvane, "Aliases") : nullptr;
+          if (!aliases || !fetch(aliases, aliases, "Prod")) return;
           kuser::pumpMessages(50);
           NETNS_CHECK(d.text(IDC_REG_PATH) == "root, PC1 ()\\HKEY_LOCAL_MACHINE\\Software\\Orvane\\Aliases",
                       "path %s", d.text(IDC_REG_PATH).c_str());
@@ -159,26 +140,19 @@ int runConsole() {
 // ------------------------------------------------------- orchestrating side
 
 TEST(RegistryNet, BrowsesThePcsHives) {
-  mkdir(cdp().c_str(), 0777);
+  mkdir(hostviewtest::netCdp().c_str(), 0777);
   // PC1's hives, written by a run of this program with PC1's machine folder.
   pid_t writer = netns::startProgram({g_exe}, [] {
     setenv("K_REG_ROLE", "hives", 1);
     setenv("K_MACHINE_DIR", netns::pcDir(1).c_str(), 1);
   });
   ASSERT_EQ(netns::waitChild(writer, 60), 0);
-  pid_t launchers[2] = {}, agents[2] = {};
-  unsigned short ports[2] = {};
-  netns::startAgents(
-      1,
-      [](int pc) {
-        return std::vector<std::pair<std::string, std::string>>{{"K_MACHINE_DIR", netns::pcDir(pc)},
-                                                               {"K_CLOCK_SCALE", "10"}};
-      },
-      binDir(), cdp(), launchers, agents, ports);
-  ASSERT_NE(ports[1], 0);
+  pid_t launchers[2] = {};
+  unsigned short port = hostviewtest::startPcOneAgent(binDir(), launchers);
+  ASSERT_NE(port, 0);
   pid_t console = netns::startOnPc(3, g_exe, [&] {
     setenv("K_REG_ROLE", "console", 1);
-    setenv("K_PORT1", std::to_string(ports[1]).c_str(), 1);
+    setenv("K_PORT1", std::to_string(port).c_str(), 1);
   });
   EXPECT_EQ(netns::waitChild(console, 200), 0);
   netns::stopAgents(1, launchers);
