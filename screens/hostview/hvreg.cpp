@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,34 @@ BOOL RegistryRequest(ULONG root, LPCSTR path, ZDREGISTRYREQ &out) {
 BOOL ReplyAccepts(const ZDMSGHDR *first, BYTE dataType, USHORT msgId, ULONG pcIp, USHORT pcPort) {
   return first && first->msgType == ZD_MSG_REPLY && first->dataType == dataType && first->msgId == msgId &&
          first->sender.ipAddress == pcIp && first->sender.port == pcPort;
+}
+
+namespace {
+
+// Windows that take no more replies; handles are not reused, and those no
+// longer windows are dropped at the next close.
+std::mutex &replyLock() {
+  static std::mutex m;
+  return m;
+}
+std::set<HWND> &closedToReplies() {
+  static std::set<HWND> s;
+  return s;
+}
+
+}  // namespace
+
+BOOL PostReply(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::mutex> g(replyLock());
+  if (closedToReplies().count(window) || !::IsWindow(window)) return FALSE;
+  return ::PostMessage(window, message, wParam, lParam);
+}
+
+void CloseReplies(HWND window) {
+  std::lock_guard<std::mutex> g(replyLock());
+  std::set<HWND> &closed = closedToReplies();
+  for (auto i = closed.begin(); i != closed.end();) i = ::IsWindow(*i) ? std::next(i) : closed.erase(i);
+  closed.insert(window);
 }
 
 namespace {
@@ -165,7 +196,7 @@ short CRegistryMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
   if (!msgs || msgs->count() == 0 || !(*msgs)[0]) return 0;
   const ZDMSGHDR *first = (*msgs)[0]->msgHdr();
   if (!hostview::ReplyAccepts(first, ZD_DT_REGISTRY, m_usMsgId, m_ulPcIp, m_usPcPort)) return 0;
-  if (::IsWindow(m_hWnd)) {
+  if (::IsWindow(m_hWnd)) {  // decoded only for a window that may take it
     tagZDNODEID sender = first->sender;
     CZdRegistryKey *tree = nullptr;
     {
@@ -177,7 +208,8 @@ short CRegistryMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
       block->handler = this;
       block->root = m_nRoot;
       block->tree = tree;
-      if (::PostMessage(m_hWnd, WM_USER + 0x100, 2779, reinterpret_cast<LPARAM>(block))) return ZD_ERR_PROCESSED;
+      if (hostview::PostReply(m_hWnd, WM_USER + 0x100, 2779, reinterpret_cast<LPARAM>(block)))
+        return ZD_ERR_PROCESSED;
       free(block);
     }
     delete tree;
@@ -719,7 +751,9 @@ void CPcRegistryDialog::OnFind() {
 }
 
 void CPcRegistryDialog::OnDestroy() {
-  // Replies still queued: their handlers go, their trees are freed.
+  // Replies still queued: their handlers go, their trees are freed; later
+  // ones find no window.
+  hostview::CloseReplies(m_hWnd);
   MSG msg;
   while (m_hWnd && ::PeekMessage(&msg, m_hWnd, WM_REGISTRY_NETWORK, WM_REGISTRY_NETWORK, PM_REMOVE)) {
     auto *block = reinterpret_cast<RegistryReplyBlock *>(msg.lParam);

@@ -306,6 +306,25 @@ TEST_F(FileFindDialog, RefusedSearchAndClosingBeforeTheEnd) {
   sendResults(&pcEp, pc.asker, id, {});
   for (int i = 0; i < 250 && handlers() != handlersBefore; ++i) kuser::pumpMessages(20);
   EXPECT_EQ(handlers(), handlersBefore);
+
+  // The reply and the end notice come while the window is being destroyed,
+  // after it took what was queued: they find no window, the handler leaves.
+  bool gone = false;
+  DrivenDialog dlg([&](DrivenDialog &d) {
+    ASSERT_TRUE(search(d));
+    id = CFileFindDialog::lastMsgId();
+  }, node, pcId);
+  dlg.onDestroyed = [&] {
+    sendResults(&pcEp, pc.asker, id, {found("C:\\A\\", "closing.txt")});
+    sendResults(&pcEp, pc.asker, id, {});
+    for (int i = 0; i < 150 && !gone; ++i) {
+      Sleep(20);
+      gone = handlers() == handlersBefore;
+    }
+  };
+  dlg.DoModal();
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(handlers(), handlersBefore);
 }
 
 // ---- View, in a child run from a folder with a recording viewer

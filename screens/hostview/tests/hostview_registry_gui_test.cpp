@@ -283,6 +283,28 @@ TEST_F(RegistryDialog, ClosingWithAFetchOutstandingLeavesNoHandler) {
   EXPECT_EQ(handlers(), handlersBefore);
 }
 
+// A reply that comes while the window is being destroyed, after it took
+// what was queued, finds no window: its handler leaves.
+TEST_F(RegistryDialog, AReplyDuringTheCloseLeavesNoHandler) {
+  Asked lm{};
+  bool gone = false;
+  Browser dlg([&](Browser &d) {
+    d.select(d.m_hKeyItems[2]);
+    d.click(IDC_REG_REFRESH);
+    lm = one();
+  }, node, pcId);
+  dlg.onDestroyed = [&] {
+    answer(lm);
+    for (int i = 0; i < 100 && !gone; ++i) {
+      Sleep(20);
+      gone = handlers() == handlersBefore;
+    }
+  };
+  dlg.DoModal();
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(handlers(), handlersBefore);
+}
+
 // The bar itself: made over the frame with the tree's left edge as its indent;
 // a press, a move and the release move tree and list beside it.
 TEST_F(RegistryDialog, DraggingTheBarMovesTreeAndList) {
