@@ -317,10 +317,7 @@ TEST_F(FileFindDialog, RefusedSearchAndClosingBeforeTheEnd) {
   dlg.onDestroyed = [&] {
     sendResults(&pcEp, pc.asker, id, {found("C:\\A\\", "closing.txt")});
     sendResults(&pcEp, pc.asker, id, {});
-    for (int i = 0; i < 150 && !gone; ++i) {
-      Sleep(20);
-      gone = handlers() == handlersBefore;
-    }
+    gone = handlersBackWithoutPumping();
   };
   dlg.DoModal();
   EXPECT_TRUE(gone);

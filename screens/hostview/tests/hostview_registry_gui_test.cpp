@@ -295,10 +295,7 @@ TEST_F(RegistryDialog, AReplyDuringTheCloseLeavesNoHandler) {
   }, node, pcId);
   dlg.onDestroyed = [&] {
     answer(lm);
-    for (int i = 0; i < 100 && !gone; ++i) {
-      Sleep(20);
-      gone = handlers() == handlersBefore;
-    }
+    gone = handlersBackWithoutPumping();
   };
   dlg.DoModal();
   EXPECT_TRUE(gone);
