@@ -81,14 +81,15 @@ BOOL ReplyAccepts(const ZDMSGHDR *first, BYTE dataType, USHORT msgId, ULONG pcIp
 namespace {
 
 // Windows that take no more replies; handles are not reused, and those no
-// longer windows are dropped at the next close.
+// longer windows are dropped at the next close.  Never destroyed: a worker
+// may still post while the program ends.
 std::mutex &replyLock() {
-  static std::mutex m;
-  return m;
+  static auto *m = new std::mutex;
+  return *m;
 }
 std::set<HWND> &closedToReplies() {
-  static std::set<HWND> s;
-  return s;
+  static auto *s = new std::set<HWND>;
+  return *s;
 }
 
 }  // namespace
