@@ -148,7 +148,7 @@ short CFileFindMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
       auto *block = static_cast<ZDPCFILEFIND *>(malloc(sizeof r));
       if (!block) continue;
       *block = r;
-      if (!::IsWindow(m_hWnd) || !::PostMessage(m_hWnd, msg, 1, reinterpret_cast<LPARAM>(block))) free(block);
+      if (!hostview::PostReply(m_hWnd, msg, 1, reinterpret_cast<LPARAM>(block))) free(block);
     }
     delete chunk;
   }
@@ -157,7 +157,7 @@ short CFileFindMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
   // The end notice: records of this search still on their way go first.
   Sleep(kEndNoticeQuietMs);
   while (m_nDelivering > 0) Sleep(10);
-  if (::IsWindow(m_hWnd) && ::PostMessage(m_hWnd, msg, 2, reinterpret_cast<LPARAM>(this))) return ZD_ERR_PROCESSED;
+  if (hostview::PostReply(m_hWnd, msg, 2, reinterpret_cast<LPARAM>(this))) return ZD_ERR_PROCESSED;
   // Nobody is left to take the end notice.
   if (comms) comms->remove(this);
   delete this;
@@ -655,7 +655,9 @@ void CFileFindDialog::OnFilefindView() {
 }
 
 void CFileFindDialog::OnDestroy() {
-  // Messages still queued: free their blocks, let their handlers go.
+  // Messages still queued: free their blocks, let their handlers go; later
+  // ones find no window.
+  hostview::CloseReplies(m_hWnd);
   MSG msg;
   while (m_hWnd && ::PeekMessage(&msg, m_hWnd, WM_FILEFIND_NETWORK, WM_FILEFIND_NETWORK, PM_REMOVE))
     if (msg.wParam == 1)

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,35 @@ BOOL RegistryRequest(ULONG root, LPCSTR path, ZDREGISTRYREQ &out) {
 BOOL ReplyAccepts(const ZDMSGHDR *first, BYTE dataType, USHORT msgId, ULONG pcIp, USHORT pcPort) {
   return first && first->msgType == ZD_MSG_REPLY && first->dataType == dataType && first->msgId == msgId &&
          first->sender.ipAddress == pcIp && first->sender.port == pcPort;
+}
+
+namespace {
+
+// Windows that take no more replies; handles are not reused, and those no
+// longer windows are dropped at the next close.  Never destroyed: a worker
+// may still post while the program ends.
+std::mutex &replyLock() {
+  static auto *m = new std::mutex;
+  return *m;
+}
+std::set<HWND> &closedToReplies() {
+  static auto *s = new std::set<HWND>;
+  return *s;
+}
+
+}  // namespace
+
+BOOL PostReply(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::mutex> g(replyLock());
+  if (closedToReplies().count(window) || !::IsWindow(window)) return FALSE;
+  return ::PostMessage(window, message, wParam, lParam);
+}
+
+void CloseReplies(HWND window) {
+  std::lock_guard<std::mutex> g(replyLock());
+  std::set<HWND> &closed = closedToReplies();
+  for (auto i = closed.begin(); i != closed.end();) i = ::IsWindow(*i) ? std::next(i) : closed.erase(i);
+  closed.insert(window);
 }
 
 namespace {
@@ -165,7 +197,7 @@ short CRegistryMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
   if (!msgs || msgs->count() == 0 || !(*msgs)[0]) return 0;
   const ZDMSGHDR *first = (*msgs)[0]->msgHdr();
   if (!hostview::ReplyAccepts(first, ZD_DT_REGISTRY, m_usMsgId, m_ulPcIp, m_usPcPort)) return 0;
-  if (::IsWindow(m_hWnd)) {
+  if (::IsWindow(m_hWnd)) {  // decoded only for a window that may take it
     tagZDNODEID sender = first->sender;
     CZdRegistryKey *tree = nullptr;
     {
@@ -177,7 +209,8 @@ short CRegistryMsgIO::notify(CZdComms *comms, void *&, CZdCommsMsgs *msgs) {
       block->handler = this;
       block->root = m_nRoot;
       block->tree = tree;
-      if (::PostMessage(m_hWnd, WM_USER + 0x100, 2779, reinterpret_cast<LPARAM>(block))) return ZD_ERR_PROCESSED;
+      if (hostview::PostReply(m_hWnd, WM_USER + 0x100, 2779, reinterpret_cast<LPARAM>(block)))
+        return ZD_ERR_PROCESSED;
       free(block);
     }
     delete tree;
@@ -410,6 +443,7 @@ BOOL CPcRegistryDialog::OnInitDialog() {
   m_frameSplitter.GetWindowRect(&frame);
   ScreenToClient(&frame);
   m_splitter.Create(nullptr, "SPLITTER", WS_CHILD | WS_VISIBLE | WS_TABSTOP, frame, this, IDC_REG_SPLITTER);
+  m_splitter.setIndent(m_nSplitterIndent);
 
   const int ids[5] = {2080, 2076, 2077, 2078, 2079};
   for (int i = 0; i < 5; ++i) {
@@ -718,7 +752,9 @@ void CPcRegistryDialog::OnFind() {
 }
 
 void CPcRegistryDialog::OnDestroy() {
-  // Replies still queued: their handlers go, their trees are freed.
+  // Replies still queued: their handlers go, their trees are freed; later
+  // ones find no window.
+  hostview::CloseReplies(m_hWnd);
   MSG msg;
   while (m_hWnd && ::PeekMessage(&msg, m_hWnd, WM_REGISTRY_NETWORK, WM_REGISTRY_NETWORK, PM_REMOVE)) {
     auto *block = reinterpret_cast<RegistryReplyBlock *>(msg.lParam);

@@ -55,6 +55,13 @@ HOSTVIEW_API BOOL RegistryRequest(ULONG root, LPCSTR path, ZDREGISTRYREQ &out);
 // with the request's message id, from the PC (stamped address and port).
 HOSTVIEW_API BOOL ReplyAccepts(const ZDMSGHDR *first, BYTE dataType, USHORT msgId, ULONG pcIp, USHORT pcPort);
 
+// A worker thread's reply to a dialog: posted only while the dialog takes
+// replies (FALSE when it does not, or when the post fails).
+HOSTVIEW_API BOOL PostReply(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// From the dialog's OnDestroy, before it takes what is queued: from here on
+// PostReply to that window fails, so no reply is left in a dying queue.
+HOSTVIEW_API void CloseReplies(HWND window);
+
 // Whether pattern occurs in text, ignoring case; with whole, only where it
 // is bounded by the text's ends, blanks or punctuation (C locale).
 HOSTVIEW_API BOOL MatchText(LPCSTR text, LPCSTR pattern, BOOL whole);
@@ -153,7 +160,7 @@ class HOSTVIEW_API CPcRegistryDialog : public CKPaletteDialog {
   HTREEITEM m_hPendingParent[6], m_hPendingItem[6];
   CRegFindCriteria m_find;
   int m_nSplitterIndent;
-  CWnd m_splitter;
+  CBrixSplitter m_splitter;
 
   CTreeCtrl m_treeKeys;
   CKListCtrlEx m_listValues;

@@ -46,6 +46,9 @@ class Driven : public BASE {
     this->PostMessage(WM_LATER);
   }
   bool ran = false;
+  // Runs after the dialog's own WM_DESTROY handling, while its window is
+  // still a window.
+  std::function<void()> onDestroyed;
 
  protected:
   static constexpr UINT WM_STEP = WM_APP + 9;
@@ -61,6 +64,11 @@ class Driven : public BASE {
       m_later.erase(m_later.begin());
       f();
       return 0;
+    }
+    if (message == WM_DESTROY && onDestroyed) {
+      LRESULT r = BASE::WindowProc(message, wParam, lParam);
+      onDestroyed();
+      return r;
     }
     if (message != WM_STEP) return BASE::WindowProc(message, wParam, lParam);
     ran = true;

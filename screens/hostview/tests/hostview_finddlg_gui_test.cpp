@@ -31,6 +31,7 @@
 #include "zdreply.h"
 
 #include "driven_dialog.h"
+#include "find_fixture.h"
 #include "pc_dialog_fixture.h"
 
 namespace {
@@ -38,89 +39,15 @@ namespace {
 hostviewtest::CNodeApp theApp;
 using hostviewtest::QuietSink;
 
-tagZDPCDISK disk(char letter, bool local) {
-  tagZDPCDISK d;
-  memset(&d, 0, sizeof d);
-  d.id = letter;
-  d.isLocal = local ? 1 : 0;
-  return d;
-}
-
-// The PC: answers the drives, acknowledges searches and cancels and keeps
-// what they asked; the test sends the results.  File views are answered by
-// the endpoint itself.
-class FakePc : public CZdMsgIO {
- public:
-  short notify(CZdComms *comms, void *&conn, CZdCommsMsgs *msgs) override {
-    PZDMSGHDR h = (*msgs)[0]->msgHdr();
-    tagZDNODEID sender = h->sender;
-    if (h->msgType == ZD_MSG_REQUEST && h->dataType == ZD_DT_PCDISKS) {
-      CTestReply r(comms, conn, &sender, sizeof(tagZDPCDISK), ZD_DT_PCDISKS,
-                   testRecordBytes(disks.data(), disks.size()));
-      r.setMsgID(h->msgId);
-      r.run();
-      return ZD_ERR_PROCESSED;
-    }
-    if (h->dataType != ZD_DT_PCFILEFIND) return 0;
-    std::lock_guard<std::mutex> g(lock);
-    if (h->msgType == ZD_MSG_REQUEST) {
-      ZDPCFILEFIND r;
-      memset(&r, 0, sizeof r);
-      if (h->totalSize >= ZD_MSG_HDR_SIZE + sizeof r) memcpy(&r, reinterpret_cast<char *>(h) + ZD_MSG_HDR_SIZE, sizeof r);
-      requests.push_back(r);
-      ids.push_back(h->msgId);
-      asker = sender;
-      comms->sendAck(conn, &sender, ZD_MSG_ACK, ZD_DT_PCFILEFIND, refuse ? ZD_ERR_UNKNOWN : 0, 0, 0, h->msgId);
-      return ZD_ERR_PROCESSED;
-    }
-    if (h->msgType == ZD_MSG_CANCEL) {
-      cancels.push_back(h->msgId);
-      comms->sendAck(conn, &sender, ZD_MSG_ACK, ZD_DT_PCFILEFIND, 0, 0, 0, 0);
-      return ZD_ERR_PROCESSED;
-    }
-    return 0;
-  }
-  std::vector<tagZDPCDISK> disks{disk('C', true), disk('F', false), disk('D', true)};
-  std::mutex lock;
-  std::vector<ZDPCFILEFIND> requests;
-  std::vector<USHORT> ids, cancels;
-  tagZDNODEID asker{};
-  bool refuse = false;
-};
-
-ZDPCFILEFIND found(const char *folder, const char *name, LONG size = 10, LONG date = 0) {
-  ZDPCFILEFIND r;
-  memset(&r, 0, sizeof r);
-  snprintf(r.result.path, sizeof r.result.path, "%s", folder);
-  snprintf(r.result.name, sizeof r.result.name, "%s", name);
-  snprintf(r.result.fileVersion, sizeof r.result.fileVersion, "1.0");
-  r.result.fileSize = size;
-  r.result.date = date;
-  return r;
-}
-
-// One reply of the search with these records (none: the end notice), from
-// the given endpoint.
-void sendResults(CZdComms *from, const tagZDNODEID &to, USHORT msgId, const std::vector<ZDPCFILEFIND> &records) {
-  CTestReply r(from, nullptr, &to, sizeof(ZDPCFILEFIND), ZD_DT_PCFILEFIND,
-               testRecordBytes(records.data(), records.size()));
-  r.setMsgID(msgId);
-  r.run();
-}
+using hostviewtest::FakePc;
+using hostviewtest::found;
+using hostviewtest::sendResults;
 
 // The file find dialog with the test's views of its controls.
 class FindDialogBase : public CFileFindDialog {
  public:
   FindDialogBase(CZdNodeConsole *node, const tagZDNODEID &pc) : CFileFindDialog(node, &pc, nullptr, nullptr) {}
-  static std::vector<std::string> entries(CListBox &list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      CString s;
-      list.GetText(i, s);
-      v.push_back(LPCSTR(s));
-    }
-    return v;
-  }
+  static std::vector<std::string> entries(CListBox &list) { return hostviewtest::listEntries(list); }
   std::vector<std::string> rows() {
     std::vector<std::string> v;
     for (int i = 0; i < m_listResults.GetItemCount(); ++i) {
@@ -379,6 +306,22 @@ TEST_F(FileFindDialog, RefusedSearchAndClosingBeforeTheEnd) {
   sendResults(&pcEp, pc.asker, id, {});
   for (int i = 0; i < 250 && handlers() != handlersBefore; ++i) kuser::pumpMessages(20);
   EXPECT_EQ(handlers(), handlersBefore);
+
+  // The reply and the end notice come while the window is being destroyed,
+  // after it took what was queued: they find no window, the handler leaves.
+  bool gone = false;
+  DrivenDialog dlg([&](DrivenDialog &d) {
+    ASSERT_TRUE(search(d));
+    id = CFileFindDialog::lastMsgId();
+  }, node, pcId);
+  dlg.onDestroyed = [&] {
+    sendResults(&pcEp, pc.asker, id, {found("C:\\A\\", "closing.txt")});
+    sendResults(&pcEp, pc.asker, id, {});
+    gone = handlersBackWithoutPumping();
+  };
+  dlg.DoModal();
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(handlers(), handlersBefore);
 }
 
 // ---- View, in a child run from a folder with a recording viewer
@@ -440,32 +383,10 @@ int runViewer() {
 TEST(FileFindView, TheViewerGetsOneArgumentACopyGoneAfterTheProgramEnds) {
   char tmpl[] = "/tmp/kfindview-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  std::filesystem::create_directories(dir + "/bin");
+  std::string exe = hostviewtest::viewerFolder(dir, g_exe);
   std::filesystem::create_directories(dir + "/cdp");
   std::filesystem::create_directories(dir + "/files");
   std::filesystem::create_directories(dir + "/machine");
-  std::string exe = dir + "/bin/" + g_exe.substr(g_exe.rfind('/') + 1);
-  std::filesystem::copy_file(g_exe, exe);
-  chmod(exe.c_str(), 0755);
-  // The modules and artwork the program loads from its own folder.
-  std::string bin = g_exe.substr(0, g_exe.rfind('/'));
-  for (auto &e : std::filesystem::directory_iterator(bin)) {
-    std::string name = e.path().filename().string();
-    if (name == "notepad" || name.rfind("t_", 0) == 0 || name.rfind("b_", 0) == 0) continue;
-    std::error_code ec;
-    std::filesystem::create_symlink(e.path(), dir + "/bin/" + name, ec);
-  }
-  // The recording viewer: its arguments, the copy's mode and contents.
-  {
-    std::ofstream v(dir + "/bin/notepad");
-    v << "#!/bin/sh\n"
-         "p=$(printf '%s' \"$1\" | sed -e 's/^[A-Za-z]://' -e 's#\\\\#/#g')\n"
-         "{ echo \"$#\"; echo \"$1\"; stat -c %a \"$p\"; cat \"$p\"; } > \"" +
-             dir + "/viewer.tmp\"\n"
-                   "mv \"" +
-             dir + "/viewer.tmp\" \"" + dir + "/viewer.record\"\n";
-  }
-  chmod((dir + "/bin/notepad").c_str(), 0755);
   { std::ofstream(dir + "/files/my notes.txt") << "remote text\n"; }
   // The folder as the platform names it.
   std::string folder = "C:" + dir + "/files/";
@@ -490,23 +411,14 @@ TEST(FileFindView, TheViewerGetsOneArgumentACopyGoneAfterTheProgramEnds) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string record = ktest::readFile(dir + "/viewer.record");
-  std::vector<std::string> got;
-  for (size_t s = 0, e; s < record.size(); s = e + 1) {
-    e = record.find('\n', s);
-    if (e == std::string::npos) e = record.size();
-    got.push_back(record.substr(s, e - s));
-  }
-  ASSERT_EQ(got.size(), 4u) << record;
+  std::vector<std::string> got = hostviewtest::fileLines(dir + "/viewer.record");
+  ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], "1");
   EXPECT_NE(got[1].find("NET"), std::string::npos) << got[1];
   EXPECT_EQ(got[2], "600");
   EXPECT_EQ(got[3], "remote text");
   // Nothing of the copies is left once the program ended.
-  int left = 0;
-  for (auto &e : std::filesystem::directory_iterator(tmpDir))
-    if (e.path().filename().string().rfind("NET", 0) == 0) ++left;
-  EXPECT_EQ(left, 0);
+  EXPECT_EQ(hostviewtest::copiesLeft(tmpDir), 0);
   std::filesystem::remove_all(dir);
 }
 

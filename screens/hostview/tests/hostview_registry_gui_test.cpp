@@ -3,7 +3,7 @@
 // hives: Refresh on the top item, a root key and a key three levels down,
 // two root keys outstanding at once, "Retrieval in progress!", a reply that
 // cannot be decoded, a hidden password, closing with a fetch outstanding,
-// Find, and the splitter message.
+// Find, the splitter message and dragging the bar.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,6 +26,7 @@
 
 #include "driven_dialog.h"
 #include "pc_dialog_fixture.h"
+#include "registry_fixture.h"
 
 namespace {
 
@@ -63,56 +64,14 @@ class FakePc : public CZdMsgIO {
   std::vector<Asked> asked;
 };
 
-void setValue(HKEY root, const char *path, const char *name, DWORD type, const void *data, DWORD size) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE *>(data), size), ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
-class RegistryBase : public CPcRegistryDialog {
- public:
-  RegistryBase(CZdNodeConsole *node, const tagZDNODEID &pc) : CPcRegistryDialog(node, &pc, nullptr, nullptr) {}
-  HTREEITEM child(HTREEITEM parent, const char *text) {
-    for (HTREEITEM i = m_treeKeys.GetChildItem(parent); i; i = m_treeKeys.GetNextSiblingItem(i))
-      if (m_treeKeys.GetItemText(i) == text) return i;
-    return nullptr;
-  }
-  std::vector<std::string> children(HTREEITEM parent) {
-    std::vector<std::string> v;
-    for (HTREEITEM i = m_treeKeys.GetChildItem(parent); i; i = m_treeKeys.GetNextSiblingItem(i))
-      v.push_back(LPCSTR(m_treeKeys.GetItemText(i)));
-    return v;
-  }
-  std::vector<std::string> values() {
-    std::vector<std::string> v;
-    for (int i = 0; i < m_listValues.GetItemCount(); ++i)
-      v.push_back(std::string(LPCSTR(m_listValues.GetItemText(i, 0))) + "=" +
-                  LPCSTR(m_listValues.GetItemText(i, 1)));
-    return v;
-  }
-  void select(HTREEITEM item) { m_treeKeys.SelectItem(item); }
-};
+using hostviewtest::RegistryBase;
 using Browser = hostviewtest::Driven<RegistryBase>;
 
 class RegistryDialog : public hostviewtest::PcDialogTest<FakePc> {
  protected:
   static void SetUpTestSuite() {
     PcDialogTest::SetUpTestSuite();
-    const char *aliases = "Software\\Orvane\\Aliases";
-    DWORD n = 0x01020304;
-    BYTE be[4] = {0, 0, 1, 2};
-    BYTE bin[20];
-    for (int i = 0; i < 20; ++i) bin[i] = BYTE(i);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Count", REG_DWORD, &n, 4);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Big", REG_DWORD_BIG_ENDIAN, be, 4);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Name", REG_SZ, "run.exe", 8);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Where", REG_EXPAND_SZ, "%TEMP%\\x", 9);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "List", REG_MULTI_SZ, "alpha\0beta\0", 12);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Blob", REG_BINARY, bin, 20);
-    setValue(HKEY_LOCAL_MACHINE, aliases, "Password", REG_SZ, "secret", 7);
-    setValue(HKEY_LOCAL_MACHINE, "Software\\Orvane\\Aliases\\Prod", "Host", REG_SZ, "db1", 4);
-    setValue(HKEY_CURRENT_USER, "Environment", "Path", REG_SZ, "C:\\bin", 7);
+    ASSERT_TRUE(hostviewtest::writeRegistryValues());
   }
   void SetUp() override {
     PcDialogTest::SetUp();
@@ -222,9 +181,7 @@ TEST_F(RegistryDialog, FetchesKeysOnDemand) {
     ASSERT_TRUE(d.waitFor([&] { return d.child(aliases, "Prod") != nullptr; }));
     kuser::pumpMessages(50);
     EXPECT_EQ(d.text(IDC_REG_PATH), "ann, PC1 (WORK)\\HKEY_LOCAL_MACHINE\\Software\\Orvane\\Aliases");
-    EXPECT_EQ(d.values(), (V{"Big=258 (00 00 01 02)", "Blob=00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ",
-                             "Count=16909060 (04 03 02 01)", "List=alpha; beta; ", "Name=run.exe",
-                             "Password=****", "Where=%TEMP%\\x"}));
+    EXPECT_EQ(d.values(), hostviewtest::aliasesShown());
     // A value-less key shows an empty list.
     d.select(d.child(aliases, "Prod"));
     EXPECT_TRUE(d.enabled(IDC_REG_REFRESH));
@@ -324,6 +281,59 @@ TEST_F(RegistryDialog, ClosingWithAFetchOutstandingLeavesNoHandler) {
   answer(lm);
   for (int i = 0; i < 250 && handlers() != handlersBefore; ++i) kuser::pumpMessages(20);
   EXPECT_EQ(handlers(), handlersBefore);
+}
+
+// A reply that comes while the window is being destroyed, after it took
+// what was queued, finds no window: its handler leaves.
+TEST_F(RegistryDialog, AReplyDuringTheCloseLeavesNoHandler) {
+  Asked lm{};
+  bool gone = false;
+  Browser dlg([&](Browser &d) {
+    d.select(d.m_hKeyItems[2]);
+    d.click(IDC_REG_REFRESH);
+    lm = one();
+  }, node, pcId);
+  dlg.onDestroyed = [&] {
+    answer(lm);
+    gone = handlersBackWithoutPumping();
+  };
+  dlg.DoModal();
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(handlers(), handlersBefore);
+}
+
+// The bar itself: made over the frame with the tree's left edge as its indent;
+// a press, a move and the release move tree and list beside it.
+TEST_F(RegistryDialog, DraggingTheBarMovesTreeAndList) {
+  run([&](Browser &d) {
+    auto rectOf = [&](CWnd &w) {
+      CRect r;
+      w.GetWindowRect(&r);
+      d.ScreenToClient(&r);
+      return r;
+    };
+    CBrixSplitter &bar = d.m_splitter;
+    ASSERT_TRUE(bar.m_hWnd);
+    EXPECT_EQ(bar.GetDlgCtrlID(), IDC_REG_SPLITTER);
+    EXPECT_EQ(bar.indent(), rectOf(d.m_treeKeys).left);
+    EXPECT_EQ(bar.indent(), d.m_nSplitterIndent);
+    EXPECT_EQ(rectOf(bar), rectOf(d.m_frameSplitter));
+    CRect start = rectOf(bar);
+    auto post = [&](UINT msg, int parentX) {
+      CRect now = rectOf(bar);
+      bar.PostMessage(msg, msg == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(parentX - now.left, 4));
+      kuser::pumpMessages(50);
+    };
+    post(WM_LBUTTONDOWN, start.left + 1);
+    EXPECT_TRUE(bar.isDragging());
+    post(WM_MOUSEMOVE, start.left - 30);
+    post(WM_LBUTTONUP, start.left - 29);
+    CRect done = rectOf(bar);
+    EXPECT_FALSE(bar.isDragging());
+    EXPECT_EQ(done.left, start.left - 30);
+    EXPECT_EQ(rectOf(d.m_treeKeys).right, done.left - 1);
+    EXPECT_EQ(rectOf(d.m_listValues).left, done.right + 1);
+  });
 }
 
 // Paths and the search on a plain tree of the browser's shape.

@@ -81,6 +81,13 @@ class PcDialogTest : public ::testing::Test {
   }
   void TearDown() override { kuser::setMessageBoxHook(nullptr); }
   static int handlers() { return node->comms()->msgHandlers().GetCount(); }
+  // Whether the handlers are back to those before the test within about
+  // three seconds, waiting without taking messages.
+  bool handlersBackWithoutPumping() const {
+    for (int i = 0; i < 150; ++i, Sleep(20))
+      if (handlers() == handlersBefore) return true;
+    return false;
+  }
   // The application object of the test program.
   static CNodeApp &app() { return *static_cast<CNodeApp *>(AfxGetApp()); }
 
