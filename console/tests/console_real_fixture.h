@@ -91,6 +91,30 @@ struct Boxes {
   }
 };
 
+// Registers every control module of the output folder in the machine
+// folder, as the screens' panes host them all.
+inline void registerAllControls() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string prog = std::string(K_OUT_DIR) + "/regsvr";
+    execl(prog.c_str(), prog.c_str(), "/s", "DIVA.OCX", "DIZOZEV.OCX", "LOADSTRIP.OCX", "MEMGRID.OCX",
+          "RIDAZUZE.OCX", "TANKLEVEL.OCX", "TRENDLINE.OCX", "VERIRA.OCX", "VUZARU.OCX", "XYCHART.OCX", "ZARU.OCX",
+          "ZEZIRAZA.OCX", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Drops the Connect command the whole start-up posted to the main frame
+// (its dialog would wait for an answer).
+inline void dropStartupConnect() {
+  MSG m;
+  while (PeekMessageA(&m, AfxGetApp()->m_pMainWnd->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+  }
+}
+
 // ---- the main frame's commands ---------------------------------------------------------------
 
 // The state a command's update handler gives.
@@ -117,13 +141,10 @@ class ToolsTest : public ConsoleTest {
  protected:
   static CKMDIMainFrame *frame() { return static_cast<CKMDIMainFrame *>(AfxGetApp()->m_pMainWnd); }
   static void SetUpTestSuite() {
-    registerControls();
+    registerAllControls();
     startApp(app(), true);
     ASSERT_NE(dynamic_cast<CKMDIMainFrame *>(AfxGetApp()->m_pMainWnd), nullptr);
-    // The Connect command the start-up posted.
-    MSG m;
-    while (PeekMessageA(&m, AfxGetApp()->m_pMainWnd->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-    }
+    dropStartupConnect();
   }
   void SetUp() override {}
   void TearDown() override {
@@ -251,10 +272,7 @@ inline void startConsoleOn(CKMDIApp &app, const std::string &cdp) {
   prepareApp();
   CKWritableKeyRing().WriteClientDataPath(("C:" + cdp).c_str());
   ASSERT_TRUE(app.InitInstance());
-  // The Connect command the start-up posted.
-  MSG m;
-  while (PeekMessageA(&m, app.m_pMainWnd->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-  }
+  dropStartupConnect();
 }
 
 // The PC viewers open, in the template's order.

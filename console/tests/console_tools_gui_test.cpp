@@ -38,7 +38,6 @@ namespace {
 
 CConsoleTestApp theApp;
 
-
 // About shows the version; Tech Details one row per module file, in list
 // order, with the version and size found on disk.
 TEST_F(ToolsTest, AboutAndTechDetails) {
@@ -91,7 +90,7 @@ TEST_F(ToolsTest, AboutAndTechDetails) {
   (void)sawMissing;
 }
 
-
+// The program run again from a folder of its own, which holds the output
 // folder's libraries and the recording program as "sqlplus" but no
 // "telnet.exe": the fallback to "sqlplus" and telnet failing to start.
 TEST_F(ToolsTest, FallbackToolAndTelnetFailureInAProgramFolder) {
@@ -116,10 +115,11 @@ TEST_F(ToolsTest, PcViewerWithoutTheNetworkOpensNoDialog) {
 
 TEST(ToolsChild, PcViewerWithoutNetwork) {
   if (!inChild()) GTEST_SKIP() << "runs in the child of PcViewerWithoutTheNetworkOpensNoDialog";
-  registerControls();
+  registerAllControls();
   startApp(theApp, true);
   auto *frame = dynamic_cast<CKMDIMainFrame *>(theApp.m_pMainWnd);
   ASSERT_NE(frame, nullptr);
+  dropStartupConnect();
   Boxes shown;
   bool asked = false;
   whenShown("Choose a PC", [&](HWND h) {
@@ -127,7 +127,6 @@ TEST(ToolsChild, PcViewerWithoutNetwork) {
     press(h, IDCANCEL);
   });
   frame->SendMessage(WM_COMMAND, ID_ACTION_PC_VIEWER, 0);
-  kuser::pumpMessages(100);
   notShown();
   EXPECT_FALSE(asked);
   ASSERT_EQ(shown.boxes.size(), 1u);

@@ -41,12 +41,16 @@ class ToolsPg : public ToolsTest {
  protected:
   static void SetUpTestSuite() {
     ToolsTest::SetUpTestSuite();
+    pg = zdtest::PgEnv::get();
     db = serviceDb("k_console_tools", {"s1", "s2", "s3", "s4", "svc", "svc2", "db1"},
                    machineDir() + "/pg_service.conf");
+    // The tools the console starts inherit this process's environment: the
+    // fixture's passwords leave it, so a password there came from the console.
+    unsetenv("K_PG_PASSWORD");
+    unsetenv("K_PG_ADMIN_PASSWORD");
   }
   void SetUp() override {
     if (!db) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
-    pg = zdtest::PgEnv::get();
   }
   CInstanceOverviewDocument *screen(const char *connect) {
     CInstanceOverviewDocument *doc =
@@ -56,7 +60,7 @@ class ToolsPg : public ToolsTest {
     return doc;
   }
   static inline zdtest::PackagedDb *db = nullptr;
-  zdtest::PgEnv pg;
+  static inline zdtest::PgEnv pg;
   Boxes shown;
 };
 
@@ -155,7 +159,11 @@ TEST_F(ToolsPg, GoToShowsTheHistoryInBothViews) {
 
   CInstanceOverviewDocument *iov = screen("svc");
   ASSERT_NE(iov, nullptr);
+  // The SQL area asks for its thresholds first (none stored): OK keeps them zero.
+  whenShown("Query Filtering", [](HWND h) { press(h, IDOK); });
   auto *sql = theApp.GetSqlAreaDocument(iov, TRUE);
+  notShown();
+  ASSERT_NE(sql, nullptr);
   ASSERT_TRUE(theApp.ActivateDocument(sql, TRUE));
   auto *win = theApp.GetSqlWindowDocument(iov, "select 1", pg.user.c_str(), "A1", 5.0, TRUE);
   ASSERT_TRUE(theApp.ActivateDocument(win, TRUE));
