@@ -113,13 +113,18 @@ TEST(ConsoleSide, BroadcastAndChooseAPcWithTheNetworkRunning) {
   // position: Broadcast opens nothing.
   auto *iov = static_cast<CInstanceOverviewDocument *>(RUNTIME_CLASS(CInstanceOverviewDocument)->CreateObject());
   EXPECT_FALSE(iov->ChooseInstance("svc", "", "pw", "", TRUE));
-  CFrameWnd *oracle = theApp.GetDocTemplateIOV()->CreateNewFrame(iov, nullptr);
-  ASSERT_NE(oracle, nullptr);
-  HWND oracleWnd = oracle->m_hWnd;
+  // Its frame of the overview's class, with a plain window for the panes
+  // (which show only a connected overview).
+  CCreateContext context;
+  context.m_pCurrentDoc = iov;
+  context.m_pNewViewClass = RUNTIME_CLASS(CWnd);
+  auto *oracle = new CInstanceOverviewChildFrame;
+  ASSERT_TRUE(oracle->LoadFrame(IDR_KCONSOLE_IOV, WS_OVERLAPPEDWINDOW, theApp.m_pMainWnd, &context));
   EXPECT_EQ(broadcastFrom(oracle), std::vector<std::string>{"<not shown>"});
   EXPECT_TRUE(shown.boxes.empty()) << shown.boxes.front();
-  iov->OnCloseDocument();
-  if (::IsWindow(oracleWnd)) ::DestroyWindow(oracleWnd);
+  oracle->DestroyWindow();
+  iov->DeleteContents();
+  delete iov;
 
   // With the agents gone the dialog says so and closes.
   ASSERT_TRUE(consolenet::stopAgentsNow());

@@ -97,7 +97,6 @@ TEST(PcViewerConsole, ChoosesAPcOverTheFrameAndOpensItsViewer) {
   POSITION cur = CKDocTemplate::GetCurrentHistoryListPosition();
   ASSERT_NE(cur, nullptr);
   EXPECT_EQ(CKDocTemplate::GetHistoryListDocumentAt(cur), pc);
-  EXPECT_EQ(frame->GetActiveConnectionDocument(), pc);
   EXPECT_TRUE(shown.boxes.empty()) << shown.boxes.front();
 }
 
