@@ -94,6 +94,9 @@ TEST(PcViewerConsole, ChoosesAPcOverTheFrameAndOpensItsViewer) {
   EXPECT_STREQ(pc->GetTitle(), "PC Viewer: //PC1/root");
   EXPECT_STREQ(pc->GetIPAddress(), "10.77.0.11");
   EXPECT_STREQ(pc->GetHostName(), "PC1");
+  CFrameWnd *viewer = pc->GetFrameFromTemplate(FALSE, FALSE);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->IsWindowVisible());
   POSITION cur = CKDocTemplate::GetCurrentHistoryListPosition();
   ASSERT_NE(cur, nullptr);
   EXPECT_EQ(CKDocTemplate::GetHistoryListDocumentAt(cur), pc);
