@@ -78,7 +78,8 @@ BOOL CConnectionDocumentMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWin
     m_pDocument = static_cast<CConnectionDocument *>(pContext->m_pCurrentDoc);
   if (!CMDIChildWnd::Create(lpszClassName, lpszWindowName, dwStyle | WS_VSCROLL | WS_HSCROLL, rect, pParentWnd,
                             pContext)) {
-    m_pDocument = nullptr;
+    // A window that came and went has deleted this object: touch nothing then.
+    if (AfxIsLiveObject(this)) m_pDocument = nullptr;
     return FALSE;
   }
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};

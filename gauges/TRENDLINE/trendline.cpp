@@ -85,7 +85,7 @@ class CDataPointDetailsDlg : public CDialog {
       if (old) dc.SelectObject(old);
     }
     for (long i = 0; i < m_nCount; ++i) {
-      CTime t(time_t(m_pTimes[i]));
+      CTime t(static_cast<time_t>(m_pTimes[i]));
       CString when, value;
       when.Format("%02d/%02d/%02d %02d:%02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(),
                   t.GetMinute(), t.GetSecond());

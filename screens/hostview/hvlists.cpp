@@ -41,7 +41,7 @@ namespace hostview {
 // from it leaves the list empty.
 void Refill(CStandardDialogView &v, const std::function<bool(const RowAdder &)> &fetch) {
   CKWaitCursor wait(AfxGetMainWnd());
-  CListCtrl &list = v.m_list;
+  auto &list = v.m_list;  // its own row texts: inserted, set and freed by it
   const bool haveList = list.m_hWnd != nullptr;
   int selected = -1;
   if (haveList) {
@@ -59,13 +59,16 @@ void Refill(CStandardDialogView &v, const std::function<bool(const RowAdder &)> 
     auto *row = new CStringArray;
     for (const CString &c : cells) row->Add(trimmed(c));
     v.m_table.Add(row);
+    // The list keeps texts of its own (its item data, which it frees); they
+    // stay with the row through a sort.
+    CObject *key = row;
     if (haveList) {
       int at = list.InsertItem(items, cells.empty() ? "" : LPCSTR(cells[0]));
       for (int c = 1; c < int(cells.size()); ++c) list.SetItemText(at, c, cells[size_t(c)]);
-      list.SetItemData(at, DWORD_PTR(static_cast<CObject *>(row)));
+      if (at >= 0) key = reinterpret_cast<CObject *>(list.GetItemData(at));
     }
     ++items;
-    return static_cast<CObject *>(row);
+    return key;
   });
   (void)ok;
   v.m_nRowCount = items;

@@ -25,7 +25,8 @@ class CInstanceSessions : public CObject {
 namespace hostview {
 using RowAdder = std::function<CObject *(const Row &)>;
 // The refill every list shares: the fetch adds rows in order through its
-// argument; a failed fetch (FALSE) leaves the list empty.
+// argument, which answers the row's key (the list item's data); a failed
+// fetch (FALSE) leaves the list empty.
 void Refill(CStandardDialogView &v, const std::function<bool(const RowAdder &)> &fetch);
 }  // namespace hostview
 

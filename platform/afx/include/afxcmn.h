@@ -160,6 +160,8 @@ class CToolTipCtrl : public CWnd {
   BOOL AddTool(CWnd *wnd, UINT textId, LPCRECT toolRect = nullptr, UINT_PTR toolId = 0);
   void DelTool(CWnd *wnd, UINT_PTR toolId = 0);
   void UpdateTipText(LPCSTR text, CWnd *wnd, UINT_PTR toolId = 0);
+  // The tool's text; empty for a tool the tip does not have.
+  void GetText(CString &text, CWnd *wnd, UINT_PTR toolId = 0) const;
   int GetToolCount() const;
   void Activate(BOOL activate);
   void RelayEvent(LPMSG msg);

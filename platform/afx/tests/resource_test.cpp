@@ -96,4 +96,50 @@ TEST_F(ResourceTest, NamedEntriesCompareWithoutCase) {
   EXPECT_EQ(AfxFindResource(nullptr, "Splash", MAKEINTRESOURCE(2)), nullptr);
 }
 
+// Taking entries out: typed templates and raw strings, every registration of
+// the name, the rest kept; a library's own entries stay its own.
+TEST_F(ResourceTest, RemovedEntriesAreGoneAndTheRestStays) {
+  static const AFX_RESOURCE strings[] = {AFX_STRING(700, "Taken"), AFX_STRING(701, "Kept")};
+  static AFX_MODULE_RESOURCES table(strings);
+  static const AFX_RESOURCE again[] = {AFX_STRING(700, "Taken again")};
+  static AFX_MODULE_RESOURCES later(again);
+  kuser::ResourceTable t;
+  t.dialogs.push_back(kuser::DialogTemplate{710, "Form", "Arial", 8, WS_CHILD, 0, 0, 100, 50, {}});
+  t.dialogs.push_back(kuser::DialogTemplate{711, "Other", "Arial", 8, WS_CHILD, 0, 0, 100, 50, {}});
+  t.strings.push_back({702, "Table text"});
+  static kuser::Resources typed(kuser::programModule(), t);
+  HINSTANCE me = AfxGetInstanceHandle();
+
+  ASSERT_TRUE(kuser::hasResource(me, MAKEINTRESOURCE(710), RT_DIALOG));
+  EXPECT_EQ(kuser::removeResource(me, MAKEINTRESOURCE(710), RT_DIALOG), 1);
+  kuser::DialogTemplate d;
+  EXPECT_FALSE(kuser::findDialog(me, MAKEINTRESOURCE(710), d));
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(710), RT_DIALOG), nullptr);
+  ASSERT_TRUE(kuser::findDialog(me, MAKEINTRESOURCE(711), d));
+  EXPECT_EQ(d.caption, "Other");
+
+  EXPECT_EQ(kuser::removeResource(me, MAKEINTRESOURCE(700), RT_STRING), 2);  // both registrations
+  CString s;
+  EXPECT_FALSE(s.LoadString(700));
+  EXPECT_EQ(AfxFindResource(me, MAKEINTRESOURCE(700), RT_STRING), nullptr);
+  ASSERT_TRUE(s.LoadString(701));
+  EXPECT_STREQ(s, "Kept");
+  EXPECT_EQ(kuser::removeResource(me, MAKEINTRESOURCE(702), RT_STRING), 1);
+  EXPECT_FALSE(s.LoadString(702));
+
+  // What is not there takes nothing; bad arguments neither.
+  EXPECT_EQ(kuser::removeResource(me, MAKEINTRESOURCE(710), RT_DIALOG), 0);
+  EXPECT_EQ(kuser::removeResource(me, nullptr, RT_DIALOG), 0);
+  EXPECT_EQ(kuser::removeResource(me, MAKEINTRESOURCE(711), nullptr), 0);
+
+  // Another module's entries of the same name are not touched.
+  HMODULE lib = LoadLibraryA("afxtestres.dll");
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(kuser::removeResource(me, MAKEINTRESOURCE(200), RT_STRING), 0);
+  EXPECT_NE(AfxFindResource(lib, MAKEINTRESOURCE(200), RT_STRING), nullptr);
+  ASSERT_TRUE(s.LoadString(200));
+  EXPECT_STREQ(s, "Only in the library");
+  ASSERT_TRUE(FreeLibrary(lib));
+}
+
 }  // namespace

@@ -60,6 +60,16 @@ class CallRecorder {
       if (withGets || c.kind != RecordedCall::Get) out.push_back(c.text());
     return out;
   }
+  // A method call and a put as text() writes them (for tables of expected calls).
+  template <class... A>
+  static std::string method(DISPID id, const A &...args) {
+    std::string joined;
+    [[maybe_unused]] auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
+    (add(std::string(args)), ...);
+    return std::to_string(id) + "(" + joined + ")";
+  }
+  static std::string put(DISPID id, const std::string &value) { return std::to_string(id) + "=" + value; }
+
   void clear() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_calls.clear();

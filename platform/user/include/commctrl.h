@@ -372,12 +372,14 @@ typedef struct tagTVHITTESTINFO {
 #define TTM_ACTIVATE (WM_USER + 1)
 #define TTM_ADDTOOLA (WM_USER + 4)
 #define TTM_DELTOOLA (WM_USER + 5)
+#define TTM_GETTEXTA (WM_USER + 11)  // wParam: buffer size (0: 80), lParam: the tool, lpszText its buffer
 #define TTM_RELAYEVENT (WM_USER + 7)
 #define TTM_GETTOOLCOUNT (WM_USER + 13)
 #define TTM_UPDATETIPTEXTA (WM_USER + 12)
 #define TTM_POP (WM_USER + 28)
 #define TTM_ADDTOOL TTM_ADDTOOLA
 #define TTM_DELTOOL TTM_DELTOOLA
+#define TTM_GETTEXT TTM_GETTEXTA
 #define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
 
 typedef struct tagTOOLINFOA {

@@ -118,6 +118,9 @@ bool findString(HINSTANCE module, UINT id, std::string &out);
 bool findDialog(HINSTANCE module, LPCSTR name, DialogTemplate &out);
 bool findMenu(HINSTANCE module, LPCSTR name, MenuResource &out);
 bool findBitmap(HINSTANCE module, LPCSTR name, BitmapResource &out);
+// Tests: takes every entry of that type and name out of a module's tables, as
+// if it had never been registered (no module: the program); how many it took.
+int removeResource(HINSTANCE module, LPCSTR name, LPCSTR type);
 
 // Test hook for the open and save file dialogs: gets the dialog's title,
 // initial folder, initial name and filter ("Text (*.txt)|*.txt"); returns the
@@ -177,6 +180,8 @@ bool grabWindow(HWND wnd, const std::string &pngPath);
 COLORREF framePixel(HWND wnd, int x, int y);
 // The pixel at (x, y) of a window's client area as shown (children included).
 COLORREF windowPixel(HWND wnd, int x, int y);
+// Every pixel of a window's client area as shown, row by row, in one grab; false without a window.
+bool windowPixels(HWND wnd, std::vector<COLORREF> &pixels, int &width, int &height);
 // The calling thread's caret: its owner, size and whether it is shown; false when there is none.
 bool caretOf(HWND &owner, SIZE &size, bool &visible);
 // Display depth in bits per pixel (machine setting "DisplayDepth", 24 by default).

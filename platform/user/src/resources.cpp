@@ -375,6 +375,19 @@ COLORREF windowPixel(HWND wnd, int x, int y) {
   return kgdi::fromQRgb(img.pixel(x, y));
 }
 
+bool windowPixels(HWND wnd, std::vector<COLORREF> &pixels, int &width, int &height) {
+  pixels.clear();
+  width = height = 0;
+  QWidget *w = widgetOf(wnd);
+  if (!w) return false;
+  QImage img = w->grab().toImage();
+  width = img.width(), height = img.height();
+  pixels.reserve(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(kgdi::fromQRgb(img.pixel(x, y)));
+  return true;
+}
+
 COLORREF framePixel(HWND wnd, int x, int y) {
   auto w = get(wnd);
   if (!w || !w->frame) return CLR_INVALID;

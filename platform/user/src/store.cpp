@@ -58,6 +58,17 @@ void addBlock(std::unique_ptr<Block> b) {
   blocks().push_back(std::move(b));
 }
 
+// Raw entries taken out: they live in their owners' static arrays.
+std::vector<const RawResource *> &removed() {
+  static auto *r = new std::vector<const RawResource *>;
+  return *r;
+}
+
+bool isRemoved(const RawResource *r) {
+  const auto &v = removed();
+  return !v.empty() && std::find(v.begin(), v.end(), r) != v.end();
+}
+
 const RawResource *rawIn(HINSTANCE module, LPCSTR name, LPCSTR type) {
   auto &bs = blocks();
   for (auto it = bs.rbegin(); it != bs.rend(); ++it) {
@@ -66,7 +77,8 @@ const RawResource *rawIn(HINSTANCE module, LPCSTR name, LPCSTR type) {
     for (UINT i = UINT(b.strings.size()); i-- > 0;)
       if (sameName(b.strings[i].lpszType, type) && sameName(b.strings[i].lpszName, name)) return &b.strings[i];
     for (UINT i = b.count; i-- > 0;)
-      if (sameName(b.entries[i].lpszType, type) && sameName(b.entries[i].lpszName, name)) return &b.entries[i];
+      if (sameName(b.entries[i].lpszType, type) && sameName(b.entries[i].lpszName, name) && !isRemoved(&b.entries[i]))
+        return &b.entries[i];
   }
   return nullptr;
 }
@@ -151,7 +163,51 @@ void removeRaw(const void *owner) {
   if (!owner) return;
   std::lock_guard<std::mutex> lock(g_mutex);
   auto &bs = blocks();
-  for (auto it = bs.begin(); it != bs.end();) it = (*it)->owner == owner ? bs.erase(it) : it + 1;
+  auto &gone = removed();
+  for (auto it = bs.begin(); it != bs.end();) {
+    if ((*it)->owner != owner) {
+      ++it;
+      continue;
+    }
+    const RawResource *first = (*it)->entries, *last = first + (*it)->count;
+    gone.erase(std::remove_if(gone.begin(), gone.end(), [&](const RawResource *r) { return r >= first && r < last; }),
+               gone.end());
+    it = bs.erase(it);
+  }
+}
+
+int removeResource(HINSTANCE module, LPCSTR name, LPCSTR type) {
+  if (!name || !type) return 0;
+  module = norm(module);
+  const int id = idOf(name);
+  int taken = 0;
+  auto drop = [&](auto &v, auto hit) {
+    auto end = std::remove_if(v.begin(), v.end(), hit);
+    taken += int(v.end() - end);
+    v.erase(end, v.end());
+  };
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto &bp : blocks()) {
+    Block &b = *bp;
+    if (b.module != module) continue;
+    ResourceTable &t = b.table;
+    switch (typeOf(type)) {
+      case 5: drop(t.dialogs, [&](auto &d) { return namedHit(d, name); }); break;
+      case 4: drop(t.menus, [&](auto &m) { return m.id == id; }); break;
+      case 9: drop(t.accelerators, [&](auto &a) { return a.id == id; }); break;
+      case 2: drop(t.bitmaps, [&](auto &e) { return namedHit(e, name); }); break;
+      case 3: case 14: drop(t.icons, [&](auto &i) { return i.id == id; }); break;
+      case 1: case 12: drop(t.cursors, [&](auto &c) { return c.id == id; }); break;
+      default: break;
+    }
+    drop(b.strings, [&](const RawResource &r) { return sameName(r.lpszType, type) && sameName(r.lpszName, name); });
+    for (UINT i = 0; i < b.count; ++i)
+      if (sameName(b.entries[i].lpszType, type) && sameName(b.entries[i].lpszName, name) && !isRemoved(&b.entries[i])) {
+        removed().push_back(&b.entries[i]);
+        ++taken;
+      }
+  }
+  return taken;
 }
 
 bool hasResource(HINSTANCE module, LPCSTR name, LPCSTR type) {

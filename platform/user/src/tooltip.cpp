@@ -261,6 +261,21 @@ LRESULT toolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                        : "";
       return 0;
     }
+    case TTM_GETTEXTA: {
+      auto *ti = reinterpret_cast<TOOLINFOA *>(lp);
+      if (!ti || !ti->lpszText || IS_INTRESOURCE(ti->lpszText) || ti->lpszText == LPSTR_TEXTCALLBACKA) return 0;
+      const size_t room = wp ? size_t(wp) : 80;  // without a size: the classic 80-character buffer
+      std::string text;
+      for (const Tool &t : st->tools)
+        if (t.owner == ti->hwnd && t.id == ti->uId) {
+          text = t.text;
+          break;
+        }
+      size_t n = std::min(text.size(), room - 1);
+      text.copy(ti->lpszText, n);
+      ti->lpszText[n] = '\0';
+      return LRESULT(n);
+    }
     case TTM_GETTOOLCOUNT: return LRESULT(st->tools.size());
     case TTM_RELAYEVENT:
       if (auto *m = reinterpret_cast<const MSG *>(lp)) relay(h, *st, *m);

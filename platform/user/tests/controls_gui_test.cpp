@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kuser.h"
@@ -320,6 +322,52 @@ TEST_F(Controls, AnimationControlOpensNoClip) {
   EXPECT_FALSE(SendMessageA(anim, ACM_PLAY, WPARAM(-1), MAKELPARAM(0, 0xFFFF)));
   EXPECT_FALSE(SendMessageA(anim, ACM_ISPLAYING, 0, 0));
   EXPECT_TRUE(SendMessageA(anim, ACM_OPEN, 0, 0));  // closing
+}
+
+TEST_F(Controls, ToolTipAnswersEachToolsText) {
+  HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, top, nullptr, nullptr,
+                             nullptr);
+  ASSERT_TRUE(tip);
+  HWND a = child("kChild", "", 0, 1, 0, 0, 50, 20), b = child("kChild", "", 0, 2, 60, 0, 50, 20);
+  auto tool = [&](HWND owner, UINT_PTR id, UINT flags, const char *text) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = flags;
+    ti.hwnd = owner;
+    ti.uId = id;
+    ti.rect = RECT{0, 0, 10, 10};
+    ti.lpszText = const_cast<LPSTR>(text);
+    return ti;
+  };
+  auto textOf = [&](HWND owner, UINT_PTR id, WPARAM room) {
+    char buf[128];
+    std::memset(buf, 'x', sizeof buf);
+    TOOLINFOA ti = tool(owner, id, 0, nullptr);
+    ti.lpszText = buf;
+    LRESULT n = SendMessageA(tip, TTM_GETTEXT, room, LPARAM(&ti));
+    EXPECT_EQ(size_t(n), std::strlen(buf));
+    return std::string(buf);
+  };
+  TOOLINFOA ta = tool(top, UINT_PTR(a), TTF_IDISHWND, "Goto\tSQL\nsecond line");
+  TOOLINFOA tb = tool(b, 7, 0, "Rectangle tool");
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOL, 0, LPARAM(&ta)));
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOL, 0, LPARAM(&tb)));
+
+  EXPECT_EQ(textOf(top, UINT_PTR(a), 128), "Goto\tSQL\nsecond line");
+  EXPECT_EQ(textOf(b, 7, 128), "Rectangle tool");
+  EXPECT_EQ(textOf(b, 8, 128), "");         // no such tool
+  EXPECT_EQ(textOf(top, UINT_PTR(b), 128), "");
+  EXPECT_EQ(textOf(b, 7, 5), "Rect");        // cut to the buffer, terminated
+  EXPECT_EQ(textOf(b, 7, 0), "Rectangle tool");  // no size: 80 characters
+  TOOLINFOA upd = tool(b, 7, 0, "Changed");
+  SendMessageA(tip, TTM_UPDATETIPTEXT, 0, LPARAM(&upd));
+  EXPECT_EQ(textOf(b, 7, 128), "Changed");
+  // A tool without a buffer gets nothing written.
+  TOOLINFOA none = tool(b, 7, 0, nullptr);
+  EXPECT_EQ(SendMessageA(tip, TTM_GETTEXT, 128, LPARAM(&none)), 0);
+  SendMessageA(tip, TTM_DELTOOL, 0, LPARAM(&tb));
+  EXPECT_EQ(textOf(b, 7, 128), "");
+  DestroyWindow(tip);
 }
 
 TEST(IconInfo, HotSpotAtAnIconsCentreAndACursorsOwn) {

@@ -490,8 +490,11 @@ TEST(BgConfig, RecordFromTheControlStatesAgainstGoldenBytes) {
     for (size_t i = 0; i < sizeof want; ++i) EXPECT_EQ(int(got[i]), int(want[i])) << "offset " << i;
   }
   // "abc" reads as 0.0.
-  EXPECT_EQ(dbw::KBuildBgConfig(rows[1].in).collect_interval, 0.0);
-  EXPECT_EQ(dbw::KBuildBgConfig(rows[0].in).collect_interval, 120.0);
+  // (copied out first: the record is byte-packed)
+  double interval = dbw::KBuildBgConfig(rows[1].in).collect_interval;
+  EXPECT_EQ(interval, 0.0);
+  interval = dbw::KBuildBgConfig(rows[0].in).collect_interval;
+  EXPECT_EQ(interval, 120.0);
 }
 
 }  // namespace

@@ -178,12 +178,24 @@ const Getter kConstantPeaks[] = {
     &CInstanceOverviewDocument::GetDbfileioAvgwaitPk,    &CInstanceOverviewDocument::GetDbfileioWaitsMinPk,
 };
 
+// The rows are byte-packed: their doubles are written and read byte-wise.
+template <class T>
+void setField(T &row, double T::*f, double v) {
+  std::memcpy(&(row.*f), &v, sizeof v);
+}
+template <class T>
+double field(const T &row, double T::*f) {
+  double v;
+  std::memcpy(&v, &(row.*f), sizeof v);
+  return v;
+}
+
 // Every field of the overview row a distinct value, times scale.
 tagZDDBINSTANCEDATA overviewRow(double scale) {
   tagZDDBINSTANCEDATA r;
   memset(&r, 0, sizeof r);
   int i = 0;
-  for (const OverviewRow &o : kOverviewRows) r.*o.field = scale * (100 + 10 * ++i);
+  for (const OverviewRow &o : kOverviewRows) setField(r, o.field, scale * (100 + 10 * ++i));
   for (double tagZDDBINSTANCEDATA::*f :
        {&tagZDDBINSTANCEDATA::dbfile_waits, &tagZDDBINSTANCEDATA::dbfile_waittime, &tagZDDBINSTANCEDATA::lgfile_waits,
         &tagZDDBINSTANCEDATA::lgfile_waittime, &tagZDDBINSTANCEDATA::dbf_physrds, &tagZDDBINSTANCEDATA::dbf_physwrts,
@@ -192,7 +204,7 @@ tagZDDBINSTANCEDATA overviewRow(double scale) {
         &tagZDDBINSTANCEDATA::table_scans_long, &tagZDDBINSTANCEDATA::table_scans_short,
         &tagZDDBINSTANCEDATA::redo_size, &tagZDDBINSTANCEDATA::sorts_disk, &tagZDDBINSTANCEDATA::sorts_memory,
         &tagZDDBINSTANCEDATA::db_buffer_KB, &tagZDDBINSTANCEDATA::shpool_KB})
-    r.*f = scale * (7 + 3 * ++i);
+    setField(r, f, scale * (7 + 3 * ++i));
   strcpy(r.inst_start_date, "1998:03:29:10:00:00");
   strcpy(r.archivelog_mode, "NOARCHIVELOG");
   strcpy(r.bgproc_exec_stat, "RUNNING");
@@ -203,7 +215,7 @@ tagZDDBINSTANCETREND trendRow() {
   tagZDDBINSTANCETREND t;
   memset(&t, 0, sizeof t);
   int i = 0;
-  for (const TrendRow &r : kTrendRows) t.*r.field = 0.25 + ++i;
+  for (const TrendRow &r : kTrendRows) setField(t, r.field, 0.25 + ++i);
   return t;
 }
 
@@ -252,11 +264,11 @@ TEST_F(Pieces, FiguresOnHandBuiltSnapshots) {
     SCOPED_TRACE(mode ? "delta mode" : "absolute mode");
     doc->SetDeltaMode(mode, 0, 0);
     for (const OverviewRow &o : kOverviewRows) {
-      double want = (mode && o.counter) ? now.*o.field - first.*o.field : now.*o.field;
+      double want = (mode && o.counter) ? field(now, o.field) - field(first, o.field) : field(now, o.field);
       EXPECT_EQ((doc->*o.getter)(), want) << o.name;
     }
     const tagZDDBINSTANCETREND t = trendRow();
-    for (const TrendRow &r : kTrendRows) EXPECT_EQ((doc->*r.getter)(), t.*r.field) << r.name;
+    for (const TrendRow &r : kTrendRows) EXPECT_EQ((doc->*r.getter)(), field(t, r.field)) << r.name;
     for (const DerivedRow &d : kDerivedRows) EXPECT_EQ((doc->*d.getter)(), d.read(rec)) << d.name;
     for (Getter g : kConstantPeaks) EXPECT_EQ((doc->*g)(), 1e308);
   }
@@ -276,14 +288,14 @@ TEST_F(Pieces, FiguresOnHandBuiltSnapshots) {
   doc->replaying = TRUE;
   checkEmpty("replay before a point");
   ASSERT_EQ((fill<CKZdDataInstanceOverview>(doc->replay().GetContextDataIOV(), &db, overviewRow(5))), 0);
-  EXPECT_EQ(doc->GetSGASizeKB(), overviewRow(5).SGA_size_KB);
+  EXPECT_EQ(doc->GetSGASizeKB(), double(overviewRow(5).SGA_size_KB));
   main->m_refreshed.clear();
   doc->FlushReplayContexts(TRUE);
   EXPECT_EQ(doc->replay().GetContextDataIOV()->data().GetSize(), 0);
   EXPECT_EQ(main->m_refreshed, std::vector<CConnectionDocument *>{doc});
   EXPECT_EQ(doc->GetSGASizeKB(), 0.0);
   doc->replaying = FALSE;
-  EXPECT_EQ(doc->GetSGASizeKB(), now.SGA_size_KB);
+  EXPECT_EQ(doc->GetSGASizeKB(), double(now.SGA_size_KB));
 
   doc->FlushRealtimeContexts(FALSE);
   checkEmpty("after a flush");

@@ -4,6 +4,8 @@
 #include "dbwobjs_fixture.h"
 #include "iovpanes_fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace iovtest;
@@ -112,6 +114,46 @@ TEST_F(Panes, LayoutFitsTheForms) {
   host.DestroyWindow();  // the splitter deletes itself and its nested splitters once
 }
 
+// A pane's form taken out of the resource store, in a child run of this
+// program: the splitter's Create answers FALSE and the template makes no frame.
+TEST_F(Panes, MissingFormMakesNoScreen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (UINT form : {305u, 304u, 303u, 308u, 301u}) {
+    SCOPED_TRACE(form);
+    EXPECT_EXIT(
+        {
+          int taken = 0;
+          std::string faults;
+          while (HINSTANCE m = AfxFindResourceHandle(MAKEINTRESOURCE(form), RT_DIALOG)) {
+            int n = kuser::removeResource(m, MAKEINTRESOURCE(form), RT_DIALOG);
+            if (!n) break;
+            taken += n;
+          }
+          if (AfxFindResourceHandle(MAKEINTRESOURCE(form), RT_DIALOG)) faults += "form still found; ";
+          if (!taken) faults += "form not found; ";
+          CCreateContext context;
+          context.m_pCurrentDoc = doc;
+          CWnd host;
+          host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr, 0);
+          auto *direct = new CInstanceOverviewSplitterWnd;
+          if (direct->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &host, AFX_IDW_PANE_FIRST, &context))
+            faults += "Create TRUE; ";
+          if (!direct->m_hWnd) delete direct;  // no window came: the object is the caller's
+          host.DestroyWindow();                 // a window that came deletes itself
+          if (tmpl->CreateNewFrame(doc, nullptr)) faults += "a frame; ";
+          if (::GetWindow(main->m_hWndMDIClient, GW_CHILD)) faults += "a child window; ";
+          if (doc->GetFirstViewPosition()) faults += "a view left on the document; ";
+          std::fputs(faults.c_str(), stderr);
+          std::fflush(stderr);
+          std::exit(faults.empty() ? 0 : 1);  // with the leak check at exit
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  // This run still has every form.
+  open();
+  EXPECT_TRUE(splitter);
+}
+
 TEST_F(Panes, TemplateTextsBeforeTheFirstRefresh) {
   open();
   EXPECT_EQ(text(sysperf, 1932), "XlockWaits Inactive");
@@ -131,13 +173,10 @@ std::string num(double v) {
   return b;
 }
 template <class... A>
-std::string M(int id, A... args) {
-  std::string joined;
-  [[maybe_unused]] auto add = [&](const std::string &a) { joined += (joined.empty() ? "" : ",") + a; };
-  (add(args), ...);
-  return std::to_string(id) + "(" + joined + ")";
+std::string M(int id, const A &...args) {
+  return kole::CallRecorder::method(id, args...);
 }
-std::string P(int id, const std::string &v) { return std::to_string(id) + "=" + v; }
+std::string P(int id, const std::string &v) { return kole::CallRecorder::put(id, v); }
 
 tagZDDBINSTANCEDATA overviewRow() {
   tagZDDBINSTANCEDATA r;
@@ -259,7 +298,6 @@ TEST_F(Panes, CallsOnHandBuiltSnapshots) {
   EXPECT_EQ(text(sysperf, 1932), "Xlock Waits Active");
   EXPECT_EQ(text(sysperf, 1933), "DB Links Inactive");
   EXPECT_EQ(text(sysperf, 1934), "Probecore\nActive");
-  kuser::grabWindow(main->m_hWnd, "/tmp/w54_panes.png");
   EXPECT_EQ(lamp(sysperf->m_btnXlock), RGB(200, 32, 32));
   EXPECT_EQ(lamp(sysperf->m_btnDbLinks), RGB(128, 128, 136));
   EXPECT_EQ(lamp(sysperf->m_btnBkgStatus), RGB(32, 168, 64));
@@ -323,6 +361,99 @@ TEST_F(Panes, CallsOnHandBuiltSnapshots) {
     EXPECT_EQ(text(sysperf, 1934), "Probecore\nActive") << status;
     EXPECT_EQ(lamp(sysperf->m_btnBkgStatus), RGB(128, 128, 136)) << status;
   }
+}
+
+// A gauge's pixels as shown.
+struct Pixels {
+  std::vector<COLORREF> px;
+  int w = 0, h = 0;
+  COLORREF at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF; }
+  // The longest vertical run of that colour in any column.
+  int longestColumnRun(COLORREF c) const {
+    int best = 0;
+    for (int x = 0; x < w; ++x)
+      for (int y = 0, run = 0; y < h; ++y) {
+        run = at(x, y) == c ? run + 1 : 0;
+        best = std::max(best, run);
+      }
+    return best;
+  }
+  // How many pixels have that colour, and their mean row.
+  int count(COLORREF c, double *meanRow = nullptr) const {
+    int n = 0;
+    double rows = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (at(x, y) == c) ++n, rows += y;
+    if (meanRow) *meanRow = n ? rows / n : -1;
+    return n;
+  }
+};
+
+Pixels grab(CWnd &gauge) {
+  gauge.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kgaugetest::GaugeHost::pump(20);
+  Pixels p;
+  EXPECT_TRUE(kuser::windowPixels(gauge.m_hWnd, p.px, p.w, p.h));
+  return p;
+}
+
+// The trend baselines' colours on the gauges: the DB buffer eyeball's value
+// line and the trend line's points, by grabbed pixels.
+TEST_F(Panes, SeverityColoursOnTheGauges) {
+  open();
+  COLORREF sev[7];
+  {
+    CClientDC dc(sga);
+    for (int i = 0; i < 7; ++i) sev[i] = CKColors::GetSeverityColor(&dc, i) & 0xFFFFFF;
+  }
+  for (int i = 1; i < 7; ++i) ASSERT_NE(sev[i], sev[i - 1]) << i;
+
+  // Eyeball 1775 over a mean of 90 with a deviation of 0 (taken as it is, the
+  // gauge's bands as for 1): the value line's colour by how far the ratio lies
+  // below the mean. The trend dot (no cumulative sum) has the colour of band 1.
+  const struct {
+    double ratio;
+    int band;
+  } ratios[] = {{95, 0}, {90, 1}, {85, 2}, {80, 3}, {75, 4}, {70, 5}, {50, 6}};
+  for (const auto &c : ratios) {
+    SCOPED_TRACE(c.ratio);
+    tagZDDBINSTANCEDATA first = overviewRow(), now = overviewRow();
+    now.consistent_gets = 1000;
+    now.physical_reads = 1000 - c.ratio * 10;
+    fillRows(first, now, trendRow());
+    doc->RefreshAllContextDatasInViews(CDocumentKZD::updateUser);
+    ASSERT_NEAR(sga->m_eyeDbBuffer.GetValue(), c.ratio, 1e-9);
+    ASSERT_EQ(sga->m_eyeDbBuffer.GetMean(), 90);
+    Pixels p = grab(sga->m_eyeDbBuffer);
+    EXPECT_GE(p.longestColumnRun(sev[c.band]), 8) << "value line";
+    for (int i = 0; i < 7; ++i)
+      if (i != c.band && i != 1) EXPECT_LT(p.longestColumnRun(sev[i]), 6) << "band " << i;
+    EXPECT_GT(p.count(sev[1]), 0) << "trend dot";
+  }
+
+  // Trend line 1828 over a benchmark mean of 10 and deviation of 15: each
+  // sample's point in its band's colour; the current mark covers the last
+  // point, on the row of the earlier point of the same figure.
+  tagZDDBINSTANCEDATA r = overviewRow();
+  fillRows(r, r, trendRow());
+  ASSERT_EQ((fill<CKZdDataSysPerfList>(doc->realtime().GetContextDataSysPerfList(), &fakeDb,
+                                       std::vector<tagZDDBSYSPERF>{perfRow("2026:12:29:08:00:00", 1),
+                                                                   perfRow("2026:12:29:08:10:00", 12),
+                                                                   perfRow("2026:12:29:08:20:00", 20),
+                                                                   perfRow("2026:12:29:08:30:00", 30),
+                                                                   perfRow("2026:12:29:08:40:00", 12)})),
+            0);
+  doc->RefreshAllContextDatasInViews(CDocumentKZD::updateUser);
+  Pixels g = grab(sysperf->m_graph);
+  for (int band : {0, 1, 2, 3}) EXPECT_GT(g.count(sev[band]), 0) << "band " << band;
+  for (int band : {4, 5, 6}) EXPECT_EQ(g.count(sev[band]), 0) << "band " << band;
+  double lastRow = 0, markRow = 0;
+  ASSERT_GT(g.count(sev[1], &lastRow), 0);
+  ASSERT_GT(g.count(RGB(255, 255, 0), &markRow), 0) << "current mark";
+  EXPECT_NEAR(markRow, lastRow, 2.0);
+  std::filesystem::create_directories(std::string(K_OUT_DIR) + "/artefacts");
+  EXPECT_TRUE(kuser::grabWindow(sysperf->m_graph.m_hWnd, std::string(K_OUT_DIR) + "/artefacts/instance_overview_trend.png"));
 }
 
 TEST_F(Panes, QueueFunnelRule) {

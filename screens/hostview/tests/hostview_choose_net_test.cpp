@@ -1,4 +1,4 @@
-// "Choose a PC", the Client Data Path change and the remote database test
+// "Choose a PC" and the Client Data Path change
 // over two IP segments joined by a router (scripts/netns --segment-b):
 // segment A holds the agents PC1 (its master) and PC2 and the console on
 // PC3; segment B holds the agents PC4 (its master) and PC5. A's master knows
@@ -25,6 +25,8 @@
 
 #include "../../../snapdata/tests/kbcastdlgtest.h"
 #include "netns_agents.h"
+#include "netns_steps.h"
+#include "pc_peer.h"
 #include "hostview.h"
 #include "hostview_fixture.h"
 #include "hvcdp.h"
@@ -42,6 +44,8 @@ namespace {
 using netns::env;
 using netns::fails;
 using bcast::joined;
+using hvsteps::signalStep;
+using hvsteps::waitStep;
 
 using hostviewtest::CTestMainFrame;
 using hostviewtest::theApp;
@@ -532,6 +536,44 @@ int runNoMaster(CZdNodeConsole &node) {
   return 0;
 }
 
+// A master whose segment list has a header of major version 3: the
+// dialog cancels itself without a word.
+int runNewerSegmentList(CZdNodeConsole &node) {
+  bool shown = false;
+  Driven dlg(&node, "", [&](Driven &d) {
+    shown = true;
+    d.click(IDCANCEL);
+  });
+  INT_PTR rc = dlg.DoModal();
+  NETNS_CHECK(rc == IDCANCEL && !shown && g_boxes.empty() && dlg.treeAtStart == 0, "DoModal %d, shown %d, tree %d, boxes %s",
+              int(rc), int(shown), dlg.treeAtStart, boxTexts().c_str());
+  return 0;
+}
+
+// A PC whose node file names OS type 7: its row reads "<invalid>"; OK
+// there keeps the dialog open without a box.
+int runOsType7(CZdNodeConsole &node) {
+  std::vector<std::string> rows;
+  bool openAfterOk = false;
+  Driven dlg(&node, "", [&](Driven &d) {
+    d.waitSearches();
+    d.m_treeWan.SelectItem(d.m_treeWan.GetRootItem());
+    rows = d.rows();
+    int row = d.rowOf("PC3");
+    if (row >= 0) d.selectRow(row);
+    d.click(IDOK);
+    openAfterOk = d.IsWindowVisible() != FALSE;
+    d.click(IDCANCEL);
+  });
+  INT_PTR rc = dlg.DoModal();
+  std::string want = "PC3|root||" + std::string(CZdNodeInfo::ipAddress(pcAddress(3))) + "|" + env("K_PEER_PORT") +
+                     "|ACTIVE|<invalid>";
+  NETNS_CHECK(rc == IDCANCEL && rows == std::vector<std::string>{want} && openAfterOk && g_boxes.empty(),
+              "DoModal %d, rows %s, open after OK %d, boxes %s", int(rc), joined(rows).c_str(), int(openAfterOk),
+              boxTexts().c_str());
+  return 0;
+}
+
 int runCancel(CZdNodeConsole &node) {
   {
     auto dlg = std::make_unique<Driven>(&node, "", [](Driven &d) {
@@ -549,16 +591,6 @@ int runCancel(CZdNodeConsole &node) {
   return 0;
 }
 
-// Steps shared with the orchestrating side through files.
-std::string syncFile(const std::string &name) { return env("K_NETNS_DIR") + "/sync." + name; }
-void signalStep(const std::string &name) { std::ofstream(syncFile(name)) << "\n"; }
-bool waitStep(const std::string &name, int seconds = 120) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (access(syncFile(name).c_str(), F_OK) == 0) return true;
-    kuser::pumpMessages(100);
-  }
-  return false;
-}
 
 // After the search: B's agents end (the question: No, then Yes); then the
 // router's leg to B goes down (unreachable, OK only).
@@ -607,127 +639,6 @@ int runFailures(CZdNodeConsole &node) {
   return 0;
 }
 
-// The remote database test through PC1's agent and the fixture's service.
-class DbDriven : public CDBConnect {
- public:
-  using Script = std::function<void(DbDriven &)>;
-  DbDriven(CZdNodeConsole *node, const tagZDNODEID &pc, Script script)
-      : CDBConnect(node, &pc, nullptr, nullptr), m_script(std::move(script)) {}
-  std::vector<std::string> results;
-  void type(int id, const std::string &text) { SetDlgItemText(id, text.c_str()); }
-  void typeChars(int id, const std::string &text) {
-    CWnd *edit = GetDlgItem(id);
-    for (char c : text) edit->SendMessage(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
-  }
-  void connect() {
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(IDOK)->m_hWnd));
-    results.push_back(LPCSTR(m_strResults));
-  }
-  bool enabled(int id) { return GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-
- protected:
-  BOOL OnInitDialog() override {
-    CDBConnect::OnInitDialog();
-    PostMessage(WM_STEP);
-    return TRUE;
-  }
-  afx_msg LRESULT OnStep(WPARAM, LPARAM) {
-    Script s = std::move(m_script);
-    m_script = nullptr;
-    if (s) s(*this);
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(IDCANCEL)->m_hWnd));
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-
- private:
-  Script m_script;
-};
-BEGIN_MESSAGE_MAP(DbDriven, CDBConnect)
-  ON_MESSAGE(WM_STEP, OnStep)
-END_MESSAGE_MAP()
-
-int runDatabase(CZdNodeConsole &node) {
-  kgaugetest::eventLogText();  // the event log, at every level
-  const std::string user = env("K_PG_USER"), password = env("K_PG_PASSWORD");
-  tagZDNODEID pc1{};
-  pc1.ipAddress = pcAddress(1);
-  pc1.port = portOf(1);
-  strcpy(pc1.hostName, "PC1");
-  strcpy(pc1.userName, "root");
-  // What PC1's attempt with a wrong password reports.
-  CString wrongText;
-  {
-    CZdMsgConnectDB bad(node.comms(), &pc1, user.c_str(), "wrong-password", nullptr, "ksvc");
-    short rc = bad.run();
-    wrongText = hostview::DbConnectResult(rc, bad.msgs()->count() ? (*bad.msgs())[0]->msgHdr() : nullptr, 1);
-  }
-  std::string via, limited, connectBefore;
-  DbDriven dlg(&node, pc1, [&](DbDriven &d) {
-    via = LPCSTR(d.m_strConnectingVia);
-    d.type(IDC_DBC_USER, user);
-    d.type(IDC_DBC_PASSWORD, password);
-    connectBefore = d.enabled(IDOK) ? "enabled" : "disabled";
-    d.type(IDC_DBC_CONNECT, "ksvc");
-    d.connect();
-    d.type(IDC_DBC_PASSWORD, "wrong-password");
-    d.connect();
-    d.type(IDC_DBC_CONNECT, "");
-    d.typeChars(IDC_DBC_CONNECT, std::string(40, 'k'));
-    d.UpdateData(TRUE);
-    limited = LPCSTR(d.m_strConnectString);
-  });
-  dlg.DoModal();
-  NETNS_CHECK(via == "root on PC1", "connecting via %s", via.c_str());
-  NETNS_CHECK(connectBefore == "disabled", "Connect %s with two of three texts", connectBefore.c_str());
-  NETNS_CHECK(dlg.results.size() == 2 && dlg.results[0] == "Connection was successful!" &&
-                  dlg.results[1] == LPCSTR(wrongText) && dlg.results[1].find("Oracle returned an error") == 0,
-              "results %s (wrong password: %s)", joined(dlg.results).c_str(), LPCSTR(wrongText));
-  NETNS_CHECK(limited.size() == 39, "the connect string took %zu characters", limited.size());
-
-  // PC1 stops answering: the first and the later timeout texts.
-  DbDriven stopped(&node, pc1, [&](DbDriven &d) {
-    signalStep("dbopened");
-    if (!waitStep("dbstopped")) return;
-    d.type(IDC_DBC_USER, user);
-    d.type(IDC_DBC_PASSWORD, password);
-    d.type(IDC_DBC_CONNECT, "ksvc");
-    d.connect();
-    d.connect();
-  });
-  stopped.DoModal();
-  signalStep("dbdone");
-  const char *first =
-      "Encountered a timeout waiting for a response from the remote PC.  This may simply indicate a slow attempted "
-      "connection to Oracle.  Please retry this operation.";
-  const char *later =
-      "The timeout appears to show a definite problem with attempting to connect with Oracle.  Assume that the "
-      "remote PC cannot communicate with the database.";
-  NETNS_CHECK(stopped.results == (std::vector<std::string>{first, later}), "results %s",
-              joined(stopped.results).c_str());
-
-  // An identity without an agent: one box, the edits off, Connect never on.
-  tagZDNODEID nobody = pc1;
-  nobody.ipAddress = pcAddress(2) + 50;
-  bool editsOff = false, connectOff = false;
-  DbDriven lone(&node, nobody, [&](DbDriven &d) {
-    editsOff = !d.enabled(IDC_DBC_USER) && !d.enabled(IDC_DBC_PASSWORD) && !d.enabled(IDC_DBC_CONNECT);
-    for (int id : {IDC_DBC_USER, IDC_DBC_PASSWORD, IDC_DBC_CONNECT}) d.typeChars(id, "x");
-    connectOff = !d.enabled(IDOK);
-  });
-  size_t before = g_boxes.size();
-  lone.DoModal();
-  NETNS_CHECK(g_boxes.size() == before + 1 &&
-                  g_boxes.back().text == "Cannot communicate with remote PC!\nYou must exit this panel." &&
-                  g_boxes.back().caption == "Error" && editsOff && connectOff,
-              "boxes %s, edits off %d, Connect off %d", boxTexts().c_str(), int(editsOff), int(connectOff));
-  std::string log = kgaugetest::eventLogText();
-  NETNS_CHECK(log.find("OnOK()") != std::string::npos && log.find(password) == std::string::npos &&
-                  log.find("wrong-password") == std::string::npos,
-              "the event log holds the password or no OnOK(): %zu bytes", log.size());
-  return 0;
-}
-
 // On a PC of B: admits the consoles of segment A.
 int runAdmit() {
   // The agent's machine folder (this test program keeps one of its own).
@@ -766,6 +677,7 @@ int runShutdown() {
 int runConsole() {
   if (env("K_CHPC_ROLE") == "admit") return runAdmit();
   if (env("K_CHPC_ROLE") == "shutdown") return runShutdown();
+  if (env("K_CHPC_ROLE") == "peer") return pcpeer::run(env("K_PEER_CDP").c_str());
   if (hostviewtest::registerControlsAndColors() != 0) return 10;
   bcast::Sink sink;
   std::string cdp = env("K_CONSOLE_CDP").empty() ? cdpA() : env("K_CONSOLE_CDP");
@@ -777,7 +689,7 @@ int runConsole() {
   if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) return 13;
   theApp.m_pMainWnd = main;
   std::string role = env("K_CHPC_ROLE");
-  if (role != "nomaster" && !masterKnowsB(*node)) {
+  if (role != "nomaster" && role != "v3" && role != "os7" && !masterKnowsB(*node)) {
     printf("A's master does not list segment B\n");
     return 14;
   }
@@ -792,8 +704,9 @@ int runConsole() {
   else if (role == "cdp") rc = runCdp(*node);
   else if (role == "nomaster") rc = runNoMaster(*node);
   else if (role == "cancel") rc = runCancel(*node);
+  else if (role == "v3") rc = runNewerSegmentList(*node);
+  else if (role == "os7") rc = runOsType7(*node);
   else if (role == "failures") rc = runFailures(*node);
-  else if (role == "db") rc = runDatabase(*node);
   kuser::setMessageBoxHook(nullptr);
   theApp.m_pMainWnd = nullptr;
   node->shutdown();
@@ -818,19 +731,12 @@ class ChoosePcTwoSegments : public ::testing::Test {
       const ULONG words[2] = {0xFFFF0200UL, kSegB};
       f.write(reinterpret_cast<const char *>(words), sizeof words);
     }
-    if (!env("K_PG_SOCKET_DIR").empty()) {
-      std::string port = env("K_PG_CONNECT");
-      port = port.substr(port.find(':') + 1, port.find('/') - port.find(':') - 1);
-      std::ofstream(env("K_NETNS_DIR") + "/pg_service.conf")
-          << "[ksvc]\nhost=" << env("K_PG_SOCKET_DIR") << "\nport=" << port << "\ndbname=kwatch\n";
-    }
     for (int pc : {4, 1, 2, 5}) start(pc);
   }
   static void start(int pc) {
     launchers[pc] = bcast::startAgent(pc, binDir(), inB(pc) ? cdpB() : cdpA(), [] {
       setenv("K_CLOCK_SCALE", "10", 1);
       setenv("K_UNC", unc().c_str(), 1);
-      setenv("PGSERVICEFILE", (env("K_NETNS_DIR") + "/pg_service.conf").c_str(), 1);
     });
     ports[pc] = bcast::portInLog(bcast::waitLog(pc, "MAC Address is"));
   }
@@ -923,20 +829,37 @@ TEST_F(ChoosePcTwoSegments, ChangeClientDataPath) {
   consoleCdp = env("K_NETNS_DIR") + "/cdpA2";
 }
 
-TEST_F(ChoosePcTwoSegments, RemoteDatabaseConnection) {
-  if (env("K_PG_USER").empty() || env("K_PG_SOCKET_DIR").empty()) GTEST_SKIP() << "no PostgreSQL fixture";
-  pid_t agent1 = netns::agentPid(launchers[1]);
-  std::thread orchestrate([&] {
-    for (int i = 0; i < 1200 && access(syncFile("dbopened").c_str(), F_OK) != 0; ++i) usleep(100000);
-    kill(agent1, SIGSTOP);
-    signalStep("dbstopped");
-    for (int i = 0; i < 1200 && access(syncFile("dbdone").c_str(), F_OK) != 0; ++i) usleep(100000);
-    kill(agent1, SIGCONT);
-  });
-  EXPECT_EQ(console("db"), 0);
-  signalStep("dbdone");
-  orchestrate.join();
-  kill(agent1, SIGCONT);
+// A peer of ZDCOMM's classes on the console's PC, alone in a Client Data
+// Path of its own, is that path's master.
+TEST_F(ChoosePcTwoSegments, PeerMastersWithANewerSegmentListAndAnUnknownOsType) {
+  struct Case {
+    const char *role, *variable, *value;
+  };
+  const Case cases[] = {{"v3", "K_PEER_SEGMAJOR", "3"}, {"os7", "K_PEER_OSTYPE", "7"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.role);
+    const std::string cdp = env("K_NETNS_DIR") + "/cdpPeer-" + c.role, out = cdp + "-out";
+    const std::string machine = netns::pcDir(kConsole) + "/peer-" + c.role;
+    for (const std::string &d : {cdp, out, machine}) mkdir(d.c_str(), 0777);
+    pid_t peer = netns::startOnPc(kConsole, g_exe, [&] {
+      setenv("K_CHPC_ROLE", "peer", 1);
+      setenv("K_PEER_CDP", cdp.c_str(), 1);
+      setenv("K_PEER_OUT", out.c_str(), 1);
+      setenv("K_MACHINE_DIR", machine.c_str(), 1);
+      setenv("K_CLOCK_SCALE", "10", 1);
+      setenv(c.variable, c.value, 1);
+    });
+    unsigned short port = pcpeer::waitPort(out);
+    EXPECT_NE(port, 0) << "the peer did not start";
+    if (port)
+      EXPECT_EQ(console(c.role, [&] {
+                  setenv("K_CONSOLE_CDP", cdp.c_str(), 1);
+                  setenv("K_PEER_PORT", std::to_string(port).c_str(), 1);
+                }),
+                0);
+    std::ofstream(out + "/stop") << "\n";
+    EXPECT_EQ(netns::waitChild(peer, 30), 0);
+  }
 }
 
 TEST_F(ChoosePcTwoSegments, MachineThatEndedCleanly) {
@@ -954,11 +877,11 @@ TEST_F(ChoosePcTwoSegments, MachineThatEndedCleanly) {
 // Last: B's agents end and the router's leg to B goes down.
 TEST_F(ChoosePcTwoSegments, SegmentBEndedThenUnreachable) {
   std::thread orchestrate([&] {
-    for (int i = 0; i < 1200 && access(syncFile("searched").c_str(), F_OK) != 0; ++i) usleep(100000);
+    hvsteps::awaitStep("searched");
     stop(4);
     stop(5);
     signalStep("ended");
-    for (int i = 0; i < 1200 && access(syncFile("asked").c_str(), F_OK) != 0; ++i) usleep(100000);
+    hvsteps::awaitStep("asked");
     netns::output("ip -n " + env("K_NETNS_ID") + "-rt link set r1 down");
     signalStep("down");
   });

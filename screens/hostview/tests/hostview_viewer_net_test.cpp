@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "zdnode.h"
 
 #include "netns_agents.h"
+#include "pc_peer.h"
 
 namespace {
 
@@ -84,30 +87,110 @@ std::vector<std::string> rowsOf(CStandardDialogView *view) {
   return rows;
 }
 
-int runConsole() {
-  if (hostviewtest::registerControlsAndColors() != 0) return 10;
-  Sink sink;
-  auto *node = new CZdNodeConsole(cdp().c_str());
-  if (node->init(&sink, "") != 0 || node->initComms() != 0) return 11;
-  theApp.setNode(node);
-  auto *main = new CTestMainFrame;
-  if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) return 12;
-  theApp.m_pMainWnd = main;
-  g_template = new CVirtualDialogDocTemplate;
-  std::vector<std::string> boxes;
-  kuser::setMessageBoxHook([&](HWND, const std::string &text, const std::string &, UINT) {
-    boxes.push_back(text);
-    return IDOK;
-  });
-  std::ofstream out(env("K_VIEW_OUT") + "/result");
+// How a masked lamp or picture looks on the screen: "hidden", or its centre
+// ("lamp" for one of the four lamp colours, else the colour) and whether the
+// corner outside its disc shows the pane (the mask's work) or the magenta
+// the bitmap holds there.
+std::string rgbText(COLORREF c) {
+  char t[32];
+  snprintf(t, sizeof t, "%d,%d,%d", GetRValue(c), GetGValue(c), GetBValue(c));
+  return t;
+}
+std::string maskedLook(CWnd &pane, CWnd &control, bool lamp) {
+  if (!control.IsWindowVisible()) return "hidden";
+  const COLORREF magenta = RGB(255, 0, 255);
+  const COLORREF lamps[] = {RGB(200, 32, 32), RGB(232, 200, 32), RGB(32, 168, 64), RGB(128, 128, 136)};
+  CRect client, inPane;
+  control.GetClientRect(&client);
+  control.GetWindowRect(&inPane);
+  pane.ScreenToClient(&inPane);
+  COLORREF centre = kuser::windowPixel(control.m_hWnd, client.Width() / 2, client.Height() / 2);
+  COLORREF corner = kuser::windowPixel(control.m_hWnd, 0, 0);
+  COLORREF beside = kuser::windowPixel(pane.m_hWnd, inPane.left - 1, inPane.top);
+  std::string look = lamp && std::find(std::begin(lamps), std::end(lamps), centre) != std::end(lamps) ? "lamp"
+                     : centre == magenta || centre == beside                            ? "empty:" + rgbText(centre)
+                     : lamp                                                              ? "colour:" + rgbText(centre)
+                                                                                         : "picture";
+  return look + " " + (corner == magenta ? "magenta" : corner == beside ? "masked" : "corner:" + rgbText(corner));
+}
+// The network pane's connector lines: the fork left of the pipes and the
+// segment row, each in the pen's black with the pane beside it.
+std::string connectorLook(CNetworkView &net) {
+  auto rectOf = [&](CWnd &w) {
+    CRect r;
+    w.GetWindowRect(&r);
+    net.ScreenToClient(&r);
+    return r;
+  };
+  CRect pc = rectOf(net.m_pictPc), volume = rectOf(net.m_pipeVolume), rate = rectOf(net.m_pipeRate);
+  CRect segNet = rectOf(net.m_pictSegNet), segment = rectOf(net.m_pipeSegment);
+  int forkX = (pc.right - 6 + std::min(volume.left, rate.left) - 3) / 2;
+  int forkY = (volume.CenterPoint().y + rate.CenterPoint().y) / 2;
+  int segX = (segNet.right - 6 + segment.left - 3) / 2, segY = segment.CenterPoint().y;
+  const COLORREF black = RGB(0, 0, 0);
+  std::string look;
+  for (auto [x, y, dx, dy] : {std::array<int, 4>{forkX, forkY, 3, 0}, {segX, segY, 0, 3}}) {
+    COLORREF on = kuser::windowPixel(net.m_hWnd, x, y), off = kuser::windowPixel(net.m_hWnd, x + dx, y + dy);
+    look += on == black && off != black ? "line " : "at " + std::to_string(x) + "," + std::to_string(y) + ":" +
+                                                      rgbText(on) + "/" + rgbText(off) + " ";
+  }
+  return look;
+}
 
-  tagZDNODEID id{};
-  id.ipAddress = pcAddress(1);
-  id.port = USHORT(atoi(env("K_PORT1").c_str()));
-  strcpy(id.hostName, "PC1");
-  strcpy(id.userName, "root");
-  auto *doc = static_cast<CPcViewerDocument *>(RUNTIME_CLASS(CPcViewerDocument)->CreateObject());
-  out << "chosen " << doc->ChoosePC(id) << "\n";
+// The console side's set-up: controls and colours, the node on a Client
+// Data Path, an offscreen main frame, boxes kept; undone at the end.
+struct Console {
+  Sink sink;
+  CZdNodeConsole *node = nullptr;
+  std::vector<std::string> boxes;
+  int failed = 0;
+  explicit Console(const std::string &path) {
+    if (hostviewtest::registerControlsAndColors() != 0) {
+      failed = 10;
+      return;
+    }
+    node = new CZdNodeConsole(path.c_str());
+    if (node->init(&sink, "") != 0 || node->initComms() != 0) {
+      failed = 11;
+      return;
+    }
+    theApp.setNode(node);
+    auto *main = new CTestMainFrame;
+    if (!main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 800))) {
+      failed = 12;
+      return;
+    }
+    theApp.m_pMainWnd = main;
+    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  ~Console() {
+    kuser::setMessageBoxHook(nullptr);
+    theApp.m_pMainWnd = nullptr;
+    if (node) node->shutdown();
+    theApp.setNode(nullptr);
+  }
+  // A viewer on PC pc's port, the identity as a master's node list gives it.
+  static CPcViewerDocument *viewer(int pc, const std::string &port, std::ostream &out) {
+    tagZDNODEID id{};
+    id.ipAddress = pcAddress(pc);
+    id.port = USHORT(atoi(port.c_str()));
+    snprintf(id.hostName, sizeof id.hostName, "PC%d", pc);
+    strcpy(id.userName, "root");
+    auto *doc = static_cast<CPcViewerDocument *>(RUNTIME_CLASS(CPcViewerDocument)->CreateObject());
+    out << "chosen " << doc->ChoosePC(id) << "\n";
+    return doc;
+  }
+};
+
+int runConsole() {
+  Console console(cdp());
+  if (console.failed) return console.failed;
+  g_template = new CVirtualDialogDocTemplate;
+  std::ofstream out(env("K_VIEW_OUT") + "/result");
+  CPcViewerDocument *doc = Console::viewer(1, env("K_PORT1"), out);
   out << "title " << one(doc->GetTitle()) << "\nip " << one(doc->GetIPAddress()) << "\nmac "
       << one(doc->GetMacAddress()) << "\nhost " << one(doc->GetHostName()) << "\nphys "
       << doc->GetMemoryPhysicalTotal() << "\nstarted " << doc->GetTimeStarted() << "\nduration "
@@ -152,6 +235,34 @@ int runConsole() {
   std::filesystem::create_directories(shots);
   frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   out << "grab " << kuser::grabWindow(frame->m_hWnd, shots + "/pc_viewer.png") << "\n";
+  // Pixels of the screen: each lamp its one colour inside its mask, the
+  // pictures inside theirs, the connector lines where they run.
+  auto *cpuPane = static_cast<C_CPU_UtilizationView *>(splitter->m_wndSplitter1.GetPane(0, 0));
+  for (auto [name, lamp] : {std::pair<const char *, CWnd *>{"disk", &cpuPane->m_lampDisk},
+                            {"memory", &cpuPane->m_lampMemory},
+                            {"cpu", &cpuPane->m_lampCpu},
+                            {"driver", &cpuPane->m_lampDriver}})
+    out << "lamp." << name << " " << maskedLook(*cpuPane, *lamp, true) << "\n";
+  for (auto [name, picture] : {std::pair<const char *, CWnd *>{"pc", &net->m_pictPc},
+                               {"network", &net->m_pictNet},
+                               {"segnet", &net->m_pictSegNet},
+                               {"world", &net->m_pictWorld}})
+    out << "picture." << name << " " << maskedLook(*net, *picture, false) << "\n";
+  out << "lines " << connectorLook(*net) << "\n";
+  // The panes' captions in the main window's bold font, their other labels not.
+  auto *memory = static_cast<CMemoryView *>(splitter->m_wndSplitter2.GetPane(1, 0));
+  const HFONT bold = K_AfxGetMainWnd() ? K_AfxGetMainWnd()->GetHFontBold() : nullptr;
+  auto isBold = [&](CWnd *w) {
+    CFont *f = w ? w->GetFont() : nullptr;
+    return bold && f && HFONT(f->GetSafeHandle()) == bold;
+  };
+  std::string notBold;
+  for (auto [pane, id] : {std::pair<CWnd *, int>{cpuPane, IDC_CPU_CAPTION}, {host, IDC_HOST_CAPTION},
+                          {memory, IDC_MEM_CAPTION}, {activity, IDC_ACT_CAPTION}, {net, IDC_NET_CAPTION},
+                          {net, IDC_NET_TCPIP}, {net, IDC_NET_VOLUME_CAPTION}, {net, IDC_NET_RATE_CAPTION},
+                          {net, IDC_NET_SEGMENT_CAPTION}})
+    if (!isBold(pane->GetDlgItem(id))) notBold += std::to_string(id) + " ";
+  out << "captions.notbold " << notBold << "\nlabel.bold " << isBold(net->GetDlgItem(IDC_NET_IP)) << "\n";
 
   // After a few scaled minutes the trend holds one point per sample, and its
   // click opens the performance details with one row per sample.
@@ -193,15 +304,36 @@ int runConsole() {
   for (const std::string &row : rowsOf(listNamed("Environment Variables"))) out << "env " << row << "\n";
   doc->DisplayPathList();
   for (const std::string &row : rowsOf(listNamed("System Path"))) out << "path " << row << "\n";
-  for (const std::string &b : boxes) out << "box " << b << "\n";
+  for (const std::string &b : console.boxes) out << "box " << b << "\n";
+  // Every list closes with its rows.
+  int closed = 0;
+  for (POSITION pos = g_template->GetFirstDocPosition(); pos; pos = g_template->GetFirstDocPosition(), ++closed)
+    g_template->GetNextDoc(pos)->OnCloseDocument();
+  out << "closed " << closed << "\n";
   out.close();
-
-  kuser::setMessageBoxHook(nullptr);
-  theApp.m_pMainWnd = nullptr;
-  node->shutdown();
-  theApp.setNode(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(afxtest::machineFolder.path, ec);
+  return 0;
+}
+
+// PC2's viewer while the peer there refuses its reboots: one line in the
+// box, the other fetches and the segment answered.
+int runRefused() {
+  Console console(env("K_PEER_CDP"));
+  if (console.failed) return console.failed;
+  theApp.SetAutoRefresh(1);
+  std::ofstream out(env("K_VIEW_OUT") + "/result");
+  CPcViewerDocument *doc = Console::viewer(2, env("K_PEER_PORT"), out);
+  for (const std::string &b : console.boxes) out << "box " << one(CString(b.c_str())) << "\n";
+  out << "host " << one(doc->GetHostName()) << "\nphys " << doc->GetMemoryPhysicalTotal() << "\ndisks "
+      << doc->GetContextDataPcDisks()->data().GetSize() << "\nstatus " << doc->GetContextDataPcStatus()->data().GetSize()
+      << "\nautorefresh " << doc->GetAutoRefresh()
+      << "\nappautorefresh " << theApp.GetAutoRefresh() << "\nsegment "
+      << doc->GetContextDataPcSegment()->data().GetSize() << "\n";
+  // The segment request itself is answered.
+  CKZdContextDataPcSegment again;
+  out << "segment.rc " << again.Get(doc->GetConnectionContext(), doc->GetDestNodeID()->GetPZdNodeId()) << "\n";
+  out.close();
   return 0;
 }
 
@@ -290,6 +422,14 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   EXPECT_EQ(first(r, "reboot.text"), std::string(LPCSTR(hostview::LocalTimeText(newest, ""))));
   EXPECT_NE(first(r, "duration.text"), "<none>");
   EXPECT_EQ(first(r, "grab"), "1");
+  // The screenshot's pixels.
+  for (const char *lamp : {"lamp.disk", "lamp.memory", "lamp.cpu"}) EXPECT_EQ(first(r, lamp), "lamp masked") << lamp;
+  EXPECT_EQ(first(r, "lamp.driver"), "hidden");
+  for (const char *picture : {"picture.pc", "picture.network", "picture.segnet", "picture.world"})
+    EXPECT_EQ(first(r, picture), "picture masked") << picture;
+  EXPECT_EQ(first(r, "lines"), "line line ");
+  EXPECT_EQ(first(r, "captions.notbold"), "");
+  EXPECT_EQ(first(r, "label.bold"), "0");
   EXPECT_GE(atol(first(r, "samples").c_str()), 2) << first(r, "status") << " status records";
   EXPECT_EQ(first(r, "trend"), first(r, "samples"));
   EXPECT_EQ(first(r, "clicked"), "1");
@@ -319,12 +459,56 @@ TEST(PcViewerNet, ShowsTheAgentsPcAndItsLists) {
   for (const std::string &row : envRows) names.insert(row.substr(0, row.find('|')));
   EXPECT_EQ(names, (std::set<std::string>{"K_MACHINE_DIR", "K_CLOCK_SCALE", "TEMP", "K_VIEW_MARK"}));
   EXPECT_EQ(all(r, "path"), (std::vector<std::string>{"1|C:\\usr\\bin", "2|C:\\bin"}));
+  // Performance details, processes, modules, environment and path closed.
+  EXPECT_EQ(first(r, "closed"), "5");
+}
+
+TEST(PcViewerNet, APeerRefusingOnlyItsReboots) {
+  const std::string peerCdp = env("K_NETNS_DIR") + "/cdpPeer", outDir = work() + "/refused";
+  for (const std::string &d : {peerCdp, work(), outDir}) mkdir(d.c_str(), 0777);
+  std::string machine = netns::pcDir(2) + "/peer";
+  mkdir(machine.c_str(), 0777);
+  pid_t peer = netns::startOnPc(2, g_exe, [&] {
+    setenv("K_VIEW_ROLE", "peer", 1);
+    setenv("K_PEER_CDP", peerCdp.c_str(), 1);
+    setenv("K_PEER_OUT", outDir.c_str(), 1);
+    setenv("K_PEER_REFUSE", std::to_string(ZD_DT_PCREBOOTS).c_str(), 1);
+    setenv("K_MACHINE_DIR", machine.c_str(), 1);
+    setenv("K_CLOCK_SCALE", "10", 1);
+  });
+  unsigned short port = pcpeer::waitPort(outDir);
+  ASSERT_NE(port, 0) << "the peer did not start";
+  pid_t console = netns::startOnPc(3, g_exe, [&] {
+    setenv("K_VIEW_ROLE", "refused", 1);
+    setenv("K_PEER_CDP", peerCdp.c_str(), 1);
+    setenv("K_PEER_PORT", std::to_string(port).c_str(), 1);
+    setenv("K_VIEW_OUT", outDir.c_str(), 1);
+  });
+  EXPECT_EQ(netns::waitChild(console, 120), 0);
+  std::ofstream(outDir + "/stop") << "\n";
+  EXPECT_EQ(netns::waitChild(peer, 30), 0);
+
+  auto r = readResult(outDir + "/result");
+  EXPECT_EQ(first(r, "chosen"), "1");
+  EXPECT_EQ(all(r, "box"), (std::vector<std::string>{
+                               "Failed to refresh HostLens screen.|Error getting PC Reboot information: unknown error| "}));
+  // The rest is fresh.
+  EXPECT_EQ(first(r, "host"), "PC2");
+  EXPECT_NE(first(r, "phys"), "0");
+  EXPECT_NE(first(r, "disks"), "0");
+  EXPECT_NE(first(r, "status"), "0");
+  EXPECT_EQ(first(r, "segment.rc"), "0");
+  EXPECT_NE(first(r, "segment"), "0");
+  // A failed refresh turns auto refresh off here and for the next screens.
+  EXPECT_EQ(first(r, "autorefresh"), "0");
+  EXPECT_EQ(first(r, "appautorefresh"), "0");
 }
 
 const int g_mode = [] {
   g_exe = netns::selfExe();
-  if (env("K_VIEW_ROLE") == "console") {
-    int rc = runConsole();
+  if (!env("K_VIEW_ROLE").empty()) {
+    const std::string role = env("K_VIEW_ROLE");
+    int rc = role == "peer" ? pcpeer::run(env("K_PEER_CDP").c_str()) : role == "refused" ? runRefused() : runConsole();
     fflush(stdout);
     _exit(rc);
   }

@@ -2,11 +2,23 @@
 // session package's fetch is replaced by one answering that row.
 #include "sesswatch_fixture.h"
 
+#include <cstdio>
+
+#include "olecalls.h"
+
 namespace {
 
 using namespace swtest;
 
 const char kDbName[] = "k_sesswatch_doc";
+
+// The text of the last tool-tip call made of a gauge.
+std::string lastTip(const kole::CallRecorder &rec, const CWnd &gauge, int dispid) {
+  std::string tip = "<none>";
+  for (const kole::RecordedCall &c : rec.of(gauge))
+    if (c.id == dispid && c.kind == kole::RecordedCall::Method && c.args.size() == 1) tip = c.args[0];
+  return tip;
+}
 
 class ScriptedTest : public SessionPgTest {
  protected:
@@ -149,6 +161,7 @@ TEST_F(ScriptedTest, CountersInDeltaAndCurrentModeOverTwoRefreshes) {
 }
 
 TEST_F(ScriptedTest, PanesByControlId) {
+  kole::CallRecorder rec;
   Screen sc(overview, 4242);
   ASSERT_TRUE(sc.setResult);
   ASSERT_NE(sc.splitter, nullptr);
@@ -202,6 +215,24 @@ TEST_F(ScriptedTest, PanesByControlId) {
   EXPECT_DOUBLE_EQ(eye.GetMean(), overview->GetDbBufHitratioAvg());
   if (overview->GetDbBufHitratioStd() == 0) EXPECT_DOUBLE_EQ(eye.GetSigma(), 1.0);
 
+  // The gauges' tips: title, then label and figure per line.
+  char fetches[160];
+  std::snprintf(fetches, sizeof fetches, "Table Fetches\nLong Table Scans Fetches\t%1.0f\nIndex Fetches\t%1.0f",
+                sc.doc->GetLongTableScansFetches(), sc.doc->GetIndexFetches());
+  struct Tip {
+    CWnd *gauge;
+    int dispid;
+    std::string text;
+  } const tips[] = {
+      {&sc.activity()->m_sorts, kGridSetToolTipText, "Sorts\nDisk\t2\nMemory\t5"},
+      {&sc.activity()->m_fetches, kGridSetToolTipText, fetches},
+      {&sc.memory()->m_memgrid, kGridSetToolTipText, "Memory\nPGA\t256\nUGA\t64"},
+      {&eye, kEyeSetToolTipText, "Session Hit Ratio|Hit Ratio"},
+      {&net->m_clientPipe, kPipeSetToolTipText, "Client SQLNet\nSent\t5120 B\nReceived\t3072 B"},
+      {&net->m_linkPipe, kPipeSetToolTipText, "Dblink SQLNet\nSent\t7168 B\nReceived\t1024 B"},
+  };
+  for (const Tip &t : tips) EXPECT_EQ(lastTip(rec, *t.gauge, t.dispid), t.text) << t.gauge->GetDlgCtrlID();
+
   // A lock holder and its object: "owner.name".
   row("sess_lockhold_sid = 88, sess_lockwait_objname = 'EMP', sess_lockwait_objschema = 'SCOTT'");
   ASSERT_TRUE(sc.doc->RefreshContext(CDocumentKZD::updateUser));
@@ -228,6 +259,7 @@ TEST_F(ScriptedTest, WithoutDataTheActivityPaneShowsZerosAndEmptyGrids) {
   answer = [](const std::string &, UINT) { return IDOK; };
   Screen sc(overview, 4242);
   EXPECT_FALSE(sc.setResult);
+  kole::CallRecorder rec;
   sc.redraw();
   EXPECT_EQ(Screen::text(sc.activity(), IDC_SD_COMMITS), "0");
   EXPECT_EQ(Screen::text(sc.activity(), IDC_SD_OPENCUR), "<none>");
@@ -236,6 +268,33 @@ TEST_F(ScriptedTest, WithoutDataTheActivityPaneShowsZerosAndEmptyGrids) {
   // Owner and object each answer their default: the pair is written as it is.
   EXPECT_EQ(Screen::text(sc.contention(), IDC_SD_OBJECT), "<none>.<none>");
   EXPECT_EQ(sc.activity()->m_sorts.GetCenterString(), "");
+  // Two grids of two columns of one empty cell each, their tips at 0.
+  CSessionActivityView *act = sc.activity();
+  struct Grid {
+    Cmemgrid *grid;
+    const char *tip;
+  } const grids[] = {{&act->m_sorts, "Sorts\nDisk\t0\nMemory\t0"},
+                     {&act->m_fetches, "Table Fetches\nLong Table Scans Fetches\t0\nIndex Fetches\t0"}};
+  for (const Grid &g : grids) {
+    SCOPED_TRACE(g.grid->GetDlgCtrlID());
+    using R = kole::CallRecorder;
+    EXPECT_EQ(rec.texts(*g.grid),
+              (std::vector<std::string>{R::method(kGridSetColumns, "2"), R::method(kGridSetRowsPerCol, "0", "1"),
+                                        R::method(kGridSetRowsPerCol, "1", "1"),
+                                        R::method(kGridSetRowValues, "0", "0", "", "0", "0"),
+                                        R::method(kGridSetRowValues, "1", "0", "", "0", "0"),
+                                        R::method(kGridSetToolTipText, g.tip), R::method(kGridInvalidate)}));
+    // The control itself: the left half is column 0, the right half column 1, one row each.
+    CRect r;
+    g.grid->GetClientRect(&r);
+    long column = -1, line = -1;
+    EXPECT_TRUE(g.grid->GetRowColFromPoint(r.Width() / 4, r.Height() / 2, &column, &line));
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(line, 0);
+    EXPECT_TRUE(g.grid->GetRowColFromPoint(3 * r.Width() / 4, r.Height() / 2, &column, &line));
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(line, 0);
+  }
 }
 
 TEST_F(ScriptedTest, FailedFetchesKeepThePanesAndTurnAutoRefreshOff) {

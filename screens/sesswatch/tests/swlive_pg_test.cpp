@@ -314,6 +314,9 @@ TEST_F(LiveTest, OpenCursorsPopUp) {
   EXPECT_EQ(s(line), s(popup->m_cursors.data()[0]->sqlcmd()));
   EXPECT_NE(s(line).find("pg_sleep"), std::string::npos);
   EXPECT_GT(popup->m_list.SendMessage(LB_GETHORIZONTALEXTENT), r.Width());
+  CString tip;
+  popup->m_toolTip.GetText(tip, &popup->m_list);
+  EXPECT_EQ(s(tip), "Goto SQL Window to analyze and explain SQL");
   std::string address = s(OpenCursorAddress(*popup->m_cursors.data()[0]));
   double hash = popup->m_cursors.data()[0]->sqlhash();
   // A double click asks for the SQL window with that record and closes the pop-up.
@@ -364,17 +367,31 @@ TEST_F(LiveTest, ClickableFieldsShowTheHandAndAProgramPopUpIsCut) {
   ASSERT_TRUE(sc.setResult);
   HCURSOR hand = CRoundBitmapButton::GetAlternateHCursor();
   ASSERT_NE(hand, nullptr);
+  const char kSessionTip[] = "Goto Session Detail for session performance stats";
   struct Field {
     CWnd *pane, *control;
-  } const fields[] = {{sc.activity(), &sc.activity()->m_listOpenCursors},
-                      {sc.info(), &sc.info()->m_editSql},
-                      {sc.sqlnet(), &sc.sqlnet()->m_listMachine},
-                      {sc.contention(), &sc.contention()->m_listLockSid},
-                      {sc.contention(), &sc.contention()->m_listLatchSid}};
+    CToolTipCtrl &tip;
+    const char *text;
+  } const fields[] = {
+      {sc.activity(), &sc.activity()->m_listOpenCursors, sc.activity()->m_toolTip, "See list of all open cursors"},
+      {sc.info(), &sc.info()->m_editSql, sc.info()->m_toolTip, "Goto SQL Window to analyze and explain SQL"},
+      {sc.sqlnet(), &sc.sqlnet()->m_listMachine, sc.sqlnet()->m_toolTip, "Goto PC Viewer to diagnose client problems"},
+      {sc.contention(), &sc.contention()->m_listLockSid, sc.contention()->m_toolTip, kSessionTip},
+      {sc.contention(), &sc.contention()->m_listLatchSid, sc.contention()->m_toolTip, kSessionTip}};
   for (const Field &f : fields) {
+    SCOPED_TRACE(f.control->GetDlgCtrlID());
     ::SetCursor(nullptr);
     EXPECT_TRUE(f.pane->SendMessage(WM_SETCURSOR, WPARAM(f.control->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(::GetCursor(), hand);
+    CString tip;
+    f.tip.GetText(tip, f.control);
+    EXPECT_EQ(s(tip), f.text);
+  }
+  // The other fields of those panes carry none.
+  for (CListBox *other : {&sc.contention()->m_listObject, &sc.contention()->m_listWaitEvent}) {
+    CString tip = "stale";
+    sc.contention()->m_toolTip.GetText(tip, other);
+    EXPECT_EQ(s(tip), "");
   }
   // Each carries its tip: one per field.
   EXPECT_EQ(sc.activity()->m_toolTip.GetToolCount(), 1);

@@ -53,6 +53,18 @@ void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd *wnd, UINT_PTR toolId) {
   SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+void CToolTipCtrl::GetText(CString &text, CWnd *wnd, UINT_PTR toolId) const {
+  text.Empty();
+  if (!wnd || !m_hWnd) return;
+  TOOLINFO ti;
+  FillInToolInfo(ti, wnd, toolId);
+  char buf[4096];
+  buf[0] = '\0';
+  ti.lpszText = buf;
+  ::SendMessageA(m_hWnd, TTM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(&ti));
+  text = buf;
+}
+
 int CToolTipCtrl::GetToolCount() const {
   return m_hWnd ? int(::SendMessageA(m_hWnd, TTM_GETTOOLCOUNT, 0, 0)) : 0;
 }
