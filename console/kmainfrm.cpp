@@ -240,6 +240,9 @@ void CKMDIMainFrame::setSlot(CControlBar *&slot, CControlBar *bar) {
     bar->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     bar->Invalidate(TRUE);
     bar->UpdateWindow();
+  } else if (!visible && isWindow(bar)) {
+    // The user hid the slot: a bar made visible (a replay bar) keeps it hidden.
+    bar->ShowWindow(SW_HIDE);
   }
   slot = bar;
   RecalcLayout();

@@ -68,7 +68,7 @@ std::vector<std::string> broadcastFrom(CFrameWnd *frame) {
 
 TEST(ConsoleSide, BroadcastAndChooseAPcWithTheNetworkRunning) {
   if (!consoleSide()) GTEST_SKIP() << "runs on PC3 for ConsoleNet";
-  registerAllControls();
+  registerControls();
   startConsoleOn(theApp, consolenet::cdp());
   Boxes shown;
 

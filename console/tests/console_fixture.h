@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <string>
 #include <vector>
 
 #include "../../basekit/tests/basekit_fixture.h"
+#include "../../zd/tests/zddbsess_pg.h"
 #include "kzdio.h"
 #include "zdnode.h"
 #include "conndoc.h"
@@ -117,12 +120,14 @@ D *withView(D *doc) {
   return doc;
 }
 
-// Registers the gauge controls of the top bar in the machine folder.
+// Registers the gauge controls of the bars and the screens in the machine folder.
 inline void registerControls() {
   pid_t pid = fork();
   if (pid == 0) {
     std::string prog = std::string(K_OUT_DIR) + "/regsvr";
-    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", static_cast<char *>(nullptr));
+    execl(prog.c_str(), prog.c_str(), "/s", "TANKLEVEL.OCX", "VUZARU.OCX", "DIVA.OCX", "DIZOZEV.OCX", "LOADSTRIP.OCX",
+          "MEMGRID.OCX", "RIDAZUZE.OCX", "TRENDLINE.OCX", "VERIRA.OCX", "XYCHART.OCX", "ZARU.OCX", "ZEZIRAZA.OCX",
+          static_cast<char *>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -183,6 +188,7 @@ class ConsoleTest : public ::testing::Test {
     app().m_pMainWnd = main;
   }
   void TearDown() override {
+    if (!main) return;
     closeAll();
     app().m_pMainWnd = nullptr;
     main->DestroyWindow();
@@ -190,7 +196,7 @@ class ConsoleTest : public ::testing::Test {
     kuser::setWinHelpHook(nullptr);
   }
   void closeAll() {
-    CDocTemplate *ts[] = {(CDocTemplate *)app().GetDocTemplateSSD(), (CDocTemplate *)app().GetDocTemplateSqlArea(),
+    CDocTemplate *ts[] = {(CDocTemplate *)app().GetDocTemplateVirtualDialog(), (CDocTemplate *)app().GetDocTemplateSSD(), (CDocTemplate *)app().GetDocTemplateSqlArea(),
                           (CDocTemplate *)app().GetDocTemplateSqlWindow(), (CDocTemplate *)app().GetDocTemplatePCV(),
                           (CDocTemplate *)app().GetDocTemplateIOV()};
     for (CDocTemplate *t : ts)
@@ -208,5 +214,95 @@ class ConsoleTest : public ::testing::Test {
   }
   CTestMainFrame *main = nullptr;
 };
+
+// The fixture's server for the screens' tests: a database of the program's
+// own with the server packages (made once, kept), skipped without the
+// fixture.  Each spelling of its connect string is a screen identity of its
+// own: host by address or by name, port given or taken from PGPORT.
+class ScreensDb {
+ public:
+  static ScreensDb &get(const std::string &name) {
+    static ScreensDb d(name);
+    return d;
+  }
+  bool present() const { return db_ && db_->ok(); }
+  const zdtest::PgEnv &env() const { return db_->env(); }
+  zdtest::PackagedDb &db() { return *db_; }
+  // Spelling i (0 to 3) of the connect string.
+  std::string connect(int i) const {
+    const std::string &c = db_->env().connect;
+    std::string rest = c.substr(c.find(':') + 1);
+    std::string port = rest.substr(0, rest.find('/')), path = rest.substr(rest.find('/'));
+    const char *host = i % 2 ? "localhost" : "127.0.0.1";
+    return i < 2 ? host + (":" + port) + path : host + path;
+  }
+  // The backend id of live session i of the fixture's monitoring login, kept open for the program.
+  UINT session(size_t i) {
+    while (sessions_.size() <= i) {
+      auto s = std::make_unique<zdtest::PsqlSession>(env(), env().user, env().password,
+                                                     "k_console_" + std::to_string(sessions_.size()));
+      ids_.push_back(UINT(atoi(s->query("SELECT pg_backend_pid();").c_str())));
+      sessions_.push_back(std::move(s));
+    }
+    return ids_[i];
+  }
+
+ private:
+  explicit ScreensDb(const std::string &name) {
+    zdtest::PgEnv pg = zdtest::PgEnv::get();
+    if (!pg.present()) return;
+    db_ = std::make_unique<zdtest::PackagedDb>(pg, name);
+    const std::string &c = db_->env().connect;
+    setenv("PGPORT", c.substr(c.find(':') + 1, c.find('/') - c.find(':') - 1).c_str(), 1);
+  }
+  std::unique_ptr<zdtest::PackagedDb> db_;
+  std::vector<std::unique_ptr<zdtest::PsqlSession>> sessions_;
+  std::vector<UINT> ids_;
+};
+
+// While it stands, dialogs are refused their window (so no modal loop
+// waits) and their captions noted.
+class DialogCatcher {
+ public:
+  DialogCatcher() {
+    captions().clear();
+    hook_ = ::SetWindowsHookExA(WH_CBT, &DialogCatcher::cbt, nullptr, ::GetCurrentThreadId());
+  }
+  ~DialogCatcher() { ::UnhookWindowsHookEx(hook_); }
+  DialogCatcher(const DialogCatcher &) = delete;
+  DialogCatcher &operator=(const DialogCatcher &) = delete;
+  static std::vector<std::string> &captions() {
+    static std::vector<std::string> c;
+    return c;
+  }
+
+ private:
+  static LRESULT CALLBACK cbt(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_CREATEWND) {
+      const CREATESTRUCTA *cs = reinterpret_cast<CBT_CREATEWNDA *>(l)->lpcs;
+      if (cs->lpszClass && std::string(cs->lpszClass) == "#32770" && !(cs->style & WS_CHILD)) {
+        captions().push_back(cs->lpszName ? cs->lpszName : "");
+        return 1;
+      }
+    }
+    return ::CallNextHookEx(nullptr, code, w, l);
+  }
+  HHOOK hook_;
+};
+
+// The list windows open for a folder, by their view's class name, sorted.
+inline std::vector<std::string> openLists(CKMDIApp &app, CDocumentFolder *folder) {
+  std::vector<std::string> out;
+  CDocTemplate *t = (CDocTemplate *)app.GetDocTemplateVirtualDialog();
+  for (POSITION pos = t ? t->GetFirstDocPosition() : nullptr; pos;) {
+    auto *page = dynamic_cast<CDocumentPage *>(t->GetNextDoc(pos));
+    if (!page || page->GetDocumentFolder() != folder) continue;
+    POSITION v = page->GetFirstViewPosition();
+    CView *view = v ? page->GetNextView(v) : nullptr;
+    out.push_back(view ? view->GetRuntimeClass()->m_lpszClassName : "");
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 }  // namespace ktest

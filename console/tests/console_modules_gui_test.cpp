@@ -75,7 +75,7 @@ TEST(ConsoleModules, OraclePathWithoutTheRunTimeModules) { EXPECT_EQ(runChild("O
 TEST(ConsoleChild, NoSockets) {
   if (!inChild()) GTEST_SKIP() << "runs as a child of the tests above";
   startApp(theApp);
-  kscreens::reset();
+  DialogCatcher dialogs;
   struct Box {
     HWND owner;
     std::string text, caption;
@@ -98,7 +98,7 @@ TEST(ConsoleChild, NoSockets) {
   EXPECT_EQ(boxes[0].text.substr(0, prefix.size()), prefix);
   EXPECT_EQ(boxes[0].text.back(), ')');
   EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
-  EXPECT_FALSE(kscreens::called("CChoosePCDialog PC1"));
+  EXPECT_EQ(DialogCatcher::captions(), std::vector<std::string>{});  // no "Choose a PC"
   // The next request tries again.
   EXPECT_FALSE(theApp.ActivateDocument(&act, TRUE));
   EXPECT_EQ(boxes.size(), 2u);
@@ -114,9 +114,13 @@ TEST(ConsoleChild, NoSockets) {
   CPcViewerDocument *pc = theApp.GetPCViewerDocument(&node, TRUE);
   ASSERT_NE(pc, nullptr);
   CFrameWnd *frame = pc->GetFrameFromTemplate(FALSE, FALSE);
+  size_t opened = boxes.size();
   frame->SendMessage(WM_COMMAND, ID_LEFTBAR_BROADCAST);
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[2].owner, frame->m_hWnd);
+  std::string texts;
+  for (const Box &b : boxes) texts += b.caption + ": " + b.text + "\n";
+  ASSERT_EQ(boxes.size(), opened + 1) << texts;
+  EXPECT_EQ(boxes.back().caption, "Communications error");
+  EXPECT_EQ(boxes.back().owner, frame->m_hWnd);
   pc->OnCloseDocument();
   theApp.m_pMainWnd = nullptr;
   main->DestroyWindow();

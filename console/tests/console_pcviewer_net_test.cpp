@@ -44,7 +44,7 @@ TEST(PcViewerNet, ChoosesAPcOverTheFrameAndOpensItsViewer) {
 
 TEST(PcViewerConsole, ChoosesAPcOverTheFrameAndOpensItsViewer) {
   if (!consoleSide()) GTEST_SKIP() << "runs on PC3 for PcViewerNet";
-  registerAllControls();
+  registerControls();
   startConsoleOn(theApp, consolenet::cdp());
   auto *frame = dynamic_cast<CKMDIMainFrame *>(theApp.m_pMainWnd);
   ASSERT_NE(frame, nullptr);

@@ -91,22 +91,6 @@ struct Boxes {
   }
 };
 
-// Registers every control module of the output folder in the machine
-// folder, as the screens' panes host them all.
-inline void registerAllControls() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string prog = std::string(K_OUT_DIR) + "/regsvr";
-    execl(prog.c_str(), prog.c_str(), "/s", "DIVA.OCX", "DIZOZEV.OCX", "LOADSTRIP.OCX", "MEMGRID.OCX",
-          "RIDAZUZE.OCX", "TANKLEVEL.OCX", "TRENDLINE.OCX", "VERIRA.OCX", "VUZARU.OCX", "XYCHART.OCX", "ZARU.OCX",
-          "ZEZIRAZA.OCX", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 // Drops the Connect command the whole start-up posted to the main frame
 // (its dialog would wait for an answer).
 inline void dropStartupConnect() {
@@ -141,7 +125,7 @@ class ToolsTest : public ConsoleTest {
  protected:
   static CKMDIMainFrame *frame() { return static_cast<CKMDIMainFrame *>(AfxGetApp()->m_pMainWnd); }
   static void SetUpTestSuite() {
-    registerAllControls();
+    registerControls();
     startApp(app(), true);
     ASSERT_NE(dynamic_cast<CKMDIMainFrame *>(AfxGetApp()->m_pMainWnd), nullptr);
     dropStartupConnect();

@@ -247,7 +247,12 @@ TEST(StartupChild, FourBits) {
   startApp(theApp, true);
   CKMDIMainFrame *f = mainFrame();
   ASSERT_NE(f, nullptr);
-  kuser::pumpMessages(200);
+  {
+    // The posted Connect opens its dialog, refused here.
+    DialogCatcher dialogs;
+    kuser::pumpMessages(200);
+    EXPECT_EQ(DialogCatcher::captions(), std::vector<std::string>{"Connect to Oracle Instance"});
+  }
   CClientDC dc(&f->m_wndDialogBarLeftEdge);
   EXPECT_FALSE(CKColors::IsKColorSupported(&dc));
   CRect r;

@@ -115,7 +115,7 @@ TEST_F(ToolsTest, PcViewerWithoutTheNetworkOpensNoDialog) {
 
 TEST(ToolsChild, PcViewerWithoutNetwork) {
   if (!inChild()) GTEST_SKIP() << "runs in the child of PcViewerWithoutTheNetworkOpensNoDialog";
-  registerAllControls();
+  registerControls();
   startApp(theApp, true);
   auto *frame = dynamic_cast<CKMDIMainFrame *>(theApp.m_pMainWnd);
   ASSERT_NE(frame, nullptr);

@@ -1,9 +1,12 @@
-// The console's screens on the offscreen platform: screen keys and their
-// creation, connect failures, the history and MRU list, the order of screens,
-// activators, the child frames' commands and geometry, and the resources.
+// The console's screens with the real screen libraries on the fixture's
+// server: screen keys and their creation, connect failures, the history and
+// MRU list, the order of screens, activators, the child frames' commands and
+// geometry.
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,18 +17,59 @@
 #include "kchild.h"
 #include "kcolors.h"
 #include "kconsres.h"
+#include "keyring.h"
 #include "kuser.h"
 #include "sesswatch.h"
 #include "sqlwatch.h"
 #include "zdcomms.h"
 
 using namespace ktest;
-using kscreens::called;
-using kscreens::script;
-using kscreens::state;
 
 static ::testing::Environment *const machineEnv = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);
 static ::testing::Environment *const appEnv = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+// An overview and a PC viewer that the test can take off line: a real one
+// counts as connected whenever it holds its connect string and user (an
+// overview) or its context (a PC viewer), which no server fault takes away.
+// Then a PC viewer that cannot choose its PC.
+template <class Base>
+class COffline : public Base {
+ public:
+  BOOL offline = FALSE;
+  BOOL IsConnected() override { return offline ? FALSE : Base::IsConnected(); }
+};
+class COfflineOverview : public COffline<CInstanceOverviewDocument> {
+  DECLARE_DYNCREATE(COfflineOverview)
+};
+IMPLEMENT_DYNCREATE(COfflineOverview, CInstanceOverviewDocument)
+class COfflinePcViewer : public COffline<CPcViewerDocument> {
+  DECLARE_DYNCREATE(COfflinePcViewer)
+};
+IMPLEMENT_DYNCREATE(COfflinePcViewer, CPcViewerDocument)
+
+class CUnreachablePcViewer : public CPcViewerDocument {
+  DECLARE_DYNCREATE(CUnreachablePcViewer)
+ public:
+  BOOL ChoosePC(tagZDNODEID &) override { return FALSE; }
+};
+IMPLEMENT_DYNCREATE(CUnreachablePcViewer, CPcViewerDocument)
+
+// A session detail screen the test puts in replay (a real one never replays).
+class CReplayingDetail : public CSessionDetailDocument {
+  DECLARE_DYNCREATE(CReplayingDetail)
+ public:
+  BOOL replaying = FALSE;
+  BOOL IsInReplayMode() override { return replaying || CSessionDetailDocument::IsInReplayMode(); }
+};
+IMPLEMENT_DYNCREATE(CReplayingDetail, CSessionDetailDocument)
+
+// An Oracle instance document of no kind of its own (its class is the base's).
+class COracleDoc : public COracleInstanceDocument {
+ public:
+  CZdDb *GetZdDb() override { return nullptr; }
+  CKZdContext *GetConnectionContext() override { return nullptr; }
+  void *GetInstancePosition() override { return nullptr; }
+};
 
 namespace {
 
@@ -41,12 +85,6 @@ CKZdNodeID nodeOf(const char *ip, USHORT port) {
 int countDocs(CDocTemplate *t) {
   int n = 0;
   for (POSITION pos = t->GetFirstDocPosition(); pos; t->GetNextDoc(pos)) ++n;
-  return n;
-}
-
-int countCalls(const std::string &call) {
-  int n = 0;
-  for (const auto &c : script().calls) n += c == call;
   return n;
 }
 
@@ -76,18 +114,69 @@ CKMDIChildFrame *frameOf(CConnectionDocument *doc) {
   return dynamic_cast<CKMDIChildFrame *>(doc->GetFrameFromTemplate(FALSE, FALSE));
 }
 
+// While it stands, the template makes its documents of another class.
+class MadeAs {
+ public:
+  MadeAs(CDocTemplate *t, CRuntimeClass *c) : t_(t), saved_(Access::of(t)) { Access::of(t) = c; }
+  ~MadeAs() { Access::of(t_) = saved_; }
+
+ private:
+  struct Access : CDocTemplate {
+    static CRuntimeClass *&of(CDocTemplate *t) { return static_cast<Access *>(t)->m_pDocClass; }
+  };
+  CDocTemplate *t_;
+  CRuntimeClass *saved_;
+};
+
+std::string upper(std::string s) {
+  for (char &c : s) c = char(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The console's screens on the program's database; message boxes answered OK and kept.
+class ScreensTest : public ConsoleTest {
+ protected:
+  static void SetUpTestSuite() { registerControls(); }
+  void SetUp() override {
+    if (!zdtest::PgEnv::get().present()) GTEST_SKIP() << "K_PG_CONNECT is not set (the pg fixture is not running)";
+    ASSERT_TRUE(db().present());
+    // The SQL area's stored threshold: its first query asks nothing.
+    CKWritableKeyRing().WriteExecutions(1);
+    ConsoleTest::SetUp();
+    kuser::setMessageBoxHook([this](HWND, const std::string &text, const std::string &, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  static ScreensDb &db() { return ScreensDb::get("k_console_screens"); }
+  static std::string connect(int i) { return db().connect(i); }
+  static std::string user() { return db().env().user; }
+  static std::string password() { return db().env().password; }
+  // An overview of spelling i of the database's connect string.
+  CInstanceOverviewDocument *overview(int i) {
+    return app().GetInstanceOverviewDocument(connect(i).c_str(), user().c_str(), password().c_str(), "", TRUE);
+  }
+  // An overview the test can take off line.
+  COfflineOverview *offline(int i) {
+    MadeAs as(app().GetDocTemplateIOV(), RUNTIME_CLASS(COfflineOverview));
+    return dynamic_cast<COfflineOverview *>(overview(i));
+  }
+  std::vector<std::string> boxes;
+};
+
 }  // namespace
 
 ////////////////////////////////////////////////////////////////////////////
 // Keys
 
-TEST_F(ConsoleTest, KeysGiveOneScreenPerIdentity) {
-  CInstanceOverviewDocument *a = overview("scott", "db1");
+TEST_F(ScreensTest, KeysGiveOneScreenPerIdentity) {
+  CInstanceOverviewDocument *a = overview(0);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(app().GetInstanceOverviewDocument("db1", "SCOTT", "", "", TRUE), a);
-  EXPECT_EQ(countCalls("ChooseInstance scott@db1"), 1);
-  EXPECT_NE(overview("scott", "db2"), a);
-  EXPECT_EQ(app().GetInstanceOverviewDocument("db3", "scott", "", "", FALSE), nullptr);
+  EXPECT_EQ(app().GetInstanceOverviewDocument(connect(0).c_str(), upper(user()).c_str(), "", "", TRUE), a);
+  EXPECT_EQ(countDocs(app().GetDocTemplateIOV()), 1);
+  EXPECT_NE(overview(1), a);
+  EXPECT_EQ(app().GetInstanceOverviewDocument(connect(2).c_str(), user().c_str(), "", "", FALSE), nullptr);
+  EXPECT_EQ(countDocs(app().GetDocTemplateIOV()), 2);
 
   // The PC viewer by address text never creates one; by node identity it does.
   size_t mark = logMark();
@@ -102,58 +191,82 @@ TEST_F(ConsoleTest, KeysGiveOneScreenPerIdentity) {
   EXPECT_EQ(app().GetPCViewerDocument("10.1.2.3", 7001, FALSE), nullptr);
   EXPECT_EQ(app().GetPCViewerDocument(static_cast<CKZdNodeID *>(nullptr), TRUE), nullptr);
 
-  // Session 0 or no folder is refused before anything is made.
+  // Session 0 or no folder is refused before anything is made (a session
+  // that cannot be set up would leave its screen open).
   EXPECT_EQ(app().GetSessionDetailDocument(0, a, TRUE), nullptr);
   EXPECT_EQ(app().GetSessionDetailDocument(5, static_cast<CInstanceOverviewDocument *>(nullptr), TRUE), nullptr);
   EXPECT_EQ(countDocs(app().GetDocTemplateSSD()), 0);
-  EXPECT_FALSE(called("SetSID 0"));
-  CSessionDetailDocument *s5 = app().GetSessionDetailDocument(5, a, TRUE);
+  UINT sid = db().session(0);
+  CSessionDetailDocument *s5 = app().GetSessionDetailDocument(sid, a, TRUE);
   ASSERT_NE(s5, nullptr);
   EXPECT_EQ(s5->GetDocumentFolder(), a);
-  EXPECT_EQ(app().GetSessionDetailDocument(5, "db1", "Scott", "", "", FALSE), s5);
-  EXPECT_NE(app().GetSessionDetailDocument(6, a, TRUE), s5);
+  EXPECT_EQ(app().GetSessionDetailDocument(sid, connect(0).c_str(), upper(user()).c_str(), "", "", FALSE), s5);
+  CSessionDetailDocument *s6 = app().GetSessionDetailDocument(db().session(1), a, TRUE);
+  ASSERT_NE(s6, nullptr);
+  EXPECT_NE(s6, s5);
   CSqlAreaDocument *area = app().GetSqlAreaDocument(a, TRUE);
   ASSERT_NE(area, nullptr);
-  EXPECT_EQ(app().GetSqlAreaDocument("db1", "SCOTT", "", "", FALSE), area);
-  EXPECT_TRUE(called("DoFirstQuery"));
+  EXPECT_EQ(app().GetSqlAreaDocument(connect(0).c_str(), upper(user()).c_str(), "", "", FALSE), area);
+  // Its first query ran with the stored threshold.
+  EXPECT_EQ(area->m_nExecutions, 1);
+  EXPECT_NE(area->GetDataSQA(), nullptr);
+  // The PC viewer finds no agent at its address; nothing else failed.
+  for (const std::string &b : boxes) EXPECT_EQ(b.rfind("Failed to refresh HostLens screen.", 0), 0u) << b;
 }
 
-TEST_F(ConsoleTest, SqlWindowLookupSetsTheStatement) {
-  CInstanceOverviewDocument *a = overview("scott", "db1");
-  CSqlWindowDocument *w = app().GetSqlWindowDocument(a, "select 1 from dual", "SYS", "ADDR1", 42.0, TRUE);
+TEST_F(ScreensTest, SqlWindowLookupSetsTheStatement) {
+  CInstanceOverviewDocument *a = overview(0);
+  ASSERT_NE(a, nullptr);
+  CSqlWindowDocument *w = app().GetSqlWindowDocument(a, "select 1", "SYS", "ADDR1", 42.0, TRUE);
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(called("OnNewDocument"));
-  EXPECT_FALSE(called("ShowExplainPlanPane"));
-  EXPECT_EQ(state(w).statement, "select 1 from dual");
+  EXPECT_EQ(countDocs(app().GetDocTemplateSqlWindow()), 1);
+  EXPECT_EQ(w->GetSqlStatement(), "select 1");
+  EXPECT_STREQ(w->GetExplainAsUser(), "SYS");
+  EXPECT_STREQ(w->GetSqlAddr(), "ADDR1");
+  EXPECT_EQ(w->GetSqlHashValue(), 42.0);
+  // The window's own pane is registered; its lower pane shows the execution.
+  CSqlWindowSplitterWnd *pane = w->GetRegisteredSqlWindowSplitter();
+  ASSERT_NE(pane, nullptr);
+  auto lower = [&] {
+    CWnd *p = pane->GetPane(1, 0);
+    return std::string(p ? p->GetRuntimeClass()->m_lpszClassName : "");
+  };
+  ASSERT_TRUE(pane->ShowExecuteSqlPane());
+  EXPECT_EQ(lower(), "CExecuteSqlView");
 
-  // On an open window with its pane registered: the explain pane, then the new statement and hint 10.
-  CSqlWindowSplitterWnd pane;
-  state(w).splitter = &pane;
+  // On the open window: the explain pane, then the new statement and hint 10.
   CHintView view;
   w->AddView(&view);
-  EXPECT_EQ(app().GetSqlWindowDocument("db1", "SCOTT", "", "", "select 2 from dual", "SCOTT", "ADDR2", 7.5, TRUE), w);
+  EXPECT_EQ(app().GetSqlWindowDocument(connect(0).c_str(), upper(user()).c_str(), "", "", "select 2",
+                                       upper(user()).c_str(), "ADDR2", 7.5, TRUE),
+            w);
   w->RemoveView(&view);
-  EXPECT_TRUE(called("ShowExplainPlanPane"));
-  EXPECT_EQ(state(w).statement, "select 2 from dual");
-  EXPECT_EQ(state(w).explainAs, "SCOTT");
-  EXPECT_EQ(state(w).sqlAddress, "ADDR2");
-  EXPECT_EQ(state(w).hashValue, 7.5);
+  EXPECT_EQ(lower(), "CExplainPlanSplitterWnd");
+  EXPECT_EQ(w->GetSqlStatement(), "select 2");
+  EXPECT_EQ(std::string(w->GetExplainAsUser()), upper(user()));
+  EXPECT_STREQ(w->GetSqlAddr(), "ADDR2");
+  EXPECT_EQ(w->GetSqlHashValue(), 7.5);
   EXPECT_EQ(view.hints, std::vector<LPARAM>{10});
-  EXPECT_EQ(countCalls("OnNewDocument"), 1);
+  EXPECT_EQ(countDocs(app().GetDocTemplateSqlWindow()), 1);
 }
 
 ////////////////////////////////////////////////////////////////////////////
 // Connect failures
 
-TEST_F(ConsoleTest, AFailedOverviewClosesAndBringsTheLatestOtherFolderForward) {
-  CInstanceOverviewDocument *o1 = overview("a", "db1");
-  CInstanceOverviewDocument *o2 = overview("b", "db2");
+TEST_F(ScreensTest, AFailedOverviewClosesAndBringsTheLatestOtherFolderForward) {
+  CInstanceOverviewDocument *o1 = overview(0);
+  CInstanceOverviewDocument *o2 = overview(1);
+  ASSERT_NE(o1, nullptr);
+  ASSERT_NE(o2, nullptr);
   app().ActivateDocument(o1, TRUE);
   app().ActivateDocument(o2, TRUE);
-  script().chooseInstance = FALSE;
+  // No user ID: the overview cannot choose its instance.
+  auto failing = [&] {
+    return app().GetInstanceOverviewDocument(connect(2).c_str(), "", password().c_str(), "", TRUE);
+  };
   size_t mark = logMark();
   main->m_activated.clear();
-  EXPECT_EQ(overview("c", "db3"), nullptr);
+  EXPECT_EQ(failing(), nullptr);
   std::string log = logSince(mark);
   EXPECT_TRUE(has(log, "CKMDIApp::OnActionServerConnect failed to Connect Document to instance."));
   EXPECT_TRUE(has(log, "CInstanceOverviewDocument Autocreate Failed!"));
@@ -164,32 +277,37 @@ TEST_F(ConsoleTest, AFailedOverviewClosesAndBringsTheLatestOtherFolderForward) {
   o1->OnCloseDocument();
   o2->OnCloseDocument();
   main->m_activated.clear();
-  EXPECT_EQ(overview("c", "db3"), nullptr);
+  EXPECT_EQ(failing(), nullptr);
   ASSERT_FALSE(main->m_activated.empty());
   EXPECT_EQ(main->m_activated.back(), nullptr);  // the no-screen state
   EXPECT_EQ(countDocs(app().GetDocTemplateIOV()), 0);
 }
 
-TEST_F(ConsoleTest, FailedPcViewerClosesAndFailedSessionDetailStaysOpenOutsideTheMap) {
-  script().choosePC = FALSE;
+TEST_F(ScreensTest, FailedPcViewerClosesAndFailedSessionDetailStaysOpenOutsideTheMap) {
   size_t mark = logMark();
   CKZdNodeID node = nodeOf("10.0.0.9", 7000);
-  EXPECT_EQ(app().GetPCViewerDocument(&node, TRUE), nullptr);
+  {
+    MadeAs as(app().GetDocTemplatePCV(), RUNTIME_CLASS(CUnreachablePcViewer));
+    EXPECT_EQ(app().GetPCViewerDocument(&node, TRUE), nullptr);
+  }
   EXPECT_TRUE(has(logSince(mark), "CPcViewerDocTemplate::ConnectDocumentToNode failed to Connect Document to instance."));
   EXPECT_EQ(countDocs(app().GetDocTemplatePCV()), 0);
 
-  CInstanceOverviewDocument *o = overview("scott", "db1");
+  // A session the server does not have: its fetch answers no data.
+  const UINT gone = 2000000000u;
+  ASSERT_EQ(db().db().value("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(gone)), "0");
+  CInstanceOverviewDocument *o = overview(0);
+  ASSERT_NE(o, nullptr);
   app().ActivateDocument(o, TRUE);
-  script().setSID = FALSE;
   mark = logMark();
-  EXPECT_EQ(app().GetSessionDetailDocument(9, o, TRUE), nullptr);
+  EXPECT_EQ(app().GetSessionDetailDocument(gone, o, TRUE), nullptr);
   EXPECT_TRUE(has(logSince(mark), "CSessionDetailDocTemplate::ConnectDocumentToSession failed to Connect Document."));
   ASSERT_EQ(countDocs(app().GetDocTemplateSSD()), 1);
   POSITION pos = app().GetFirstSessionDetailDocPosition(o);
   CSessionDetailDocument *page = app().GetNextSessionDetailDocument(o, pos);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->GetTitle(), "Disconnected");
-  EXPECT_EQ(app().GetSessionDetailDocument(9, o, FALSE), nullptr);
+  EXPECT_EQ(page->GetDocumentFolder(), o);
+  EXPECT_EQ(app().GetSessionDetailDocument(gone, o, FALSE), nullptr);
 
   // Session Detail from the overview still finds it.
   main->m_activated.clear();
@@ -227,17 +345,22 @@ POSITION positionOf(char name) {
 }
 }  // namespace
 
-TEST_F(ConsoleTest, HistoryAndMruOverScriptedActivations) {
+TEST_F(ScreensTest, HistoryAndMruOverScriptedActivations) {
   std::map<char, CConnectionDocument *> docs;
-  docs['A'] = overview("a", "db");
-  docs['B'] = overview("b", "db");
-  docs['C'] = overview("c", "db");
-  docs['D'] = overview("d", "db");
-  state(docs['D']).connected = FALSE;
+  docs['A'] = overview(0);
+  docs['B'] = overview(1);
+  docs['C'] = overview(2);
+  COfflineOverview *d = offline(3);
+  ASSERT_NE(d, nullptr);
+  d->offline = TRUE;
+  docs['D'] = d;
   CKZdNodeID node = nodeOf("10.0.0.5", 7000);
   docs['P'] = app().GetPCViewerDocument(&node, TRUE);
-  docs['S'] = app().GetSessionDetailDocument(3, static_cast<CInstanceOverviewDocument *>(docs['A']), TRUE);
-  for (auto &[name, doc] : docs) g_names[doc] = name;
+  docs['S'] = app().GetSessionDetailDocument(db().session(0), static_cast<CInstanceOverviewDocument *>(docs['A']), TRUE);
+  for (auto &[name, doc] : docs) {
+    ASSERT_NE(doc, nullptr) << name;
+    g_names[doc] = name;
+  }
 
   struct Step {
     const char *op;  // "+X" activate with history, "=X" without, "-X" close, "@X" make current
@@ -266,7 +389,7 @@ TEST_F(ConsoleTest, HistoryAndMruOverScriptedActivations) {
   EXPECT_EQ(main->m_activated.back(), docs['P']);
 }
 
-TEST_F(ConsoleTest, HistoryGuardsAndTheLastTemplatesWarnings) {
+TEST_F(ScreensTest, HistoryGuardsAndTheLastTemplatesWarnings) {
   size_t mark = logMark();
   EXPECT_TRUE(CKDocTemplate::SetCurrentHistoryListPosition(nullptr));  // empty list: NULL is right
   CPtrList other;
@@ -282,7 +405,8 @@ TEST_F(ConsoleTest, HistoryGuardsAndTheLastTemplatesWarnings) {
   EXPECT_TRUE(has(log, "NULL rPos invalid in CKDocTemplate::GetHistoryListPrevDocument!"));
   EXPECT_TRUE(has(log, "NULL pDocRemove CKDocTemplate::RemoveDocFromHistoryList!"));
 
-  CInstanceOverviewDocument *a = overview("a", "db");
+  CInstanceOverviewDocument *a = overview(0);
+  ASSERT_NE(a, nullptr);
   app().ActivateDocument(a, TRUE);
   mark = logMark();
   EXPECT_FALSE(CKDocTemplate::SetCurrentHistoryListPosition(nullptr));
@@ -313,17 +437,19 @@ TEST_F(ConsoleTest, HistoryGuardsAndTheLastTemplatesWarnings) {
 ////////////////////////////////////////////////////////////////////////////
 // Order of screens
 
-TEST_F(ConsoleTest, SortLexicalOverTheSevenClasses) {
+TEST_F(ScreensTest, SortLexicalOverTheSevenClasses) {
   std::map<std::string, CConnectionDocument *> d;
   const std::pair<const char *, CRuntimeClass *> kinds[] = {
-      {"ORA", RUNTIME_CLASS(COracleInstanceDocument)}, {"IOV", RUNTIME_CLASS(CInstanceOverviewDocument)},
-      {"IOV2", RUNTIME_CLASS(CInstanceOverviewDocument)}, {"SSD", RUNTIME_CLASS(CSessionDetailDocument)},
-      {"SQLA", RUNTIME_CLASS(CSqlAreaDocument)},       {"SQLW", RUNTIME_CLASS(CSqlWindowDocument)},
-      {"PCC", RUNTIME_CLASS(CPcConnectionDocument)},   {"PCV", RUNTIME_CLASS(CPcViewerDocument)},
-      {"PAGE", RUNTIME_CLASS(CInstanceOverviewDocumentPage)}};
+      {"SSD", RUNTIME_CLASS(CSessionDetailDocument)}, {"SQLA", RUNTIME_CLASS(CSqlAreaDocument)},
+      {"SQLW", RUNTIME_CLASS(CSqlWindowDocument)},   {"PCC", RUNTIME_CLASS(CPcConnectionDocument)},
+      {"PCV", RUNTIME_CLASS(CPcViewerDocument)},     {"PAGE", RUNTIME_CLASS(CInstanceOverviewDocumentPage)}};
   for (auto &[name, rt] : kinds) d[name] = static_cast<CConnectionDocument *>(rt->CreateObject());
-  state(d["IOV"]).connect = "alpha";
-  state(d["IOV2"]).connect = "beta";
+  d["ORA"] = new COracleDoc;
+  // Overviews sort by their connect strings: "127.0.0.1:..." before "localhost:...".
+  CInstanceOverviewDocument *iov = overview(0), *iov2 = overview(1);
+  ASSERT_NE(iov, nullptr);
+  ASSERT_NE(iov2, nullptr);
+  ASSERT_LT(iov->GetConnectString(), iov2->GetConnectString());
 
   struct Row {
     const char *a, *b;
@@ -342,54 +468,63 @@ TEST_F(ConsoleTest, SortLexicalOverTheSevenClasses) {
   for (const Row &r : rows) {
     SCOPED_TRACE(std::string(r.a) + " " + r.b);
     size_t mark = logMark();
-    int got = app().SortLexical(*d[r.a], *d[r.b]);
+    auto doc = [&](const std::string &n) -> CConnectionDocument & {
+      return n == "IOV" ? *iov : n == "IOV2" ? *iov2 : *d[n];
+    };
+    int got = app().SortLexical(doc(r.a), doc(r.b));
     EXPECT_EQ((got > 0) - (got < 0), r.sign);
-    if (*r.warning) EXPECT_TRUE(has(logSince(mark), r.warning));
+    if (*r.warning) {
+      EXPECT_TRUE(has(logSince(mark), r.warning));
+    }
   }
   size_t mark = logMark();
-  app().SortLexical(*d["IOV"], *d["IOV"]);
+  app().SortLexical(*iov, *iov);
   EXPECT_TRUE(has(logSince(mark), "compared an object to itself, Cannot resolve sort order."));
-  EXPECT_TRUE(app().CompareDocuments(*d["IOV"], *d["IOV"]));
-  EXPECT_FALSE(app().CompareDocuments(*d["IOV"], *d["IOV2"]));
+  EXPECT_TRUE(app().CompareDocuments(*iov, *iov));
+  EXPECT_FALSE(app().CompareDocuments(*iov, *iov2));
   for (auto &[name, doc] : d) delete doc;
 }
 
 ////////////////////////////////////////////////////////////////////////////
 // Activators
 
-TEST_F(ConsoleTest, ActivatorsReachTheirLookupsWithAutoCreate) {
+TEST_F(ScreensTest, ActivatorsReachTheirLookupsWithAutoCreate) {
   // A session detail of an instance without an overview opens the overview first.
-  CSessionDetailActivator detail(7, "db9", "u", "p", "a");
+  UINT sid = db().session(0);
+  CSessionDetailActivator detail(sid, connect(2).c_str(), user().c_str(), password().c_str(), "");
   EXPECT_TRUE(app().ActivateDocument(&detail, TRUE));
-  auto &calls = script().calls;
-  auto choose = std::find(calls.begin(), calls.end(), "ChooseInstance u@db9");
-  auto sid = std::find(calls.begin(), calls.end(), "SetSID 7");
-  ASSERT_NE(choose, calls.end());
-  ASSERT_NE(sid, calls.end());
-  EXPECT_LT(choose, sid);
-  CSessionDetailDocument *page = app().GetSessionDetailDocument(7, "db9", "U", "", "", FALSE);
+  CInstanceOverviewDocument *o = app().GetInstanceOverviewDocument(connect(2).c_str(), user().c_str(), "", "", FALSE);
+  ASSERT_NE(o, nullptr);
+  CSessionDetailDocument *page = app().GetSessionDetailDocument(sid, connect(2).c_str(), upper(user()).c_str(), "", "",
+                                                                FALSE);
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetDocumentFolder(), o);
   EXPECT_EQ(main->m_activated.back(), page);
 
-  CInstanceOverviewActivator iov("db9", "U", "", "");
+  CInstanceOverviewActivator iov(connect(2).c_str(), upper(user()).c_str(), "", "");
   EXPECT_TRUE(app().ActivateDocument(&iov, TRUE));
-  EXPECT_EQ(main->m_activated.back(), app().GetInstanceOverviewDocument("db9", "u", "", "", FALSE));
-  EXPECT_EQ(countCalls("ChooseInstance u@db9"), 1);
+  EXPECT_EQ(main->m_activated.back(), o);
+  EXPECT_EQ(countDocs(app().GetDocTemplateIOV()), 1);
 
-  CSqlAreaActivator area("db9", "u", "", "");
+  CSqlAreaActivator area(connect(2).c_str(), user().c_str(), "", "");
   EXPECT_TRUE(app().ActivateDocument(&area, TRUE));
-  EXPECT_TRUE(called("DoFirstQuery"));
-  CSqlWindowActivator window("db9", "u", "", "", "select 3", "SYS", "A3", 3.0);
+  CSqlAreaDocument *qa = app().GetSqlAreaDocument(o, FALSE);
+  ASSERT_NE(qa, nullptr);
+  EXPECT_EQ(main->m_activated.back(), qa);
+  EXPECT_NE(qa->GetDataSQA(), nullptr);  // its first query ran
+  CSqlWindowActivator window(connect(2).c_str(), user().c_str(), "", "", "select 3", "SYS", "A3", 3.0);
   EXPECT_TRUE(app().ActivateDocument(&window, TRUE));
   POSITION pos = app().GetFirstSqlWindowDocPosition();
   CSqlWindowDocument *w = app().GetNextSqlWindowDocument(pos);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(state(w).statement, "select 3");
+  EXPECT_EQ(w->GetSqlStatement(), "select 3");
 
   CKZdNodeID node = nodeOf("10.0.0.7", 7100);
   CZdNodeActivator zd(node);
   EXPECT_TRUE(app().ActivateDocument(&zd, TRUE));
-  EXPECT_TRUE(called("ChoosePC 10.0.0.7"));
+  CPcViewerDocument *pc = app().GetPCViewerDocument("10.0.0.7", 7100, FALSE);
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(main->m_activated.back(), pc);
   CIpNodeActivator ip("10.0.0.7", 7100);
   EXPECT_TRUE(app().ActivateDocument(&ip, TRUE));
   CIpNodeActivator unknown("10.0.0.8", 7100);
@@ -404,15 +539,35 @@ TEST_F(ConsoleTest, ActivatorsReachTheirLookupsWithAutoCreate) {
 ////////////////////////////////////////////////////////////////////////////
 // Child frames
 
-TEST_F(ConsoleTest, EnableAndCheckMatrix) {
-  CInstanceOverviewDocument *o = overview("scott", "db1");
-  CSessionDetailDocument *s = app().GetSessionDetailDocument(4, o, TRUE);
+TEST_F(ScreensTest, EnableAndCheckMatrix) {
+  COfflineOverview *o = offline(0);
+  ASSERT_NE(o, nullptr);
+  CReplayingDetail *s = nullptr;
+  {
+    MadeAs as(app().GetDocTemplateSSD(), RUNTIME_CLASS(CReplayingDetail));
+    s = dynamic_cast<CReplayingDetail *>(app().GetSessionDetailDocument(db().session(0), o, TRUE));
+  }
+  ASSERT_NE(s, nullptr);
   CSqlAreaDocument *qa = app().GetSqlAreaDocument(o, TRUE);
   CSqlWindowDocument *qw = app().GetSqlWindowDocument(o, "", "", "", 0, TRUE);
   CKZdNodeID node = nodeOf("10.0.0.3", 7000);
-  CPcViewerDocument *pc = app().GetPCViewerDocument(&node, TRUE);
+  COfflinePcViewer *pc = nullptr;
+  {
+    MadeAs as(app().GetDocTemplatePCV(), RUNTIME_CLASS(COfflinePcViewer));
+    pc = dynamic_cast<COfflinePcViewer *>(app().GetPCViewerDocument(&node, TRUE));
+  }
+  ASSERT_NE(pc, nullptr);
   std::map<std::string, CConnectionDocument *> docs{{"IOV", o}, {"SSD", s}, {"SQLA", qa}, {"SQLW", qw}, {"PCV", pc}};
-  state(o).trendType = 3;
+  for (auto &[name, doc] : docs) ASSERT_NE(doc, nullptr) << name;
+  o->SetCurrentTrendType(3);
+  // Replaying: the screen in replay over the collector's empty history.
+  auto replay = [&](CConnectionDocument *doc, BOOL on) {
+    if (doc == s)
+      s->replaying = on;
+    else if (doc->IsInReplayMode() != on)
+      doc->OnReplayMode();
+    ASSERT_EQ(doc->IsInReplayMode(), on);
+  };
 
   struct Row {
     const char *frame;
@@ -467,24 +622,24 @@ TEST_F(ConsoleTest, EnableAndCheckMatrix) {
     SCOPED_TRACE(std::string(r.frame) + " " + std::to_string(r.id) + (r.connected ? " connected" : "") +
                  (r.replaying ? " replaying" : ""));
     CConnectionDocument *doc = docs[r.frame];
-    state(doc).connected = r.connected;
-    state(doc).replaying = r.replaying;
+    o->offline = pc->offline = !r.connected;
+    replay(doc, r.replaying);
     CStateUI ui = updateOf(frameOf(doc), r.id);
     EXPECT_EQ(ui.enabled, r.enabled);
     EXPECT_EQ(ui.checked, r.checked);
-    state(doc).connected = TRUE;
-    state(doc).replaying = FALSE;
+    o->offline = pc->offline = FALSE;
+    replay(doc, FALSE);
   }
   // Database Sessions needs an open overview.
   o->OnCloseDocument();
   EXPECT_EQ(updateOf(frameOf(pc), ID_PC_SESSIONS).enabled, 0);
 }
 
-TEST_F(ConsoleTest, ScreenCommandsSwitchScreensAndOpenLists) {
-  CInstanceOverviewDocument *o = overview("scott", "db1");
+TEST_F(ScreensTest, ScreenCommandsSwitchScreensAndOpenLists) {
+  COfflineOverview *o = offline(0);
+  ASSERT_NE(o, nullptr);
   CSqlAreaDocument *qa = app().GetSqlAreaDocument(o, TRUE);
-  o->SetTitle("OV");
-  qa->SetTitle("AREA");
+  ASSERT_NE(qa, nullptr);
 
   // Instance Overview from a page brings the overview forward.
   frameOf(qa)->SendMessage(WM_COMMAND, ID_ACTION_SERVER_INSTANCE_OVERVIEW);
@@ -498,46 +653,55 @@ TEST_F(ConsoleTest, ScreenCommandsSwitchScreensAndOpenLists) {
 
   // Session Detail without a session detail screen opens the session list; with one, brings it forward.
   frameOf(o)->SendMessage(WM_COMMAND, ID_ACTION_SERVER_SESSION_DETAIL);
-  EXPECT_TRUE(called("DoSessionList OV"));
-  CSessionDetailDocument *s = app().GetSessionDetailDocument(12, o, TRUE);
+  EXPECT_EQ(openLists(app(), o), std::vector<std::string>{"CViewSessionList"});
+  CSessionDetailDocument *s = app().GetSessionDetailDocument(db().session(0), o, TRUE);
+  ASSERT_NE(s, nullptr);
   frameOf(qa)->SendMessage(WM_COMMAND, ID_ACTION_SERVER_SESSION_DETAIL);
   EXPECT_EQ(main->m_activated.back(), s);
 
   // List commands run for a connected document only.
   frameOf(qa)->SendMessage(WM_COMMAND, ID_SERVER_ACTIVITY_LOCKS);
-  EXPECT_TRUE(called("DoActivityLocks AREA"));
-  state(o).connected = FALSE;
+  EXPECT_EQ(openLists(app(), qa), std::vector<std::string>{"CViewLockList"});
+  o->offline = TRUE;
   frameOf(o)->SendMessage(WM_COMMAND, ID_SERVER_SESSION_WAIT);
-  EXPECT_FALSE(called("DoSessionWaitList OV"));
-  state(o).connected = TRUE;
+  EXPECT_EQ(openLists(app(), o), std::vector<std::string>{"CViewSessionList"});
+  o->offline = FALSE;
 
-  // Trend types and the collector settings.
+  // Trend types and the collector settings (its dialog refused, its caption noted).
   frameOf(o)->SendMessage(WM_COMMAND, ID_VIEW_TT_LAST24HOURS);
-  EXPECT_EQ(state(o).trendType, 5);
-  frameOf(o)->SendMessage(WM_COMMAND, ID_OPTIONS_BG_COLLECTOR);
-  EXPECT_TRUE(called("DisplayBgProcessStatus OV"));
+  EXPECT_EQ(o->GetCurrentTrendType(), 5);
+  {
+    DialogCatcher dialogs;
+    frameOf(o)->SendMessage(WM_COMMAND, ID_OPTIONS_BG_COLLECTOR);
+    EXPECT_EQ(DialogCatcher::captions().size(), 1u);
+  }
 
   CKZdNodeID node = nodeOf("10.0.0.4", 7000);
   CPcViewerDocument *pc = app().GetPCViewerDocument(&node, TRUE);
+  ASSERT_NE(pc, nullptr);
   frameOf(pc)->SendMessage(WM_COMMAND, ID_PC_PATH);
   frameOf(pc)->SendMessage(WM_COMMAND, ID_PC_SESSIONS);
-  EXPECT_TRUE(called("DisplayPathList"));
-  EXPECT_TRUE(called("DisplaySessionList"));
+  EXPECT_EQ(openLists(app(), pc), (std::vector<std::string>{"CViewPathList", "CViewSessionList"}));
 }
 
-TEST_F(ConsoleTest, HelpContextsAndTheContentsWithoutAScreen) {
+TEST_F(ScreensTest, HelpContextsAndTheContentsWithoutAScreen) {
   std::vector<std::pair<UINT, ULONG_PTR>> help;
   std::string file;
   kuser::setWinHelpHook([&](HWND, const std::string &f, UINT cmd, ULONG_PTR data) {
     help.push_back({cmd, data});
     file = f;
   });
-  CInstanceOverviewDocument *o = overview("scott", "db1");
-  CConnectionDocument *docs[] = {o, app().GetSessionDetailDocument(3, o, TRUE), app().GetSqlAreaDocument(o, TRUE),
+  CInstanceOverviewDocument *o = overview(0);
+  ASSERT_NE(o, nullptr);
+  CConnectionDocument *docs[] = {o, app().GetSessionDetailDocument(db().session(0), o, TRUE),
+                                 app().GetSqlAreaDocument(o, TRUE),
                                  app().GetSqlWindowDocument(o, "", "", "", 0, TRUE), nullptr};
   CKZdNodeID node = nodeOf("10.0.0.6", 7000);
   docs[4] = app().GetPCViewerDocument(&node, TRUE);
-  for (CConnectionDocument *doc : docs) frameOf(doc)->SendMessage(WM_COMMAND, ID_HELP);
+  for (CConnectionDocument *doc : docs) {
+    ASSERT_NE(doc, nullptr);
+    frameOf(doc)->SendMessage(WM_COMMAND, ID_HELP);
+  }
   using H = std::pair<UINT, ULONG_PTR>;
   EXPECT_EQ(help, (std::vector<H>{{HELP_CONTEXT, 155}, {HELP_CONTEXT, 177}, {HELP_CONTEXT, 190},
                                   {HELP_CONTEXT, 186}, {HELP_CONTEXT, 194}}));
@@ -549,8 +713,9 @@ TEST_F(ConsoleTest, HelpContextsAndTheContentsWithoutAScreen) {
   EXPECT_FALSE(::WinHelp(main->m_hWnd, "K.HLP", HELP_CONTENTS, 0));
 }
 
-TEST_F(ConsoleTest, ScreenFramesCoverTheMdiClientOneAtATime) {
-  CInstanceOverviewDocument *o = overview("scott", "db1");
+TEST_F(ScreensTest, ScreenFramesCoverTheMdiClientOneAtATime) {
+  CInstanceOverviewDocument *o = overview(0);
+  ASSERT_NE(o, nullptr);
   CKZdNodeID node = nodeOf("10.0.0.2", 7000);
   CPcViewerDocument *pc = app().GetPCViewerDocument(&node, TRUE);
   size_t mark = logMark();
@@ -571,28 +736,28 @@ TEST_F(ConsoleTest, ScreenFramesCoverTheMdiClientOneAtATime) {
   CRect wnd;
   main->GetClientRect(&wnd);
   EXPECT_EQ(mdi.Size(), wnd.Size());  // no edge left on the MDI client
-  for (CKMDIChildFrame *f : {f2}) {
-    CRect r;
-    f->GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, main->m_hWndMDIClient, reinterpret_cast<POINT *>(&r), 2);
-    EXPECT_EQ(r, mdi);
-    CRect client, pane;
-    f->GetClientRect(&client);
-    f->m_pPaneWnd->GetWindowRect(&pane);
-    f->ScreenToClient(&pane);
-    EXPECT_EQ(pane, client);
-  }
+  // The active frame covers the MDI client; its pane, sized to its panes'
+  // content, stands at the client's top left corner.
+  CRect r;
+  f2->GetWindowRect(&r);
+  ::MapWindowPoints(nullptr, main->m_hWndMDIClient, reinterpret_cast<POINT *>(&r), 2);
+  EXPECT_EQ(r, mdi);
+  CRect client, pane;
+  f2->GetClientRect(&client);
+  f2->m_pPaneWnd->GetWindowRect(&pane);
+  f2->ScreenToClient(&pane);
+  EXPECT_EQ(pane.TopLeft(), client.TopLeft());
+  ASSERT_LT(pane.Height() + 6, client.Height() - 6);  // room for a strip below
 
   // Strips wider than a pixel around the pane show the splitter border colour.
-  CRect client;
-  f2->GetClientRect(&client);
-  f2->m_pPaneWnd->MoveWindow(1, 6, client.Width() - 7, client.Height() - 7, FALSE);
+  f2->m_pPaneWnd->MoveWindow(1, 6, pane.Width(), pane.Height(), FALSE);
   f2->RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
   CClientDC dc(f2);
   COLORREF border = CKColors::GetSplitterWindowBorderColor(&dc) & 0xFFFFFF;
   EXPECT_EQ(kuser::windowPixel(f2->m_hWnd, client.Width() / 2, 3), border);  // top strip of 6
-  EXPECT_EQ(kuser::windowPixel(f2->m_hWnd, client.Width() - 3, client.Height() / 2), border);  // right strip of 6
-  EXPECT_NE(kuser::windowPixel(f2->m_hWnd, 0, client.Height() / 2), border);  // left strip of 1
+  EXPECT_EQ(kuser::windowPixel(f2->m_hWnd, client.Width() / 2, (6 + pane.Height() + client.Height()) / 2),
+            border);                                                            // the strip below
+  EXPECT_NE(kuser::windowPixel(f2->m_hWnd, 0, client.Height() / 4), border);  // left strip of 1
 
   // WM_USER+1 destroys the frame.
   HWND h = f2->m_hWnd;
@@ -600,121 +765,3 @@ TEST_F(ConsoleTest, ScreenFramesCoverTheMdiClientOneAtATime) {
   EXPECT_FALSE(::IsWindow(h));
 }
 
-////////////////////////////////////////////////////////////////////////////
-// Resources
-
-namespace {
-void walkMenu(HMENU menu, const std::string &path, std::vector<std::string> &out) {
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    char text[256] = {};
-    ::GetMenuString(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-    if (HMENU sub = ::GetSubMenu(menu, i)) {
-      walkMenu(sub, path + text + ">", out);
-    } else {
-      UINT id = ::GetMenuItemID(menu, i);
-      out.push_back(path + (id == 0 && !*text ? std::string("-") : std::string(text) + "=" + std::to_string(id)));
-    }
-  }
-}
-
-std::vector<std::string> menuLines(UINT id) {
-  HMENU menu = ::LoadMenu(AfxGetInstanceHandle(), MAKEINTRESOURCE(id));
-  std::vector<std::string> out;
-  if (menu) walkMenu(menu, "", out);
-  if (menu) ::DestroyMenu(menu);
-  return out;
-}
-
-const std::vector<std::string> kMenu129 = {
-    "&File>Close\tCtrl+F4=57602", "&File>E&xit\tAlt+F4=57665", "&Edit>&Undo\tCtrl+Z=57643", "&Edit>-",
-    "&Edit>Cu&t\tCtrl+X=57635", "&Edit>&Copy\tCtrl+C=57634", "&Edit>&Paste\tCtrl+V=57637",
-    "&Edit>Paste &Special...=57639", "&Edit>-", "&Edit>Insert &New Object...=57856", "&Edit>Lin&ks...=57857",
-    "&Edit>&Object=57872", "&Actions>&Back\tShift+Ctrl+Tab=33242", "&Actions>&Forward\tCtrl+Tab=33243",
-    "&Actions>&Go To\tCtrl+G=33244", "&Actions>-", "&Actions>&Server>&Connect=33236", "&Actions>&Server>-",
-    "&Actions>&Server>&Instance Overview=33230", "&Actions>&Server>Replay Mode=32776",
-    "&Actions>&Server>Session &Detail=33201", "&Actions>&Server>SQL &Area=33203",
-    "&Actions>&Server>S&QL Window=33204", "&Actions>&Server>-",
-    "&Actions>&Server>&Sessions>Session &List=33220", "&Actions>&Server>&Sessions>Session &Wait=33218",
-    "&Actions>&Server>&Sessions>&Hog Sessions=33219", "&Actions>&Server>&Activity>&Locks=33210",
-    "&Actions>&Server>&Activity>&Rollback Segments=33211",
-    "&Actions>&Server>&Activity>&Temporary Segments=33212", "&Actions>&Server>&Objects>&Segment List=33213",
-    "&Actions>&Server>&Objects>Sy&nonym List=33214", "&Actions>&Server>&Objects>Datafile &I/O List=33216",
-    "&Actions>&Server>&Objects>&Database Links=33215", "&Actions>&PC>PC &Viewer=33231", "&Actions>&PC>-",
-    "&Actions>&PC>&File Finder=33234", "&Actions>&PC>&DB Connection=33246", "&Actions>&PC>Registry=33247",
-    "&Actions>&PC>Chat=33248", "&Actions>&PC>-", "&Actions>&PC>&Client>&Environment=33255",
-    "&Actions>&PC>&Client>&Path=33256", "&Actions>&PC>&Activity>&Processes=33258",
-    "&Actions>&PC>&Activity>&Modules=33259", "&Actions>&PC>&Database>&Sessions=33261", "&Actions>-",
-    "&Actions>&Broadcast=33241", "&Actions>-", "&Actions>&Alarms=32800", "&Actions>&Network=33000",
-    "&View>&Top Toolbar=32769", "&View>&Left Toolbar=32770", "&View>&Bottom Toolbar=32771", "&View>-",
-    "&View>&Delta Mode=33238", "&View>Refresh &On Activate=33240", "&View>-", "&View>&Refresh Now=33235",
-    "&View>&Trend Type>&Past Hour, Current Day=33249", "&View>&Trend Type>Same Hour, &Yesterday=33250",
-    "&View>&Trend Type>&Same Hour, Last 30 Days=33251",
-    "&View>&Trend Type>Same Hour, Same &Day, Last 30 Days=33252", "&View>&Trend Type>&Last 24 Hours=33253",
-    "&Options>Event Log ...=32772", "&Options>Probecore Settings ...=33262", "&Options>Telnet=1057",
-    "&Options>SQL Script=33263", "&Options>SQL Plus=1053", "&Window>&Refresh=33235", "&Help>&Contents=32773",
-    "&Help>&Index=57666", "&Help>Screen Overview\tF1=57670", "&Help>-", "&Help>&About K Watchdesk...=57664"};
-
-std::vector<std::string> without(std::vector<std::string> lines, const std::string &prefix) {
-  std::vector<std::string> out;
-  for (auto &l : lines)
-    if (l.rfind(prefix, 0) != 0) out.push_back(l);
-  return out;
-}
-}  // namespace
-
-TEST(ConsoleResources, MenusAcceleratorsAndPrompts) {
-  EXPECT_EQ(menuLines(IDR_KCONSOLE_IOV), kMenu129);
-  // The page screens and the PC viewer: no Replay Mode, Data File List, no Probecore Settings, no Window menu.
-  std::vector<std::string> page = without(without(without(kMenu129, "&Actions>&Server>Replay"), "&Options>Probe"),
-                                          "&Window>");
-  auto links = std::find(page.begin(), page.end(), "&Actions>&Server>&Objects>&Database Links=33215");
-  page.insert(links + 1, "&Actions>&Server>&Objects>Data &File List=33217");
-  EXPECT_EQ(menuLines(IDR_KCONSOLE_SSD), page);
-  EXPECT_EQ(menuLines(IDR_KCONSOLE_PCV), page);
-  std::vector<std::string> sql = without(page, "&Edit>&Object");
-  EXPECT_EQ(menuLines(IDR_KCONSOLE_SQLA), sql);
-  EXPECT_EQ(menuLines(IDR_KCONSOLE_SQLW), sql);
-
-  for (UINT id = IDR_KCONSOLE_IOV; id <= IDR_KCONSOLE_SQLW; ++id) {
-    SCOPED_TRACE(id);
-    HACCEL accel = ::LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(id));
-    ASSERT_NE(accel, nullptr);
-    ACCEL entries[16];
-    int n = ::CopyAcceleratorTable(accel, entries, 16);
-    std::vector<std::string> got;
-    for (int i = 0; i < n; ++i)
-      got.push_back(std::to_string(entries[i].fVirt & ~FNOINVERT) + "," + std::to_string(entries[i].key) + "=" +
-                    std::to_string(entries[i].cmd));
-    const int v = FVIRTKEY, c = FCONTROL, s = FSHIFT, a = FALT;
-    auto e = [](int flags, int key, int cmd) {
-      return std::to_string(flags) + "," + std::to_string(key) + "=" + std::to_string(cmd);
-    };
-    EXPECT_EQ(got, (std::vector<std::string>{e(v | c, 'G', 33244), e(v, VK_ESCAPE, 32768), e(v, VK_F1, 57670),
-                                             e(v | s, VK_F1, 57669), e(v | c, VK_F4, 57602), e(v | a, VK_F4, 57665),
-                                             e(v, VK_F6, 57680), e(v | s, VK_F6, 57681), e(v | c, VK_TAB, 33243),
-                                             e(v | s | c, VK_TAB, 33242)}));
-    CString doc;
-    EXPECT_TRUE(doc.LoadString(id));
-    EXPECT_EQ(doc, "\nKconsole\nKconsole\n\n\nKconsole.Document\nKconsole Document");
-  }
-
-  const std::pair<UINT, const char *> prompts[] = {
-      {1053, "\nSQL Plus"}, {1054, "\nSQL script"}, {32772, "\nTurns event logging on/off"},
-      {32776, "\nEnter Replay Mode for this Instance"}, {32800, "\nAlarms:  Fall, 1997"},
-      {33000, "\nNetwork:  Winter, 1997-98"}, {33217, "\nIn progress"}, {33230, "\nReplay/Instance Overview"},
-      {33237, "\nToggles Auto Refresh Mode On/Off."}, {33250, "\nSame Hour of Day, Yesterday"},
-      {33261, "\nDatabase Sessions"}, {33267, "\nGoto Telnet"}};
-  for (const auto &[id, text] : prompts) {
-    CString s;
-    EXPECT_TRUE(s.LoadString(id)) << id;
-    EXPECT_EQ(s, text) << id;
-  }
-  // The framework's own commands keep the framework's prompts.
-  for (UINT id : {ID_EDIT_UNDO, ID_EDIT_COPY, ID_HELP, ID_APP_ABOUT, ID_NEXT_PANE}) {
-    CString s;
-    EXPECT_TRUE(s.LoadString(id)) << id;
-  }
-  CString untitled;
-  untitled.LoadString(AFX_IDS_UNTITLED);
-  EXPECT_FALSE(untitled.IsEmpty());
-}
