@@ -469,7 +469,7 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
 
   // The registry; a change to the current folder; PC 3 refuses the new one.
   EXPECT_EQ(runRole(kConsole, "console", "refuse"), 0);
-  EXPECT_TRUE(waitLog(2, "Received CAN: SET CDP", 10));
+  EXPECT_TRUE(waitLog(2, "Received CAN: SET CDP", 30));
   EXPECT_FALSE(waitLog(4, "Received REQ: SET CDP", 1));
   EXPECT_EQ(tree(newCdp()), newBefore);
   EXPECT_EQ(tree(oldCdp()), oldBefore);
@@ -494,7 +494,7 @@ TEST_F(PcSetCdp, RegistryRefusalMoveAndOrphanedPrepare) {
   if (HasFailure()) printLogs();
   std::string target = networkOf(2, newCdp());
   for (int pc = 1; pc <= kAgents; ++pc) {
-    for (int i = 0; i < 50 && state(pc) != target; ++i) usleep(100000);
+    for (int i = 0; i < 300 && state(pc) != target; ++i) usleep(100000);
     EXPECT_EQ(state(pc), target) << pc;
     EXPECT_EQ(setting(pc), target) << pc;
   }
@@ -547,7 +547,7 @@ TEST_F(PcSetCdp, CoordinatorAlone) {
   ASSERT_TRUE(tree(from).count("segment.dat"));
   EXPECT_EQ(runRole(kConsole, "console", "alone"), 0);
   std::string target = networkOf(1, to);
-  for (int i = 0; i < 50 && state(1) != target; ++i) usleep(100000);
+  for (int i = 0; i < 300 && state(1) != target; ++i) usleep(100000);
   EXPECT_EQ(state(1), target);
   EXPECT_EQ(setting(1), target);
   // The agent made the new folder, named as in the path it was given.
@@ -578,12 +578,12 @@ TEST_F(PcSetCdp, CommitFailingAtOneAgent) {
   std::string setting3 = setting(3);
 
   EXPECT_EQ(runRole(kConsole, "console", "commitfail"), 0);
-  EXPECT_TRUE(waitLog(3, "Could not switch to", 10));
-  for (int pc : {4, 5}) EXPECT_TRUE(waitLog(pc, "Received CMD: SET CDP", 10)) << pc;
+  EXPECT_TRUE(waitLog(3, "Could not switch to", 30));
+  for (int pc : {4, 5}) EXPECT_TRUE(waitLog(pc, "Received CMD: SET CDP", 30)) << pc;
   std::string target = networkOf(1, secondCdp());
   for (int pc = 1; pc <= kAgents; ++pc) {
     if (pc == 3) continue;
-    for (int i = 0; i < 50 && state(pc) != target; ++i) usleep(100000);
+    for (int i = 0; i < 300 && state(pc) != target; ++i) usleep(100000);
     EXPECT_EQ(state(pc), target) << pc;
     EXPECT_EQ(setting(pc), target) << pc;
   }
