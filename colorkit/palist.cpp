@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CKPaletteListCtrl, CListCtrl)
   ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnclick)
   ON_WM_MBUTTONDOWN()
   ON_WM_DESTROY()
+  ON_MESSAGE(LVM_GETITEMTEXTA, OnGetItemText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -164,6 +165,12 @@ CString CKPaletteListCtrl::GetItemText(int nItem, int nSubItem) const {
   CStringArray *texts = RowTexts(nItem);
   if (!texts || nSubItem < 0 || nSubItem >= texts->GetSize()) return "";
   return texts->GetAt(nSubItem);
+}
+
+LRESULT CKPaletteListCtrl::OnGetItemText(WPARAM wParam, LPARAM lParam) {
+  auto *item = reinterpret_cast<LVITEMA *>(lParam);
+  if (!item || !RowTexts(int(wParam))) return Default();
+  return GetItemText(int(wParam), item->iSubItem, item->pszText, item->cchTextMax);
 }
 
 int CKPaletteListCtrl::GetItemText(int nItem, int nSubItem, LPSTR lpszText, int nLen) const {

@@ -66,6 +66,8 @@ class CKPaletteListCtrl : public CListCtrl, public CKPaletteAwareness {
   afx_msg void OnColumnclick(NMHDR *pNMHDR, LRESULT *pResult);
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnDestroy();
+  // A text query of a row answers its stored text, as the row is drawn.
+  afx_msg LRESULT OnGetItemText(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   CStringArray *RowTexts(int nItem) const;

@@ -60,7 +60,16 @@ TEST_F(ListTest, StyleColumnsAndTextsLiveInTheControl) {
   EXPECT_EQ(list.GetStyle() & 0x40F, DWORD(LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED));
   EXPECT_EQ(list.GetTrackedColumnCount(), 3);
   fill({{"alpha", "1", "x"}, {"beta", "2", "y"}, {"gamma", "3", "z"}});
-  EXPECT_EQ(std::string(list.CListCtrl::GetItemText(0, 0)), "") << "the window holds no text";
+  // The list view itself holds no text; a text query of the window answers
+  // the row's stored text.
+  char held[32] = "?";
+  LVITEMA query{};
+  query.pszText = held;
+  query.cchTextMax = sizeof held;
+  list.DefWindowProc(LVM_GETITEMTEXTA, 0, LPARAM(&query));
+  EXPECT_EQ(std::string(held), "") << "the window holds no text";
+  EXPECT_EQ(std::string(list.CListCtrl::GetItemText(0, 0)), "alpha");
+  EXPECT_EQ(std::string(list.CListCtrl::GetItemText(2, 2)), "z");
   EXPECT_EQ(std::string(list.GetItemText(0, 0)), "alpha");
   EXPECT_EQ(std::string(list.GetItemText(2, 2)), "z");
   EXPECT_EQ(std::string(list.GetItemText(2, 7)), "");
