@@ -24,10 +24,6 @@
 #include "keyring.h"
 #include "kframes.h"
 #include "kmdiapp.h"
-#if __has_include("kscreens.h")
-#include "kscreens.h"
-#define K_CONSOLE_SCRIPTED_SCREENS 1
-#endif
 
 namespace ktest {
 
@@ -180,9 +176,6 @@ class ConsoleTest : public ::testing::Test {
   static CKMDIApp &app() { return *K_MDIApp(); }
   void SetUp() override {
     startApp(app());
-#ifdef K_CONSOLE_SCRIPTED_SCREENS
-    kscreens::reset();
-#endif
     main = new CTestMainFrame;
     ASSERT_TRUE(main->Create(nullptr, "Console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
     app().m_pMainWnd = main;

@@ -8,7 +8,6 @@
 #define SESSWATCH_API
 #endif
 
-#ifdef K_SESSWATCH
 #include "kzdsess.h"
 
 class CKZdContextSessionDetail;
@@ -158,23 +157,3 @@ class SESSWATCH_API CSessionDetailSplitterWnd : public CParentTrackingFixedPaneS
   DECLARE_MESSAGE_MAP()
 };
 
-#else
-// The reduced declarations the console's test classes implement.
-class CSessionDetailDocument : public CInstanceOverviewDocumentPage {
-  DECLARE_DYNCREATE(CSessionDetailDocument)
- protected:
-  CSessionDetailDocument();
-
- public:
-  ~CSessionDetailDocument() override;
-  // TRUE when the page is set up for that session.
-  virtual BOOL SetSID(UINT sessionId);
-};
-
-class CSessionDetailSplitterWnd : public CParentTrackingFixedPaneSplitterWnd {
-  DECLARE_DYNCREATE(CSessionDetailSplitterWnd)
- public:
-  CSessionDetailSplitterWnd();
-  ~CSessionDetailSplitterWnd() override;
-};
-#endif

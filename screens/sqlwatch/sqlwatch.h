@@ -2,7 +2,6 @@
 #pragma once
 #include "dbwatch.h"
 
-#ifdef K_SQLWATCH
 #include <afxtempl.h>
 
 #if defined(__GNUC__)
@@ -179,50 +178,3 @@ class SQLWATCH_API CSqlAreaSplitterWnd : public CFormViewSplitterWnd {
               UINT nID, CCreateContext *pContext) override;
 };
 
-#else
-// The console's tests still build test classes of these names.
-
-class CSqlWindowSplitterWnd;
-
-class CSqlWindowDocument : public CInstanceOverviewDocumentPage {
-  DECLARE_DYNCREATE(CSqlWindowDocument)
- protected:
-  CSqlWindowDocument();
-
- public:
-  ~CSqlWindowDocument() override;
-
-  virtual void SetSqlStatement(const char *statement);
-  virtual void SetExplainAsUser(const char *user);
-  virtual void SetSqlHashAddr(double hashValue, const char *sqlAddress);
-  // NULL when no pane is registered.
-  virtual CSqlWindowSplitterWnd *GetRegisteredSqlWindowSplitter();
-  BOOL OnNewDocument() override;
-};
-
-class CSqlAreaDocument : public CSqlWindowDocument {
-  DECLARE_DYNCREATE(CSqlAreaDocument)
- protected:
-  CSqlAreaDocument();
-
- public:
-  ~CSqlAreaDocument() override;
-  // Runs the first query, asking for the filter first when none is stored.
-  virtual BOOL DoFirstQuery();
-};
-
-class CSqlWindowSplitterWnd : public CFixedPaneSplitterWnd {
-  DECLARE_DYNCREATE(CSqlWindowSplitterWnd)
- public:
-  CSqlWindowSplitterWnd();
-  ~CSqlWindowSplitterWnd() override;
-  virtual void ShowExplainPlanPane();
-};
-
-class CSqlAreaSplitterWnd : public CFixedPaneSplitterWnd {
-  DECLARE_DYNCREATE(CSqlAreaSplitterWnd)
- public:
-  CSqlAreaSplitterWnd();
-  ~CSqlAreaSplitterWnd() override;
-};
-#endif
