@@ -196,6 +196,33 @@ TEST_F(PanesPg, TrendBaselinesOverSeededHistory) {
   db->value("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
 }
 
+// The trend line holds the stored samples of the last 120 minutes, oldest
+// first, the newest one last.
+TEST_F(PanesPg, TrendLineHoldsTheLastTwoHours) {
+  db->value("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
+  const std::pair<int, int> samples[] = {{150, 11}, {121, 22}, {100, 33}, {30, 44}, {5, 55}};  // minutes ago, value
+  for (const auto &[ago, value] : samples)
+    db->value("INSERT INTO \"k$bgproc\".snapshot (collect_time, inst_start, sysperf, figures) VALUES "
+              "(now() - interval '" + std::to_string(ago) + " minutes', pg_postmaster_start_time(), " +
+              std::to_string(value) + ", '{\"logons\": 1, \"sysstat_secs\": 3600}')");
+  kole::CallRecorder rec;
+  refresh();
+  std::vector<std::string> values;
+  std::vector<double> times;
+  for (const kole::RecordedCall &c : rec.of(sysperf->m_graph))
+    if (c.id == kTrendlineSetPair) {
+      ASSERT_EQ(c.args.size(), 3u);
+      values.push_back(c.args[1]);
+      times.push_back(std::stod(c.args[2]));
+    }
+  EXPECT_EQ(values, (std::vector<std::string>{"33", "44", "55"}));
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_LT(times[0], times[1]);
+  EXPECT_LT(times[1], times[2]);
+  EXPECT_NEAR(times[2], double(time(nullptr)) - 5 * 60, 120);
+  db->value("TRUNCATE \"k$bgproc\".snapshot, \"k$bgproc\".detail");
+}
+
 // Replay through the real replay bar over two seeded points: the panes show
 // the replayed point, refuse what replay refuses, and show the last live
 // figures again after leaving.
