@@ -192,6 +192,10 @@ std::vector<std::string> drawnRow(HWND h, int row, const std::vector<int> &width
   RECT rc{};
   rc.left = LVIR_BOUNDS;
   if (!owner || !SendMessageA(h, LVM_GETITEMRECT, WPARAM(row), LPARAM(&rc))) return cells;
+  // Only the texts' x positions count: the row is drawn at the top of a
+  // bitmap one row high, wherever it stands in the list.
+  rc.bottom -= rc.top;
+  rc.top = 0;
   HDC screen = GetDC(h);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
