@@ -104,6 +104,7 @@ class CZdNodePC : public CZdNodeBase {
   CPcTrends *m_pTrends;
   CPcCache *m_pCache;
   LONG m_lLastCheck;  // second of the last master check
+  LONG m_lUnclaimedSince;  // since when the master answers without its claim (0: it claims)
   CPcCdpState *m_pCdpState;  // owned by a node that is not a copy
 
   // Replaces the collectors of the owner with new ones on path.

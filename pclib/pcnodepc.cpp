@@ -31,6 +31,7 @@ CZdNodePC::CZdNodePC(const char *netPath)
       m_pTrends(nullptr),
       m_pCache(nullptr),
       m_lLastCheck(0),
+      m_lUnclaimedSince(0),
       m_pCdpState(new CPcCdpState(this)) {}
 
 CZdNodePC::CZdNodePC(const CZdNodePC &other)
@@ -41,6 +42,7 @@ CZdNodePC::CZdNodePC(const CZdNodePC &other)
       m_pTrends(other.m_pTrends),
       m_pCache(other.m_pCache),
       m_lLastCheck(other.m_lLastCheck),
+      m_lUnclaimedSince(other.m_lUnclaimedSince),
       m_pCdpState(other.m_pCdpState) {}
 
 CZdNodePC &CZdNodePC::operator=(const CZdNodePC &other) {
@@ -53,6 +55,7 @@ CZdNodePC &CZdNodePC::operator=(const CZdNodePC &other) {
   m_pTrends = other.m_pTrends;
   m_pCache = other.m_pCache;
   m_lLastCheck = other.m_lLastCheck;
+  m_lUnclaimedSince = other.m_lUnclaimedSince;
   return *this;
 }
 
@@ -278,12 +281,31 @@ short CZdNodePC::checkMaster() {
   // Held from locating the master to the end of the change to master.
   CPcElectionLock lock;
   lockElection(lock, netPath(), m_pComms);
+  CPcFileNetData known = m_pNet->masterData();
   short rc = m_pNet->locateMaster();
   if (rc != 0) return rc;
   if (isMaster()) {
     m_pNet->data().setIsMaster(0);
+    tagZDNODEID last;
+    nodeIdOf(known, &last);
+    // A master prepared for a change of path lets its file go until the
+    // commit or cancel: it stays the master while it answers, for as long
+    // as a prepare can last.
+    LONG now = pcNow();
+    if (!m_lUnclaimedSince) m_lUnclaimedSince = now;
+    bool inPrepare = !m_dwPreparedLimit || now - m_lUnclaimedSince <= LONG(m_dwPreparedLimit);
+    if (known.isMaster() && inPrepare && m_pComms->ping(&last) == 0) {
+      NODETRACE(ZD_TRACE_EVENT, "Master %s left its node file but answers", CZdNodeInfo::ipAddress(last.ipAddress));
+      m_pNet->masterData() = known;
+      if (m_pIO->seek(0, CPcFileIOBase::seekStart) != 0 || pcWriteNodeRecord(*m_pIO, m_pNet->data()) != 0 ||
+          m_pIO->flush() != 0)
+        NODETRACE(ZD_TRACE_ERROR, "Could not write %s", m_pNet->macPath());
+      return 0;
+    }
+    m_lUnclaimedSince = 0;
     return becomeMaster();
   }
+  m_lUnclaimedSince = 0;
   tagZDNODEID master;
   nodeIdOf(m_pNet->masterData(), &master);
   if (m_pComms->ping(&master) == 0) return 0;

@@ -219,7 +219,7 @@ int runConsole() {
     NETNS_CHECK(rc == ZD_RC_CDP_SELF, "change to the current folder %d", rc);
     NETNS_CHECK(text.rfind("Change vetoed by root, PC1 () because '", 0) == 0, "self veto text '%s'", text.c_str());
     rc = change(ep, 1, port[1], newCdp(), text);
-    NETNS_CHECK(rc == ZD_ERR_INVALID_CDP, "refused change %d", rc);
+    NETNS_CHECK(rc == ZD_ERR_INVALID_CDP, "refused change %d '%s'", rc, text.c_str());
     NETNS_CHECK(text.rfind("Change vetoed by root, PC3 () because '", 0) == 0, "refusal text '%s'", text.c_str());
     // Every agent runs again on the old folder.
     tagZDNODEID pc2 = nodeId(2, port[2]);
@@ -242,6 +242,17 @@ int runConsole() {
   } else if (phase == "orphan") {
     // The coordinator dies in the move; the orchestrator kills it.
     change(ep, 1, port[1], oldCdp(), text);
+  } else if (phase == "hold" || phase == "release") {
+    // One step of a change sent to PC 1 alone: its prepare, then its cancel.
+    tagZDNODEID pc1 = nodeId(1, port[1]);
+    tagZDCDPPATH path;
+    memset(&path, 0, sizeof path);
+    path.size = sizeof path;
+    path.version = ZD_RECORD_VERSION;
+    zdPutText(path.path, sizeof path.path, newCdp().c_str());
+    RawRequest req(&ep, &pc1, phase == "hold" ? ZD_MSG_REQUEST : ZD_MSG_CANCEL, ZD_DT_CDPCHANGE, sizeof path, &path);
+    short rc = req.run();
+    NETNS_CHECK(rc == 0, "%s answered %d", phase.c_str(), rc);
   } else if (phase == "prepared") {
     // A prepared agent refuses data requests.
     tagZDNODEID pc3 = nodeId(3, port[3]);
@@ -328,16 +339,27 @@ std::string binDir() { return g_exe.substr(0, g_exe.rfind('/')); }
 
 class PcSetCdp : public ::testing::Test {
  protected:
+  // K_KEEPLOGS=DIR keeps the agents' logs of a failed case there.
+  void TearDown() override {
+    const char *keep = getenv("K_KEEPLOGS");
+    if (!HasFailure() || !keep) return;
+    for (int pc = 1; pc <= kAgents; ++pc)
+      fs::copy_file(netns::pcDir(pc) + "/node.log",
+                    std::string(keep) + "/pc" + std::to_string(pc) + "-" + std::to_string(getpid()) + ".log",
+                    fs::copy_options::overwrite_existing);
+  }
   static std::string unc() {
     std::string t;
     for (int i = 1; i <= kPcs; ++i) t += "\\\\PC" + std::to_string(i) + "\\C=/;";
     return t;
   }
-  static void nodeEnv() {
+  // Seconds (of the agents' clock) an agent stays prepared without a commit or cancel.
+  std::string preparedLimit_ = "40";
+  void nodeEnv() {
     // Four times faster: an agent's answer still has 7.5 s on a loaded machine.
     setenv("K_CLOCK_SCALE", "4", 1);
     setenv("K_UNC", unc().c_str(), 1);
-    setenv("K_PREPARED_LIMIT", "40", 1);
+    setenv("K_PREPARED_LIMIT", preparedLimit_.c_str(), 1);
   }
   // Starts a node on pc; mount, when given, is run first in the PC's own
   // mount namespace with the folder as $1.
@@ -353,7 +375,7 @@ class PcSetCdp : public ::testing::Test {
     } else {
       argv.insert(argv.end(), {exe, path, macText(pc)});
     }
-    return netns::startProgram(argv, nodeEnv);
+    return netns::startProgram(argv, [this] { nodeEnv(); });
   }
   int initStatus(int pc, int seconds = 90) {
     std::string f = netns::pcDir(pc) + "/init.rc";
@@ -362,6 +384,12 @@ class PcSetCdp : public ::testing::Test {
     return t.empty() ? 999 : atoi(t.c_str());
   }
   // Port and path from a node's state file.
+  std::string role(int pc) {
+    std::stringstream ss(readAll(netns::pcDir(pc) + "/state"));
+    std::string r;
+    ss >> r;
+    return r;
+  }
   std::string state(int pc, USHORT *port = nullptr) {
     std::stringstream ss(readAll(netns::pcDir(pc) + "/state"));
     std::string role, path;
@@ -557,6 +585,39 @@ TEST_F(PcSetCdp, CoordinatorAlone) {
   left.erase("ELECTION.LCK");
   EXPECT_EQ(left, (std::set<std::string>{"OTHER.DAT"}));
   stopNode(1, pid);
+}
+
+// The master prepared for a change lets its node file go until the commit
+// or cancel: a slave's master check in that time finds no claim, but the
+// master answers, and stays the master.
+TEST_F(PcSetCdp, AMasterInTheMiddleOfAChangeStaysMaster) {
+  preparedLimit_ = "400";
+  fs::create_directories(oldCdp());
+  fs::create_directories(newCdp());
+  std::vector<pid_t> pids(3, 0);
+  for (int pc = 1; pc <= 2; ++pc) {
+    pids[pc] = startNode(pc, oldCdp());
+    ASSERT_EQ(initStatus(pc), 0) << "PC" << pc << ": " << readAll(netns::pcDir(pc) + "/node.log");
+  }
+  readPorts(2);
+  for (int i = 0; i < 100 && role(1) != "master"; ++i) usleep(100000);
+  ASSERT_EQ(role(1), "master");
+  ASSERT_EQ(role(2), "slave");
+
+  EXPECT_EQ(runRole(kConsole, "console", "hold"), 0);
+  // One check period of PC 2 is 30 s at this clock.
+  EXPECT_TRUE(waitLog(2, "left its node file but answers", 45));
+  EXPECT_EQ(role(2), "slave");
+  USHORT port = 0;
+  state(2, &port);
+  EXPECT_EQ(std::to_string(port) + " ", ports_.substr(ports_.find(' ') + 1));
+
+  EXPECT_EQ(runRole(kConsole, "console", "release"), 0);
+  for (int i = 0; i < 100 && role(1) != "master"; ++i) usleep(100000);
+  EXPECT_EQ(role(1), "master");
+  EXPECT_EQ(role(2), "slave");
+  if (HasFailure()) printLogs();
+  for (int pc = 1; pc <= 2; ++pc) stopNode(pc, pids[pc]);
 }
 
 // PC 3 sees its node folder on the new path on a full file system of its
