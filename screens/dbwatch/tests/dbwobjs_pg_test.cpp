@@ -65,7 +65,10 @@ void makeOrders(zdtest::PackagedDb *db) {
   db->value("CREATE SCHEMA IF NOT EXISTS kobj_sales; "
             "CREATE TABLE IF NOT EXISTS kobj_sales.kobj_orders (id int PRIMARY KEY, pad text); "
             "INSERT INTO kobj_sales.kobj_orders SELECT g, repeat('x', 200) FROM generate_series(1, 2000) g "
-            "ON CONFLICT DO NOTHING");
+            "ON CONFLICT DO NOTHING; "
+            "ALTER TABLE kobj_sales.kobj_orders SET (autovacuum_enabled = false)");
+  // Its free-space and visibility maps made now: its size stays what the test reads.
+  db->value("VACUUM kobj_sales.kobj_orders");
 }
 
 TEST_F(ObjectsPg, SegmentListAfterApplyInTheDocumentDialog) {
