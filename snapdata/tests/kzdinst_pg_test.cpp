@@ -83,7 +83,7 @@ TEST_F(InstKindsPg, TrendsSeriesAndSharedServerLists) {
   // Points of other programs share the database: collector runs older than this test, and
   // history other tests seeded at chosen past dates. Every point is a real date no later
   // than now, and the collector runs since the server's start are among them.
-  long since = std::stol(view("SELECT extract(epoch FROM pg_postmaster_start_time())::bigint"));
+  long since = std::stol(view("SELECT floor(extract(epoch FROM pg_postmaster_start_time()))::bigint"));
   const long year2000 = 946684800;
   for (int interval : {0, 15}) {
     CKZdContextDataSysPerfList series(nullptr, interval);

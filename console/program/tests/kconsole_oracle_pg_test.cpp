@@ -125,7 +125,7 @@ TEST_F(OracleRoad, StartUpAndConnect) {
   ASSERT_NE(overview, 0u) << d().boxes().dump() << dump();
   EXPECT_EQ(d().boxes(), json::array());
 
-  long started = atol(sql("select extract(epoch from pg_postmaster_start_time())::bigint").c_str());
+  long started = atol(sql("select floor(extract(epoch from pg_postmaster_start_time()))::bigint").c_str());
   ASSERT_GT(started, 0);
   uintptr_t top = findUnder(frame, {{"class", "#32770"}, {"id", kTopBar}});
   ASSERT_NE(top, 0u);
