@@ -488,8 +488,11 @@ void run(const std::shared_ptr<Request> &self) {
     PostMessageA(h, WM_COMMAND, MAKEWPARAM(in.value("id", 0), in.value("accelerator", false) ? 1 : 0), 0);
     return finish(r, {{"ok", true}});
   }
-  if (op == "close") {
-    PostMessageA(h, WM_CLOSE, 0, 0);
+  // The window closes once the answer is out ("close_now", posted by the
+  // reader): a program that ends on it could end before its answer went.
+  if (op == "close") return finish(r, {{"ok", true}});
+  if (op == "close_now") {
+    if (IsWindow(h)) PostMessageA(h, WM_CLOSE, 0, 0);
     return finish(r, {{"ok", true}});
   }
   if (op == "keys" || op == "type") {
@@ -526,14 +529,21 @@ bool sendLine(int fd, const std::string &line) {
   return true;
 }
 
-json ask(json in) {
+// Hands a request to the window thread.
+std::shared_ptr<Request> post(json in) {
   auto req = std::make_shared<Request>();
   req->in = std::move(in);
   auto *hold = new std::shared_ptr<Request>(req);
   if (!PostThreadMessageA(g_guiThread, g_driverMessage, 0, LPARAM(hold))) {
     delete hold;
-    return {{"error", "the window thread is gone"}};
+    return nullptr;
   }
+  return req;
+}
+
+json ask(json in) {
+  std::shared_ptr<Request> req = post(std::move(in));
+  if (!req) return {{"error", "the window thread is gone"}};
   std::unique_lock<std::mutex> lock(req->m);
   if (!req->cv.wait_for(lock, std::chrono::seconds(120), [&] { return req->done; }))
     return {{"error", "timeout"}};
@@ -548,14 +558,16 @@ void serve(int fd) {
     while ((nl = buf.find('\n')) != std::string::npos) {
       std::string line = buf.substr(0, nl);
       buf.erase(0, nl + 1);
-      json out;
+      json out, closing;
       try {
         json in = json::parse(line);
+        if (in.is_object() && in.value("op", "") == "close") closing = in.value("hwnd", json());
         out = in.is_object() ? ask(std::move(in)) : json{{"error", "a request is a JSON object"}};
       } catch (const json::exception &e) {
         out = {{"error", std::string("bad request: ") + e.what()}};
       }
       if (!sendLine(fd, out.dump(-1, ' ', false, json::error_handler_t::replace))) return;
+      if (!closing.is_null() && out.value("ok", false)) post({{"op", "close_now"}, {"hwnd", closing}});
     }
     ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
