@@ -20,6 +20,11 @@
     if (m_pComms) m_pComms->debug(level, __FILE__, __LINE__, __VA_ARGS__); \
   } while (0)
 
+// This node's record over its node file.
+static bool writeRecord(CPcFileIOBase *io, const CPcFileNetData &data) {
+  return io->seek(0, CPcFileIOBase::seekStart) == 0 && pcWriteNodeRecord(*io, data) == 0 && io->flush() == 0;
+}
+
 DWORD CZdNodePC::m_dwCheckPeriod = 120;
 DWORD CZdNodePC::m_dwElectionWaitMs = PC_ELECTION_LOCK_WAIT_MS;
 
@@ -208,8 +213,7 @@ short CZdNodePC::init(CZdIO *sink, const char *macOverride) {
   data.setMacAddress(macAddress(), macLen());
   data.setOsVer(currentOsType());
   data.setIsActive(1);
-  if (m_pIO->seek(0, CPcFileIOBase::seekStart) != 0 || pcWriteNodeRecord(*m_pIO, data) != 0 || m_pIO->flush() != 0)
-    return ZD_ERR_FILE_WRITE;
+  if (!writeRecord(m_pIO, data)) return ZD_ERR_FILE_WRITE;
   lock.release();
 
   if (role == ZD_ROLE_SLAVE) {
@@ -297,9 +301,7 @@ short CZdNodePC::checkMaster() {
     if (known.isMaster() && inPrepare && m_pComms->ping(&last) == 0) {
       NODETRACE(ZD_TRACE_EVENT, "Master %s left its node file but answers", CZdNodeInfo::ipAddress(last.ipAddress));
       m_pNet->masterData() = known;
-      if (m_pIO->seek(0, CPcFileIOBase::seekStart) != 0 || pcWriteNodeRecord(*m_pIO, m_pNet->data()) != 0 ||
-          m_pIO->flush() != 0)
-        NODETRACE(ZD_TRACE_ERROR, "Could not write %s", m_pNet->macPath());
+      if (!writeRecord(m_pIO, m_pNet->data())) NODETRACE(ZD_TRACE_ERROR, "Could not write %s", m_pNet->macPath());
       return 0;
     }
     m_lUnclaimedSince = 0;
@@ -322,16 +324,14 @@ short CZdNodePC::becomeMaster() {
     m_pComms->shutdown();
     m_pComms->init(ZD_ROLE_SLAVE);
     m_pNet->data().setPort(m_pComms->nodeInfo().port());
-    if (m_pIO->seek(0, CPcFileIOBase::seekStart) == 0) pcWriteNodeRecord(*m_pIO, m_pNet->data());
-    m_pIO->flush();
+    writeRecord(m_pIO, m_pNet->data());
     return ZD_ERR_BECOME_MASTER;
   }
   CPcFileNetData &data = m_pNet->data();
   data.setPort(m_pComms->nodeInfo().port());
   data.setIsMaster(1);
   data.setIsActive(1);
-  if (m_pIO->seek(0, CPcFileIOBase::seekStart) != 0 || pcWriteNodeRecord(*m_pIO, data) != 0 || m_pIO->flush() != 0)
-    NODETRACE(ZD_TRACE_ERROR, "Could not mark %s as the master's", m_pNet->macPath());
+  if (!writeRecord(m_pIO, data)) NODETRACE(ZD_TRACE_ERROR, "Could not mark %s as the master's", m_pNet->macPath());
   NODETRACE(ZD_TRACE_EVENT, "Became the master of the segment");
   delete m_pWan;
   m_pWan = static_cast<CPcWanMan *>(createObject(ZD_OBJECT_WANMAN, nullptr));

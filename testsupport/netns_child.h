@@ -61,7 +61,6 @@ inline void reexecInside(int pcs, int on = 0, const std::vector<std::string> &op
   _exit(77);
 }
 
-// The folder of PC pc of the harness.
 // A file's bytes ("" when it cannot be read).
 inline std::string fileText(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -70,6 +69,7 @@ inline std::string fileText(const std::string &path) {
   return ss.str();
 }
 
+// The folder of PC pc of the harness.
 inline std::string pcDir(int pc) { return env("K_NETNS_DIR") + "/pc" + std::to_string(pc); }
 
 // Failures of NETNS_CHECK, a check in a PC's process (GoogleTest runs only

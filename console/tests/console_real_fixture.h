@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../../snapdata/tests/kbcastdlgtest.h"
+#include "../../testsupport/ktoolrecorder.h"
 #include "../../testsupport/netns_child.h"
 #include "../../zd/tests/zddbsess_pg.h"
 #include "console_fixture.h"
@@ -111,14 +112,6 @@ struct StateUI : CCmdUI {
   void SetCheck(int c) override { checked = c; }
 };
 
-// A host path in the platform's form.
-inline std::string platformPath(const std::filesystem::path &p) {
-  std::string s = "C:" + p.string();
-  for (char &c : s)
-    if (c == '/') c = '\\';
-  return s;
-}
-
 // The console's whole start-up once for the suite; each test ends with no
 // screen open and no box hook.
 class ToolsTest : public ConsoleTest {
@@ -164,52 +157,6 @@ class ToolsTest : public ConsoleTest {
 };
 
 // ---- outside tools ---------------------------------------------------------------------------
-
-// The arguments of the next run of the recording program (waits for it),
-// with its environment and input; the record is used up.
-inline std::vector<std::string> nextRun(const std::filesystem::path &record, std::string *environment = nullptr,
-                                        std::string *input = nullptr) {
-  for (int i = 0; i < 200 && readFile(record).find("\nend\n") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::string text = readFile(record);
-  std::filesystem::remove(record);
-  std::vector<std::string> args;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("arg ", 0) == 0) args.push_back(line.substr(4));
-    if (line.rfind("env ", 0) == 0 && environment) *environment += line.substr(4) + "\n";
-    if (line.rfind("stdin ", 0) == 0 && input) *input += line.substr(6);
-  }
-  return args;
-}
-
-// A folder of its own with copies of the recording program; the record
-// file it writes.
-class Recorder {
- public:
-  Recorder() {
-    char tmpl[] = "/tmp/ktools.XXXXXX";
-    dir = mkdtemp(tmpl);
-    record = dir / "record.txt";
-    setenv("K_TOOL_RECORD", record.c_str(), 1);
-  }
-  ~Recorder() {
-    unsetenv("K_TOOL_RECORD");
-    std::filesystem::remove_all(dir);
-  }
-  // A copy of the recorder named name; its platform path.
-  std::string tool(const std::string &name) {
-    std::filesystem::copy_file(std::filesystem::path(K_OUT_DIR) / "k_toolrecorder", dir / name,
-                               std::filesystem::copy_options::overwrite_existing);
-    return platformPath(dir / name);
-  }
-  std::vector<std::string> next(std::string *environment = nullptr, std::string *input = nullptr) {
-    return nextRun(record, environment, input);
-  }
-  bool ran() const { return std::filesystem::exists(record); }
-  std::filesystem::path dir, record;
-};
 
 inline void setOracle(const char *value) {
   HKEY k = nullptr;

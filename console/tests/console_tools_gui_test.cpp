@@ -143,13 +143,13 @@ TEST(ToolsChild, FallbackToolAndTelnetFailure) {
   // No Oracle key, a key without the value, a value too long for its 512 bytes.
   dropOracle();
   KStartSqlPlus(nullptr, nullptr, "test");
-  EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
+  EXPECT_EQ(nextToolRun(record).args, (V{"sqlplus"}));
   setOracle(nullptr);
   KStartSqlPlus(nullptr, nullptr, "test");
-  EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
+  EXPECT_EQ(nextToolRun(record).args, (V{"sqlplus"}));
   setOracle(std::string(600, 'x').c_str());
   KStartSqlPlus(nullptr, nullptr, "test");
-  EXPECT_EQ(nextRun(record), (V{"sqlplus"}));
+  EXPECT_EQ(nextToolRun(record).args, (V{"sqlplus"}));
 
   Boxes shown;
   KStartTelnet(nullptr);

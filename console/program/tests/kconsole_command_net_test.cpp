@@ -48,12 +48,7 @@ const std::string &person() {
   return name;
 }
 
-std::string readFile(const std::string &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readFile(const std::string &p) { return netns::fileText(p); }
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../../../testsupport/ktoolrecorder.h"
 #include "kpath.h"
 #include "kplatform.h"
 
@@ -181,63 +182,9 @@ TEST_F(ObjectLists, FilterEditsTakeWhatTheQueryBindsAndLongSavedValuesLoadCut) {
 
 // ---- The SQL tool launch ------------------------------------------------------------------------
 
-std::string platformPath(const fs::path &p) {
-  std::string s = "C:" + p.string();
-  std::replace(s.begin(), s.end(), '/', '\\');
-  return s;
-}
-
-// One run of the recording program.
-struct ToolRun {
-  std::vector<std::string> args;
-  std::string environment, input, kind, fds;
-  bool eof = false;
-};
-
-std::string unhex(const std::string &h) {
-  std::string out;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) out += char(std::stoi(h.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-class Recorder {
- public:
-  Recorder() {
-    char tmpl[] = "/tmp/kdbwtool.XXXXXX";
-    dir = mkdtemp(tmpl);
-    record = dir / "record.txt";
-    setenv("K_TOOL_RECORD", record.c_str(), 1);
-  }
-  ~Recorder() {
-    unsetenv("K_TOOL_RECORD");
-    fs::remove_all(dir);
-  }
-  std::string tool(const std::string &name) {
-    fs::copy_file(fs::path(K_OUT_DIR) / "k_toolrecorder", dir / name, fs::copy_options::overwrite_existing);
-    return platformPath(dir / name);
-  }
-  ToolRun next() {
-    for (int i = 0; i < 200 && ktest::readFile(record.string()).find("\nend\n") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string text = ktest::readFile(record.string());
-    fs::remove(record);
-    ToolRun run;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      auto value = [&](const char *prefix) { return line.substr(strlen(prefix)); };
-      if (line.rfind("arg ", 0) == 0) run.args.push_back(value("arg "));
-      if (line.rfind("env ", 0) == 0) run.environment += value("env ") + "\n";
-      if (line.rfind("stdin-hex ", 0) == 0) run.input = unhex(value("stdin-hex "));
-      if (line.rfind("stdin-kind ", 0) == 0) run.kind = value("stdin-kind ");
-      if (line.rfind("stdin-eof ", 0) == 0) run.eof = value("stdin-eof ") == "1";
-      if (line.rfind("fd ", 0) == 0) run.fds += value("fd ") + "\n";
-    }
-    return run;
-  }
-  bool ran() const { return fs::exists(record); }
-  fs::path dir, record;
-};
+using ktest::platformPath;
+using ktest::Recorder;
+using ktest::ToolRun;
 
 void setMachineValue(const char *key, const char *name, const char *value) {
   HKEY k = nullptr;
@@ -314,7 +261,7 @@ TEST_F(ObjectLists, SqlToolLaunchVectorsAndLogin) {
     SCOPED_TRACE(r.what);
     r.setup();
     v->OnClickListCtrl();
-    ToolRun run = rec.next();
+    ToolRun run = rec.nextRun();
     V want = r.args;
     if (want[0] == "<tool>") want[0] = tool;
     if (want[0] == "<tool>w") want[0] = tool + "w";
